@@ -1,0 +1,59 @@
+#include "FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+
+namespace lumbrix::FileSystem {
+
+namespace {
+
+// O_DIRECTORY makes the open fail on anything that is not a folder before it could block on a FIFO
+// or wake a device; O_NONBLOCK is a second guard for the same.
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+int openRetrying(int folderFd, const char* name, int flags) {
+    int fd;
+    do {
+        fd = ::openat(folderFd, name, flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? -errno : fd;
+}
+
+}  // namespace
+
+int openFolder(int folderFd, const char* name) {
+    return openRetrying(folderFd, name, kFolderFlags | O_NOFOLLOW);
+}
+
+int openStartFolder(const char* path) { return openRetrying(AT_FDCWD, path, kFolderFlags); }
+
+int folderIdentity(int fd, FolderIdentity& identity) {
+    struct statx info;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_MNT_ID, &info) != 0)
+        return errno;
+    identity.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    identity.inode = info.stx_ino;
+    identity.mountId = (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : 0;
+    return 0;
+}
+
+int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantType,
+                  EntryMetadata& metadata) {
+    unsigned int mask = STATX_SIZE;
+    if (wantDiskSize) mask |= STATX_BLOCKS;
+    if (wantType) mask |= STATX_TYPE;
+    struct statx info;
+    if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT, mask,
+                &info) != 0)
+        return errno;
+    metadata.size = info.stx_size;
+    metadata.hasDiskSize = wantDiskSize && (info.stx_mask & STATX_BLOCKS);
+    metadata.diskSize = metadata.hasDiskSize ? info.stx_blocks * 512 : 0;
+    metadata.isFolder = wantType && S_ISDIR(info.stx_mode);
+    return 0;
+}
+
+}  // namespace lumbrix::FileSystem

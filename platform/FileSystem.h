@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+namespace lumbrix {
+
+// The few file-system calls the walk makes, each the cheapest the kernel offers for its purpose. Every
+// call works relative to an open folder, so no path length limit applies, and none follows a symbolic
+// link or opens anything that could block (a FIFO, a device).
+namespace FileSystem {
+
+// Which folder an open descriptor is, for the loop check, and which mount it was reached through, so
+// that a walk can stay on the mount it started on.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t mountId = 0;  // 0 when the kernel does not report mount IDs; compare devices then
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+// What the walk needs of a file: its size and the space it takes on disk.
+struct EntryMetadata {
+    std::uint64_t size = 0;
+    std::uint64_t diskSize = 0;
+    bool hasDiskSize = false;  // false when the file system does not report allocated blocks
+    bool isFolder = false;     // only filled when asked for, for entries the directory read left untyped
+};
+
+// Opens the folder `name` inside the open folder `folderFd` (AT_FDCWD with an absolute or relative
+// path for a starting folder). A symbolic link is not followed. Returns the new descriptor, or -errno.
+int openFolder(int folderFd, const char* name);
+// Opens a starting folder by its path, following symbolic links: it is what the user chose. Returns
+// the descriptor, or -errno.
+int openStartFolder(const char* path);
+
+// Fills `identity` for the open folder `fd`. Returns 0, or an errno value.
+int folderIdentity(int fd, FolderIdentity& identity);
+
+// Fills `metadata` for the entry `name` of the open folder `folderFd`, without following a symbolic
+// link: a link counts with its own size. `wantDiskSize` adds the allocated size, `wantType` fills
+// isFolder. Returns 0, or an errno value (ENOENT: the entry vanished since it was listed).
+int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantType,
+                  EntryMetadata& metadata);
+
+}  // namespace FileSystem
+
+}  // namespace lumbrix

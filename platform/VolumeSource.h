@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Volume.h"
+
+namespace lumbrix {
+
+// Where a search learns which volumes the computer has. The search asks through this interface only,
+// so that tests can stand temporary folders in for volumes of every kind.
+class VolumeSource {
+public:
+    virtual ~VolumeSource() = default;
+
+    // Mount points of the volumes a whole-computer search visits, sorted by their bytes. Pseudo file
+    // systems are not volumes; a volume root mounted twice is listed once.
+    virtual std::vector<std::string> volumeRoots() const = 0;
+
+    // Information about the volume mounted at `root` (one of volumeRoots()). nullopt when the volume
+    // cannot be read now (gone, no medium, access refused, a dead network share); the search then passes
+    // it over without a word.
+    virtual std::optional<VolumeInfo> volumeInformation(const std::string& root) const = 0;
+
+    // Information about the volume that holds `path`, or that would hold it: a path that does not exist
+    // is judged by its nearest existing ancestor, so that the walk itself reports it as not listable.
+    // nullopt when not even that can be read.
+    virtual std::optional<VolumeInfo> volumeHolding(const std::string& path) const = 0;
+};
+
+}  // namespace lumbrix

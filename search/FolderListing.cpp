@@ -1,0 +1,15 @@
+#include "FolderListing.h"
+
+namespace lumbrix {
+
+void FolderListing::clear() {
+    items.clear();
+    names.clear();
+    filesAfter = 0;
+    folderItems = 0;
+    listError = 0;
+    metadataRefused = false;
+    cancelled = false;
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,76 @@
+#include "FolderReader.h"
+
+#include <dirent.h>
+
+#include <cerrno>
+
+#include "FileSystem.h"
+
+namespace lumbrix {
+
+namespace {
+
+bool isDotOrDotDot(std::string_view name) { return name == "." || name == ".."; }
+
+void addItem(FolderListing& listing, std::string_view name, FolderListing::Item item,
+             std::uint32_t& filesSkipped) {
+    item.nameOffset = static_cast<std::uint32_t>(listing.names.size());
+    item.filesBefore = filesSkipped;
+    filesSkipped = 0;
+    listing.names.insert(listing.names.end(), name.begin(), name.end());
+    listing.names.push_back('\0');
+    listing.items.push_back(item);
+}
+
+}  // namespace
+
+FolderReader::FolderReader(const RunState& state) : mState(state) {}
+
+void FolderReader::read(int fd, FolderListing& listing) {
+    listing.clear();
+    mStream.reset(fd);
+    const bool wantDiskSize = mState.WantCompressed;
+    const bool skipSmall = mState.SkipSmall;
+    const std::uint64_t limit = mState.LimitBytes;
+    std::uint32_t filesSkipped = 0;
+    bool anyEntry = false;
+    DirectoryStream::Entry entry;
+    while (mStream.next(entry)) {
+        anyEntry = true;
+        if (mState.cancelRequested()) {
+            listing.cancelled = true;
+            break;
+        }
+        if (isDotOrDotDot(entry.name)) continue;
+        FolderListing::Item item;
+        if (entry.type != DT_DIR) {
+            FileSystem::EntryMetadata metadata;
+            const int error = FileSystem::entryMetadata(fd, entry.name.data(), wantDiskSize,
+                                                        entry.type == DT_UNKNOWN, metadata);
+            if (error == ENOENT) continue;  // gone since it was listed: there is no size to report
+            if (error != 0) {
+                listing.metadataRefused = true;
+                ++filesSkipped;
+                continue;
+            }
+            if (!metadata.isFolder) {
+                if (skipSmall && metadata.size <= limit) {
+                    ++filesSkipped;
+                    continue;
+                }
+                item.size = metadata.size;
+                item.diskSize = metadata.diskSize;
+                item.hasDiskSize = metadata.hasDiskSize;
+            }
+            item.isFolder = metadata.isFolder;
+        } else {
+            item.isFolder = true;
+        }
+        if (item.isFolder) ++listing.folderItems;
+        addItem(listing, entry.name, item, filesSkipped);
+    }
+    if (!anyEntry && mStream.error() != 0) listing.listError = mStream.error();
+    listing.filesAfter = filesSkipped;
+}
+
+}  // namespace lumbrix

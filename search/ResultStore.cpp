@@ -1,0 +1,53 @@
+#include "ResultStore.h"
+
+#include <vector>
+
+namespace lumbrix {
+
+FolderId ResultStore::addFolder(FolderId parent, std::string_view name) {
+    return static_cast<FolderId>(mFolders.append({mNames.add(name), parent}));
+}
+
+RowId ResultStore::addRow(FolderId folder, std::string_view name, std::uint64_t size,
+                          std::uint64_t diskSize) {
+    return static_cast<RowId>(mRows.append({size, diskSize, mNames.add(name), folder}));
+}
+
+void ResultStore::addToSecondList(RowId row) { mSecondList.append(row); }
+
+void ResultStore::clear() {
+    mRows.clear();
+    mSecondList.clear();
+    mFolders.clear();
+    mNames.clear();
+}
+
+void ResultStore::appendFolderPath(FolderId folder, std::string& path) const {
+    std::vector<FolderId> chain;
+    for (FolderId f = folder; f != kNoFolder; f = mFolders[f].parent) chain.push_back(f);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (it != chain.rbegin() && (path.empty() || path.back() != '/')) path += '/';
+        path += mNames.get(mFolders[*it].name);
+    }
+}
+
+std::string ResultStore::folderPath(FolderId folder) const {
+    std::string path;
+    appendFolderPath(folder, path);
+    return path;
+}
+
+std::string ResultStore::filePath(RowId row) const {
+    std::string path;
+    appendFolderPath(mRows[row].folder, path);
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name(row);
+    return path;
+}
+
+std::size_t ResultStore::memoryBytes() const {
+    return mRows.memoryBytes() + mSecondList.memoryBytes() + mFolders.memoryBytes() +
+           mNames.memoryBytes();
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ByteArena.h"
+#include "ChunkedArray.h"
+
+namespace lumbrix {
+
+using RowId = std::uint32_t;
+using FolderId = std::uint32_t;
+inline constexpr FolderId kNoFolder = 0xffffffffu;
+
+// The rows a search found, in the order the walk listed them. Every listed file is one row of the size
+// list; the compressed-size list shows a subset of the same rows, so it is kept as a list of row ids.
+// A row holds its name bytes, a folder id shared with the other rows of its folder, and both 64-bit
+// sizes: 32 bytes plus the name. Folders are stored as parent id plus name, so a deep tree costs each
+// folder its own name once, and a location is rebuilt on demand.
+//
+// One thread (the walk) appends; other threads may read every row, second-list entry and folder below
+// the counts they read, while the walk goes on. clear() needs all readers gone.
+class ResultStore {
+public:
+    // Adds a folder below `parent`; a starting folder has parent kNoFolder and its whole path as name.
+    FolderId addFolder(FolderId parent, std::string_view name);
+    // Adds a row of the size list.
+    RowId addRow(FolderId folder, std::string_view name, std::uint64_t size, std::uint64_t diskSize);
+    // Puts an existing row into the compressed-size list too.
+    void addToSecondList(RowId row);
+    void clear();
+
+    std::size_t rowCount() const { return mRows.size(); }
+    std::size_t secondListCount() const { return mSecondList.size(); }
+    std::size_t folderCount() const { return mFolders.size(); }
+
+    std::string_view name(RowId row) const { return mNames.get(mRows[row].name); }
+    std::uint64_t size(RowId row) const { return mRows[row].size; }
+    // The compressed size: the space the file takes on disk, or its size where that is not known.
+    std::uint64_t diskSize(RowId row) const { return mRows[row].diskSize; }
+    FolderId folder(RowId row) const { return mRows[row].folder; }
+    RowId secondListRow(std::size_t index) const { return mSecondList[index]; }
+
+    FolderId parentFolder(FolderId folder) const { return mFolders[folder].parent; }
+    std::string_view folderName(FolderId folder) const { return mNames.get(mFolders[folder].name); }
+    // The folder's path: its ancestors' names joined by "/", never doubling a "/" after the root.
+    std::string folderPath(FolderId folder) const;
+    // The file's full path: its folder's path, "/" and its name.
+    std::string filePath(RowId row) const;
+
+    // Bytes held by the store, for measuring.
+    std::size_t memoryBytes() const;
+
+private:
+    struct Row {
+        std::uint64_t size;
+        std::uint64_t diskSize;
+        ByteArena::Ref name;
+        FolderId folder;
+    };
+    struct Folder {
+        ByteArena::Ref name;
+        FolderId parent;
+    };
+
+    void appendFolderPath(FolderId folder, std::string& path) const;
+
+    ChunkedArray<Row> mRows;
+    ChunkedArray<RowId> mSecondList;
+    ChunkedArray<Folder, 12> mFolders;
+    ByteArena mNames;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,81 @@
+#include "SearchReport.h"
+
+namespace lumbrix {
+
+namespace {
+
+QString stamp(const QString& label, const QDateTime& when, const QLocale& locale) {
+    return QStringLiteral("------ ") + label + u'(' +
+           locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
+           locale.toString(when.time(), SearchReport::timeFormatWithSeconds(locale)) +
+           QStringLiteral(") -----");
+}
+
+}  // namespace
+
+QString SearchReport::timeFormatWithSeconds(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    if (format.contains(u's')) return format;
+    const qsizetype minutes = format.indexOf(u'm');
+    const qsizetype hours = format.lastIndexOf(u'h', minutes) >= 0
+                                ? format.lastIndexOf(u'h', minutes)
+                                : format.lastIndexOf(u'H', minutes);
+    if (minutes < 0) return format + QStringLiteral(":ss");
+    qsizetype minutesEnd = minutes;
+    while (minutesEnd < format.size() && format[minutesEnd] == u'm') ++minutesEnd;
+    QString separator =
+        hours >= 0 ? format.mid(hours + 1, minutes - hours - 1).remove(u'h').remove(u'H') : QString();
+    if (separator.isEmpty() || separator.contains(u'\'')) separator = QStringLiteral(":");
+    format.insert(minutesEnd, separator + QStringLiteral("ss"));
+    return format;
+}
+
+QString SearchReport::displayText(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+QString SearchReport::startStamp(const QDateTime& when, const QLocale& locale) {
+    return stamp(QStringLiteral("検索開始"), when, locale);
+}
+
+QString SearchReport::endStamp(const QDateTime& when, const QLocale& locale) {
+    return stamp(QStringLiteral("検索終了"), when, locale);
+}
+
+QString SearchReport::computerLine(std::string_view computer) {
+    return QStringLiteral("検索ｺﾝﾋﾟｭｰﾀは %1 です").arg(displayText(computer));
+}
+
+QString SearchReport::driveLine(std::string_view mountPoint, std::string_view fileSystem) {
+    return QStringLiteral("検索ﾄﾞﾗｲﾌﾞは %1 です(%2ﾌｫｰﾏｯﾄ)")
+        .arg(displayText(mountPoint), displayText(fileSystem));
+}
+
+QString SearchReport::skipLine() { return QStringLiteral("  ｽｷｯﾌﾟしました"); }
+
+QString SearchReport::folderLine(std::string_view folder, std::string_view fileSystem) {
+    return QStringLiteral("検索ﾌｫﾙﾀﾞは %1 です(%2ﾌｫｰﾏｯﾄ)")
+        .arg(displayText(folder), displayText(fileSystem));
+}
+
+QString SearchReport::searchErrorLine(std::string_view folder) {
+    return QStringLiteral("  検索ｴﾗｰ ") + displayText(folder);
+}
+
+QString SearchReport::cancelLine() { return QStringLiteral("検索は中断されました"); }
+
+QString SearchReport::finishLine() { return QStringLiteral("検索終了"); }
+
+QString SearchReport::totalsLine(std::int64_t folders, std::int64_t files) {
+    return QStringLiteral("%1ﾌｫﾙﾀﾞ, %2ﾌｧｲﾙを検索しました").arg(folders).arg(files);
+}
+
+QString SearchReport::sizeCountLine(std::int64_t rows) {
+    return QStringLiteral("  ﾌｧｲﾙｻｲｽﾞ:%1ﾌｧｲﾙを抽出しました").arg(rows, 7);
+}
+
+QString SearchReport::compressedCountLine(std::int64_t rows) {
+    return QStringLiteral("  圧縮ｻｲｽﾞ :%1ﾌｧｲﾙを抽出しました").arg(rows, 7);
+}
+
+}  // namespace lumbrix

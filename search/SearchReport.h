@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <cstdint>
+#include <string_view>
+
+namespace lumbrix {
+
+// The texts of the search report, one function per kind of line. Paths are decoded from their bytes
+// for display only. Counts are 64-bit; a count field grows past its width instead of losing digits.
+class SearchReport {
+public:
+    // "------ 検索開始(<date> <time>) -----": the date in the locale's short format, the time in its
+    // short format with seconds added where it has none.
+    static QString startStamp(const QDateTime& when, const QLocale& locale = QLocale());
+    static QString endStamp(const QDateTime& when, const QLocale& locale = QLocale());
+    static QString computerLine(std::string_view computer);
+    static QString driveLine(std::string_view mountPoint, std::string_view fileSystem);
+    static QString skipLine();
+    static QString folderLine(std::string_view folder, std::string_view fileSystem);
+    static QString searchErrorLine(std::string_view folder);
+    static QString cancelLine();
+    static QString finishLine();
+    static QString totalsLine(std::int64_t folders, std::int64_t files);
+    static QString sizeCountLine(std::int64_t rows);
+    static QString compressedCountLine(std::int64_t rows);
+
+    // The locale's time format with seconds: its short format, with ":ss" (in the locale's own
+    // separator) placed after the minutes when the short format has no seconds.
+    static QString timeFormatWithSeconds(const QLocale& locale);
+    // Decodes path bytes for display: UTF-8, with a replacement character for bytes that are not.
+    static QString displayText(std::string_view bytes);
+};
+
+}  // namespace lumbrix

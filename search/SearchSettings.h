@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lumbrix {
+
+// What a run searches and how, taken once when the run starts. A run that starts changes nothing here.
+struct SearchSettings {
+    // Index of the chosen search target: 0 is the whole computer, any other value the folder `target`.
+    int targetIndex = 0;
+    // The chosen entry's text: "\\" + host name for the whole computer, else the folder's path bytes.
+    std::string target;
+    bool wantCompressed = false;  // also fill the compressed-size list
+    bool skipSmall = true;        // list only files above the limit
+    int limitMegabytes = 2;       // the limit in MB (1 MB = 1,048,576 bytes); at least 1
+    // Which kinds of volume besides fixed ones a whole-computer search walks.
+    bool searchRemovable = false;
+    bool searchNetwork = false;
+    bool searchCdRom = false;
+
+    std::uint64_t limitBytes() const { return std::uint64_t(limitMegabytes) << 20; }
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,184 @@
+#include "SearchWalk.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "SearchReport.h"
+
+namespace lumbrix {
+
+SearchWalk::SearchWalk(RunState& state, ResultStore& store, SearchSink& sink)
+    : mState(state), mStore(store), mSink(sink), mReader(state) {}
+
+void SearchWalk::SearchFolder(std::string_view folder) {
+    mStartPath.assign(folder);
+    mPath = mStartPath;
+    if (!enterFolder(AT_FDCWD, 0)) return;
+
+    while (mDepth > 0) {
+        if (!mState.stillRunning(mSink)) break;
+        Frame& frame = mFrames[mDepth - 1];
+        if (frame.next == frame.listing.items.size()) {
+            if (!frame.listing.cancelled) mState.FileCount += frame.listing.filesAfter;
+            popFrame();
+            continue;
+        }
+        const FolderListing::Item& item = frame.listing.items[frame.next++];
+        mState.FileCount += item.filesBefore;
+        if (!item.isFolder) {
+            ++mState.FileCount;
+            const RowId row = AddSizeItem(mDepth - 1, item);
+            bool inSecondList = false;
+            if (mState.WantCompressed &&
+                !(mState.SkipSmall && mStore.diskSize(row) <= mState.LimitBytes)) {
+                AddCompressedItem(row);
+                inSecondList = true;
+            }
+            mSink.rowAdded(row, inSecondList);
+            continue;
+        }
+        ++mState.FolderCount;
+        const std::size_t level = mDepth - 1;
+        const std::uint32_t nameOffset = item.nameOffset;
+        const int parentFd = folderFd(level);
+        if (mPath.empty() || mPath.back() != '/') mPath += '/';
+        mPath += frame.listing.name(item);
+        const bool entered = enterFolder(parentFd, nameOffset);
+        Frame& parent = mFrames[level];  // enterFolder may have moved the frames
+        if (--parent.foldersLeft == 0) closeFrameFd(parent);
+        if (!entered) mPath.resize(parent.pathLength);
+    }
+    while (mDepth > 0) popFrame();
+}
+
+// Shows the folder, gives a pending cancel its moment, opens the folder and reads it. Returns true when
+// a frame for it was pushed. `parentFd` is AT_FDCWD for the starting folder, opened by path.
+bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset) {
+    mSink.folderEntered(mPath);
+    mState.stillRunning(mSink);
+    const bool isStart = parentFd == AT_FDCWD;
+    const int fd = isStart ? FileSystem::openStartFolder(mPath.c_str())
+                   : parentFd >= 0 ? FileSystem::openFolder(parentFd, frameName(mDepth - 1) + nameOffset)
+                                   : parentFd;
+    if (fd < 0) {
+        mSink.reportLine(SearchReport::searchErrorLine(mPath));
+        return false;
+    }
+    FileDescriptor owned(fd);
+    FileSystem::FolderIdentity identity;
+    if (FileSystem::folderIdentity(fd, identity) != 0) {
+        mSink.reportLine(SearchReport::searchErrorLine(mPath));
+        return false;
+    }
+    if (!mState.Running) return false;
+    // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one that
+    // is its own ancestor would make the walk go round for ever.
+    if (!isStart && (isOtherMount(identity) || isAncestor(identity))) return false;
+    pushFrame(owned.release(), identity, nameOffset);
+    Frame& frame = mFrames[mDepth - 1];
+    mReader.read(frame.fd.get(), frame.listing);
+    frame.foldersLeft = frame.listing.folderItems;
+    if (frame.listing.listError != 0 || frame.listing.metadataRefused)
+        mSink.reportLine(SearchReport::searchErrorLine(mPath));
+    if (frame.foldersLeft == 0) closeFrameFd(frame);
+    return true;
+}
+
+bool SearchWalk::isAncestor(const FileSystem::FolderIdentity& identity) const {
+    for (std::size_t level = 0; level < mDepth; ++level) {
+        const auto& ancestor = mFrames[level].identity;
+        if (ancestor.inode == identity.inode && ancestor.device == identity.device) return true;
+    }
+    return false;
+}
+
+bool SearchWalk::isOtherMount(const FileSystem::FolderIdentity& identity) const {
+    const auto& start = mFrames[0].identity;
+    if (start.mountId != 0 && identity.mountId != 0) return start.mountId != identity.mountId;
+    return start.device != identity.device;
+}
+
+void SearchWalk::pushFrame(int fd, const FileSystem::FolderIdentity& identity,
+                           std::uint32_t nameOffset) {
+    if (mDepth == mFrames.size()) mFrames.emplace_back();
+    Frame& frame = mFrames[mDepth++];
+    frame.fd.reset(fd);
+    ++mOpenFolders;
+    frame.identity = identity;
+    frame.next = 0;
+    frame.pathLength = mPath.size();
+    frame.nameOffset = nameOffset;
+    frame.storeId = kNoFolder;
+    keepWithinBudget(mDepth - 1);
+}
+
+void SearchWalk::popFrame() {
+    Frame& frame = mFrames[--mDepth];
+    closeFrameFd(frame);
+    frame.listing.clear();
+    if (mDepth > 0) mPath.resize(mFrames[mDepth - 1].pathLength);
+}
+
+void SearchWalk::closeFrameFd(Frame& frame) {
+    if (!frame.fd.isOpen()) return;
+    frame.fd.reset();
+    --mOpenFolders;
+}
+
+// Closes the shallowest open descriptors, other than the one of frame `keep`, until the budget holds.
+void SearchWalk::keepWithinBudget(std::size_t keep) {
+    for (std::size_t level = 0; mOpenFolders > kMaxOpenFolders && level < mDepth; ++level)
+        if (level != keep) closeFrameFd(mFrames[level]);
+}
+
+const char* SearchWalk::frameName(std::size_t level) const {
+    return mFrames[level].listing.names.data();
+}
+
+// The open descriptor of frame `level`, reopened from the nearest open ancestor (or from the starting
+// path) when the budget closed it. Each reopened folder must be the one first walked. Returns the
+// descriptor, or -errno; a negative value makes the subfolder's open fail with that error.
+int SearchWalk::folderFd(std::size_t level) {
+    if (mFrames[level].fd.isOpen()) return mFrames[level].fd.get();
+    std::size_t first = level;
+    while (first > 0 && !mFrames[first - 1].fd.isOpen()) --first;
+    for (std::size_t k = first; k <= level; ++k) {
+        const int fd =
+            k == 0 ? FileSystem::openStartFolder(mStartPath.c_str())
+                   : FileSystem::openFolder(mFrames[k - 1].fd.get(),
+                                            frameName(k - 1) + mFrames[k].nameOffset);
+        if (fd < 0) return fd;
+        FileDescriptor owned(fd);
+        FileSystem::FolderIdentity identity;
+        if (FileSystem::folderIdentity(fd, identity) != 0 || !(identity == mFrames[k].identity))
+            return -ESTALE;
+        mFrames[k].fd = std::move(owned);
+        ++mOpenFolders;
+    }
+    keepWithinBudget(level);
+    return mFrames[level].fd.get();
+}
+
+// The store's id of frame `level`'s folder, adding it and any ancestors not yet there: only folders
+// that hold a listed file take room in the store.
+FolderId SearchWalk::storeFolder(std::size_t level) {
+    std::size_t first = level + 1;
+    while (first > 0 && mFrames[first - 1].storeId == kNoFolder) --first;
+    for (std::size_t k = first; k <= level; ++k) {
+        mFrames[k].storeId =
+            k == 0 ? mStore.addFolder(kNoFolder, mStartPath)
+                   : mStore.addFolder(mFrames[k - 1].storeId, frameName(k - 1) + mFrames[k].nameOffset);
+    }
+    return mFrames[level].storeId;
+}
+
+RowId SearchWalk::AddSizeItem(std::size_t level, const FolderListing::Item& item) {
+    // Where the file system keeps no block count, the file is taken to use its size.
+    const std::uint64_t compressed = item.hasDiskSize ? item.diskSize : item.size;
+    return mStore.addRow(storeFolder(level), mFrames[level].listing.name(item), item.size, compressed);
+}
+
+void SearchWalk::AddCompressedItem(RowId row) { mStore.addToSecondList(row); }
+
+}  // namespace lumbrix

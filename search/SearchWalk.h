@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FileDescriptor.h"
+#include "FileSystem.h"
+#include "FolderListing.h"
+#include "FolderReader.h"
+#include "ResultStore.h"
+#include "RunState.h"
+#include "SearchSink.h"
+
+namespace lumbrix {
+
+// Walks a folder and everything below it, depth first, counting what it sees and adding a row for
+// every file the run's filter lets through. It keeps its own stack instead of recursing, so depth is
+// limited by memory only, and it reaches every folder relative to its parent's open descriptor, so no
+// path length limit applies. It never follows a symbolic link, never leaves the mount it started on,
+// and never enters a folder that is one of its own ancestors.
+//
+// At most kMaxOpenFolders descriptors are held at once: a folder's descriptor is closed as soon as it
+// has no subfolder left to open, and beyond the budget the shallowest ones are closed and reopened
+// (and checked to be the same folder) when needed again. Every descriptor is closed when the walk
+// returns, cancelled or not.
+class SearchWalk {
+public:
+    static constexpr std::size_t kMaxOpenFolders = 128;
+
+    SearchWalk(RunState& state, ResultStore& store, SearchSink& sink);
+
+    // Walks `folder`, a path without a trailing "/" (the root is "/"). A folder that cannot be listed
+    // adds a search-error line; the walk goes on with the next one.
+    void SearchFolder(std::string_view folder);
+
+    std::size_t openFolders() const { return mOpenFolders; }
+
+private:
+    struct Frame {
+        FolderListing listing;
+        FileDescriptor fd;
+        FileSystem::FolderIdentity identity;
+        std::size_t next = 0;           // next item of `listing` to handle
+        std::size_t foldersLeft = 0;    // folder items not yet handled
+        std::size_t pathLength = 0;     // length of mPath while in this folder
+        std::uint32_t nameOffset = 0;   // this folder's name in the parent frame's listing
+        FolderId storeId = kNoFolder;   // given when the first row of this folder is added
+    };
+
+    bool enterFolder(int parentFd, std::uint32_t nameOffset);
+    bool isAncestor(const FileSystem::FolderIdentity& identity) const;
+    bool isOtherMount(const FileSystem::FolderIdentity& identity) const;
+    void pushFrame(int fd, const FileSystem::FolderIdentity& identity, std::uint32_t nameOffset);
+    void popFrame();
+    int folderFd(std::size_t level);
+    const char* frameName(std::size_t level) const;
+    void closeFrameFd(Frame& frame);
+    void keepWithinBudget(std::size_t keep);
+    FolderId storeFolder(std::size_t level);
+    // Adds the size-list row of a file of frame `level`, with both of its sizes.
+    RowId AddSizeItem(std::size_t level, const FolderListing::Item& item);
+    // Puts the row just added into the compressed-size list as well.
+    void AddCompressedItem(RowId row);
+
+    RunState& mState;
+    ResultStore& mStore;
+    SearchSink& mSink;
+    FolderReader mReader;
+    std::vector<Frame> mFrames;  // frames [0, mDepth) are the folders being walked; the rest are kept
+    std::size_t mDepth = 0;      // for their memory
+    std::size_t mOpenFolders = 0;
+    std::string mPath;       // the path of the folder being handled
+    std::string mStartPath;  // the folder the walk started from
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,98 @@
+#include "ScanOptions.h"
+
+#include <QString>
+
+#include "LimitRule.h"
+
+namespace lumbrix {
+
+const char* ScanOptions::usage() {
+    return "usage: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
+           "                    [--cdrom] [FOLDER | --computer]\n"
+           "Lists the files above N MB (default 2) below FOLDER, or on every volume of the computer,\n"
+           "after the search report. --all lists every file; --compressed adds the list of sizes on\n"
+           "disk; --removable, --network and --cdrom add those volumes to a --computer search.\n";
+}
+
+std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& arguments,
+                                              const std::string& computerName,
+                                              const std::string& currentFolder, std::string& error) {
+    ScanOptions options;
+    SearchSettings& settings = options.settings;
+    bool computer = false;
+    std::optional<std::string> folder;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+            if (folder) {
+                error = "more than one folder given";
+                return std::nullopt;
+            }
+            folder = argument;
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--limit" || argument.starts_with("--limit=")) {
+            std::string text;
+            if (argument == "--limit") {
+                if (++i == arguments.size()) {
+                    error = "--limit needs a number of MB";
+                    return std::nullopt;
+                }
+                text = arguments[i];
+            } else {
+                text = argument.substr(8);
+            }
+            settings.limitMegabytes = LimitRule::value(QString::fromLocal8Bit(text));
+        } else if (argument == "--all") {
+            settings.skipSmall = false;
+        } else if (argument == "--compressed") {
+            settings.wantCompressed = true;
+        } else if (argument == "--removable") {
+            settings.searchRemovable = true;
+        } else if (argument == "--network") {
+            settings.searchNetwork = true;
+        } else if (argument == "--cdrom") {
+            settings.searchCdRom = true;
+        } else if (argument == "--computer") {
+            computer = true;
+        } else if (argument == "--help" || argument == "-h") {
+            options.help = true;
+            return options;
+        } else {
+            error = "unknown option: " + argument;
+            return std::nullopt;
+        }
+    }
+    if (computer == folder.has_value()) {
+        error = computer ? "give either a folder or --computer, not both"
+                         : "give a folder to search, or --computer";
+        return std::nullopt;
+    }
+    if (folder && folder->empty()) {
+        error = "the folder is an empty text";
+        return std::nullopt;
+    }
+    settings.targetIndex = computer ? 0 : 1;
+    settings.target = computer ? "\\\\" + computerName : absoluteFolder(*folder, currentFolder);
+    return options;
+}
+
+std::string ScanOptions::absoluteFolder(const std::string& folder, const std::string& currentFolder) {
+    const std::string whole = folder.starts_with('/') ? folder : currentFolder + '/' + folder;
+    std::string result;
+    std::size_t start = 0;
+    while (start <= whole.size()) {
+        std::size_t end = whole.find('/', start);
+        if (end == std::string::npos) end = whole.size();
+        const std::string_view part(whole.data() + start, end - start);
+        if (!part.empty() && part != ".") {
+            result += '/';
+            result += part;
+        }
+        start = end + 1;
+    }
+    return result.empty() ? "/" : result;
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SearchSettings.h"
+
+namespace lumbrix {
+
+// The command line of lumbrix-scan:
+//   lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network] [--cdrom]
+//                [FOLDER | --computer]
+// turned into the settings of one run, as the program's settings dialog and target list would give
+// them.
+class ScanOptions {
+public:
+    // Parses `arguments` (without the program name). nullopt when they are not usable; `error` then
+    // says why in one line. `computerName` and `currentFolder` are what --computer and a relative
+    // FOLDER are made from.
+    static std::optional<ScanOptions> parse(const std::vector<std::string>& arguments,
+                                            const std::string& computerName,
+                                            const std::string& currentFolder, std::string& error);
+    static const char* usage();
+
+    // A folder made absolute against `currentFolder` by bytes alone: "." components and repeated or
+    // trailing "/" dropped, ".." kept as given (a symbolic link may stand before it), the root "/".
+    static std::string absoluteFolder(const std::string& folder, const std::string& currentFolder);
+
+    SearchSettings settings;
+    bool help = false;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,124 @@
+#include "ScanOutput.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "RowText.h"
+
+namespace lumbrix {
+
+namespace {
+
+void appendNumber(std::string& out, std::uint64_t value) { out += std::to_string(value); }
+
+// Collects text and hands it to the stream in blocks.
+class BlockWriter {
+public:
+    explicit BlockWriter(std::FILE* out) : mOut(out) {}
+    ~BlockWriter() { flush(); }
+    std::string& text() { return mText; }
+    void lineDone() {
+        mText += '\n';
+        if (mText.size() >= kBlock) flush();
+    }
+    void flush() {
+        std::fwrite(mText.data(), 1, mText.size(), mOut);
+        mText.clear();
+    }
+
+private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    std::FILE* mOut;
+    std::string mText;
+};
+
+// Locations repeat for every row of a folder; rows of one folder mostly follow each other.
+class LocationCache {
+public:
+    explicit LocationCache(const ResultStore& store) : mStore(store) {}
+    const std::string& escaped(FolderId folder) {
+        if (folder != mFolder) {
+            mFolder = folder;
+            mText.clear();
+            ScanOutput::appendEscaped(mText, mStore.folderPath(folder));
+        }
+        return mText;
+    }
+
+private:
+    const ResultStore& mStore;
+    FolderId mFolder = kNoFolder;
+    std::string mText;
+};
+
+}  // namespace
+
+void ScanOutput::appendEscaped(std::string& out, std::string_view bytes) {
+    for (char c : bytes) {
+        switch (c) {
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+        }
+    }
+}
+
+std::vector<RowId> ScanOutput::sizeListOrder(const ResultStore& store) {
+    std::vector<RowId> order(store.rowCount());
+    std::iota(order.begin(), order.end(), RowId{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](RowId a, RowId b) { return store.size(a) > store.size(b); });
+    return order;
+}
+
+std::vector<RowId> ScanOutput::secondListOrder(const ResultStore& store) {
+    std::vector<RowId> order(store.secondListCount());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = store.secondListRow(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](RowId a, RowId b) { return store.diskSize(a) > store.diskSize(b); });
+    return order;
+}
+
+void ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
+                       bool withSecondList) {
+    BlockWriter writer(stream);
+    std::string& out = writer.text();
+    for (const QString& line : report) {
+        out += line.toStdString();
+        writer.lineDone();
+    }
+    LocationCache locations(store);
+    writer.lineDone();
+    for (RowId row : sizeListOrder(store)) {
+        appendEscaped(out, store.name(row));
+        out += '\t';
+        appendNumber(out, store.size(row));
+        out += '\t';
+        out += locations.escaped(store.folder(row));
+        writer.lineDone();
+    }
+    if (!withSecondList) return;
+    writer.lineDone();
+    for (RowId row : secondListOrder(store)) {
+        appendEscaped(out, store.name(row));
+        out += '\t';
+        appendNumber(out, store.diskSize(row));
+        out += '\t';
+        appendNumber(out, store.size(row));
+        out += '\t';
+        out += RowText::ratio(store.diskSize(row), store.size(row)).toStdString();
+        out += '\t';
+        out += locations.escaped(store.folder(row));
+        writer.lineDone();
+    }
+}
+
+}  // namespace lumbrix
