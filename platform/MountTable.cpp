@@ -22,54 +22,52 @@ namespace fs = std::filesystem;
 
 using namespace std::string_view_literals;
 
-// Kernel bookkeeping file systems: they hold no user files, and walking some of them (proc, sysfs)
-// would never end or would report sizes that are not on any disk.
+// Kernel bookkeeping file systems: they hold no user files, and the sizes some of them report
+// (/proc/kcore) are not taken up on any disk.
 constexpr std::array kPseudoFileSystems = {
-    "autofs"sv,    "binfmt_misc"sv, "bpf"sv,       "cgroup"sv,     "cgroup2"sv,    "configfs"sv,
-    "cpuset"sv,    "debugfs"sv,     "devpts"sv,    "devtmpfs"sv,   "efivarfs"sv,   "fusectl"sv,
-    "hugetlbfs"sv, "mqueue"sv,      "nfsd"sv,      "nsfs"sv,       "proc"sv,       "pstore"sv,
-    "resctrl"sv,   "rpc_pipefs"sv,  "securityfs"sv, "selinuxfs"sv, "smackfs"sv,    "sysfs"sv,
+    "autofs"sv,    "binfmt_misc"sv, "bpf"sv,        "cgroup"sv,    "cgroup2"sv,  "configfs"sv,
+    "cpuset"sv,    "debugfs"sv,     "devpts"sv,     "devtmpfs"sv,  "efivarfs"sv, "fusectl"sv,
+    "hugetlbfs"sv, "mqueue"sv,      "nfsd"sv,       "nsfs"sv,      "proc"sv,     "pstore"sv,
+    "resctrl"sv,   "rpc_pipefs"sv,  "securityfs"sv, "selinuxfs"sv, "smackfs"sv,  "sysfs"sv,
     "tracefs"sv,   "xenfs"sv};
 
 constexpr std::array kRamDiskFileSystems = {"tmpfs"sv, "ramfs"sv, "rootfs"sv};
 
 // Shares whose files live on another machine, including the host side of a virtual machine.
-constexpr std::array kNetworkFileSystems = {
-    "9p"sv,
-    "afs"sv,
-    "beegfs"sv,
-    "ceph"sv,
-    "cifs"sv,
-    "coda"sv,
-    "davfs"sv,
-    "fuse.ceph-fuse"sv,
-    "fuse.curlftpfs"sv,
-    "fuse.davfs"sv,
-    "fuse.gcsfuse"sv,
-    "fuse.glusterfs"sv,
-    "fuse.goofys"sv,
-    "fuse.gvfs-fuse-daemon"sv,
-    "fuse.gvfsd-fuse"sv,
-    "fuse.juicefs"sv,
-    "fuse.kio-fuse"sv,
-    "fuse.mfs"sv,
-    "fuse.rclone"sv,
-    "fuse.s3fs"sv,
-    "fuse.smbnetfs"sv,
-    "fuse.sshfs"sv,
-    "fuse.vmhgfs-fuse"sv,
-    "glusterfs"sv,
-    "lustre"sv,
-    "ncp"sv,
-    "ncpfs"sv,
-    "nfs"sv,
-    "nfs4"sv,
-    "orangefs"sv,
-    "smb3"sv,
-    "smbfs"sv,
-    "vboxsf"sv,
-    "virtiofs"sv,
-};
+constexpr std::array kNetworkFileSystems = {"9p"sv,
+                                            "afs"sv,
+                                            "beegfs"sv,
+                                            "ceph"sv,
+                                            "cifs"sv,
+                                            "coda"sv,
+                                            "davfs"sv,
+                                            "fuse.ceph-fuse"sv,
+                                            "fuse.curlftpfs"sv,
+                                            "fuse.davfs"sv,
+                                            "fuse.gcsfuse"sv,
+                                            "fuse.glusterfs"sv,
+                                            "fuse.goofys"sv,
+                                            "fuse.gvfs-fuse-daemon"sv,
+                                            "fuse.gvfsd-fuse"sv,
+                                            "fuse.juicefs"sv,
+                                            "fuse.kio-fuse"sv,
+                                            "fuse.mfs"sv,
+                                            "fuse.rclone"sv,
+                                            "fuse.s3fs"sv,
+                                            "fuse.smbnetfs"sv,
+                                            "fuse.sshfs"sv,
+                                            "fuse.vmhgfs-fuse"sv,
+                                            "glusterfs"sv,
+                                            "lustre"sv,
+                                            "ncp"sv,
+                                            "ncpfs"sv,
+                                            "nfs"sv,
+                                            "nfs4"sv,
+                                            "orangefs"sv,
+                                            "smb3"sv,
+                                            "smbfs"sv,
+                                            "vboxsf"sv,
+                                            "virtiofs"sv};
 
 // Read-only images are treated like discs: snaps, live systems and mounted ISO files are copies of
 // something that lives elsewhere.
@@ -80,9 +78,9 @@ constexpr std::array kDiscFileSystems = {"iso9660"sv, "udf"sv};
 // Local disk file systems, for when the backing block device cannot be found in sysfs (btrfs and
 // zfs report anonymous device numbers; overlay has no device of its own).
 constexpr std::array kLocalFileSystems = {
-    "bcachefs"sv, "btrfs"sv, "exfat"sv,    "ext2"sv,  "ext3"sv,  "ext4"sv, "f2fs"sv,
-    "fuseblk"sv,  "hfs"sv,   "hfsplus"sv,  "jfs"sv,   "msdos"sv, "nilfs2"sv, "ntfs"sv,
-    "ntfs3"sv,    "overlay"sv, "reiserfs"sv, "ufs"sv, "vfat"sv,  "xfs"sv,  "zfs"sv};
+    "bcachefs"sv, "btrfs"sv,   "exfat"sv,    "ext2"sv, "ext3"sv,  "ext4"sv,   "f2fs"sv,
+    "fuseblk"sv,  "hfs"sv,     "hfsplus"sv,  "jfs"sv,  "msdos"sv, "nilfs2"sv, "ntfs"sv,
+    "ntfs3"sv,    "overlay"sv, "reiserfs"sv, "ufs"sv,  "vfat"sv,  "xfs"sv,    "zfs"sv};
 
 constexpr std::array kNtfsDrivers = {"ntfs"sv, "ntfs3"sv, "ntfs-3g"sv, "lowntfs-3g"sv};
 
@@ -139,8 +137,8 @@ std::optional<MountTable::Mount> parseLine(std::string_view line) {
     // Mount ID, parent ID, device, root, mount point and options come first; the optional fields
     // end at a lone "-", after which come the type and the source.
     constexpr std::size_t kFixedFields = 6;
-    const auto separator = std::find(fields.begin() + std::min(kFixedFields, fields.size()),
-                                     fields.end(), "-"sv);
+    const auto separator =
+        std::find(fields.begin() + std::min(kFixedFields, fields.size()), fields.end(), "-"sv);
     if (fields.end() - separator < 3) return std::nullopt;
 
     MountTable::Mount mount;
@@ -184,12 +182,12 @@ bool isRemoteSource(std::string_view source) {
 }
 
 // The block device behind a mount. Btrfs and a few others report an anonymous device number in
-// mountinfo, so a "/dev/..." source is asked for its device number instead; only device nodes are
-// looked at, as a stat of any other source path could hang on a dead share.
+// mountinfo, so a "/dev/..." source is asked for its device number instead; no other source is
+// looked at, as a stat of a path on a dead share could hang.
 std::optional<dev_t> blockDevice(const MountTable::Mount& mount) {
     if (mount.devMajor != 0) return makedev(mount.devMajor, mount.devMinor);
     if (!mount.source.starts_with("/dev/")) return std::nullopt;
-    struct stat node{};
+    struct stat node {};
     if (stat(mount.source.c_str(), &node) != 0 || !S_ISBLK(node.st_mode)) return std::nullopt;
     return node.st_rdev;
 }
@@ -220,7 +218,9 @@ bool readsOne(const fs::path& attribute) {
 bool isRemovableDisk(const fs::path& disk, int depth = 0) {
     constexpr int kMaxStackDepth = 8;
     if (disk.empty() || depth > kMaxStackDepth) return false;
-    if (readsOne(disk / "removable") || disk.native().find("/usb") != std::string::npos) return true;
+    if (readsOne(disk / "removable") || disk.native().find("/usb") != std::string::npos) {
+        return true;
+    }
     std::error_code error;
     for (fs::directory_iterator slave(disk / "slaves", error), end; !error && slave != end;
          slave.increment(error)) {
@@ -258,7 +258,7 @@ std::vector<const MountTable::Mount*> visibleMounts(const std::vector<MountTable
 }
 
 std::optional<struct statx> statxOf(const char* path) {
-    struct statx status{};
+    struct statx status {};
     if (statx(AT_FDCWD, path, AT_NO_AUTOMOUNT, STATX_MNT_ID, &status) != 0) return std::nullopt;
     return status;
 }
@@ -330,7 +330,8 @@ std::string MountTable::displayFileSystem(const Mount& mount) {
 // subvolumes ("/@" on "/", "/@home" on "/home") are.
 std::vector<std::string> MountTable::volumeRoots() const {
     std::vector<const Mount*> candidates = visibleMounts(mMounts);
-    std::erase_if(candidates, [](const Mount* mount) { return isPseudoFileSystem(mount->fileSystem); });
+    std::erase_if(candidates,
+                  [](const Mount* mount) { return isPseudoFileSystem(mount->fileSystem); });
     std::ranges::sort(candidates, {}, &Mount::mountPoint);
 
     std::vector<std::string> roots;
@@ -349,9 +350,10 @@ std::vector<std::string> MountTable::volumeRoots() const {
 }
 
 std::optional<VolumeInfo> MountTable::volumeInformation(const std::string& root) const {
-    const auto mount = std::ranges::find(mMounts.rbegin(), mMounts.rend(), root, &Mount::mountPoint);
+    const auto mount =
+        std::ranges::find(mMounts.rbegin(), mMounts.rend(), root, &Mount::mountPoint);
     if (mount == mMounts.rend()) return std::nullopt;
-    struct statfs usage{};
+    struct statfs usage {};
     if (!statxOf(root.c_str()) || statfs(root.c_str(), &usage) != 0) return std::nullopt;
     return VolumeInfo{displayFileSystem(*mount), classify(*mount)};
 }

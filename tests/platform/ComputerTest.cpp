@@ -1,11 +1,11 @@
-#include "Computer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Computer.h"
 
 namespace lumbrix {
 namespace {

@@ -1,5 +1,3 @@
-#include "MountTable.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "MountTable.h"
 
 namespace lumbrix {
 namespace {
@@ -115,8 +115,8 @@ TEST(MountTableTest, ClassifiesByFileSystemAndSource) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileSystem + " from " + c.source);
-        const MountTable::Mount mount{1, c.devMajor, c.devMinor, "/", "/mnt/x", c.fileSystem,
-                                      c.source};
+        const MountTable::Mount mount{1,        c.devMajor,   c.devMinor, "/",
+                                      "/mnt/x", c.fileSystem, c.source};
         EXPECT_EQ(MountTable::classify(mount), c.expected);
     }
 }
@@ -197,9 +197,10 @@ TEST(MountTableTest, VolumeHoldingFallsBackToTheLongestMountPoint) {
     ASSERT_FALSE(folder.path().empty());
     fs::create_directory(folder.path() + "/vol");
     fs::create_directory(folder.path() + "/volume");
-    const MountTable table("2000000001 1 0:9990 / / rw - ext4 /dev/lumbrix-no-such-device rw\n"
-                           "2000000002 2000000001 0:9991 / " + escaped(folder.path()) +
-                           "/vol rw - tmpfs tmpfs rw\n");
+    const MountTable table(
+        "2000000001 1 0:9990 / / rw - ext4 /dev/lumbrix-no-such-device rw\n"
+        "2000000002 2000000001 0:9991 / " +
+        escaped(folder.path()) + "/vol rw - tmpfs tmpfs rw\n");
 
     struct Case {
         std::string path;
@@ -226,7 +227,8 @@ TEST(MountTableTest, VolumeInformationOnlyForReadableMountPointsInTheTable) {
     ASSERT_FALSE(folder.path().empty());
     const MountTable table("50 1 0:9992 / " + escaped(folder.path()) +
                            " rw - tmpfs tmpfs rw\n"
-                           "51 1 0:9993 / " + escaped(folder.path()) +
+                           "51 1 0:9993 / " +
+                           escaped(folder.path()) +
                            "/gone rw - ext4 /dev/lumbrix-no-such-device rw\n");
 
     const std::optional<VolumeInfo> present = table.volumeInformation(folder.path());

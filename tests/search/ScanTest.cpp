@@ -1,0 +1,98 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ScanOptions.h"
+#include "ScanOutput.h"
+#include "TestTree.h"
+
+namespace lumbrix::test {
+namespace {
+
+std::optional<ScanOptions> parse(std::vector<std::string> arguments, std::string* error = nullptr) {
+    std::string message;
+    auto options = ScanOptions::parse(arguments, "PC01", "/home/me", message);
+    if (error) *error = message;
+    return options;
+}
+
+TEST(ScanOptions, ArgumentsBecomeTheRunsSettings) {
+    const auto computer = parse({"--computer", "--removable", "--network", "--cdrom", "--compressed"});
+    ASSERT_TRUE(computer);
+    EXPECT_EQ(computer->settings.targetIndex, 0);
+    EXPECT_EQ(computer->settings.target, "\\\\PC01");
+    EXPECT_TRUE(computer->settings.searchRemovable && computer->settings.searchNetwork &&
+                computer->settings.searchCdRom && computer->settings.wantCompressed);
+    EXPECT_TRUE(computer->settings.skipSmall);
+    EXPECT_EQ(computer->settings.limitMegabytes, 2);
+
+    const auto folder = parse({"--all", "--limit", "7", "music/"});
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->settings.targetIndex, 1);
+    EXPECT_EQ(folder->settings.target, "/home/me/music");
+    EXPECT_FALSE(folder->settings.skipSmall);
+    EXPECT_EQ(folder->settings.limitMegabytes, 7);
+}
+
+TEST(ScanOptions, LimitTextGoesThroughTheLimitRule) {
+    for (const auto& [text, megabytes] : std::vector<std::pair<std::string, int>>{
+             {"$A", 10}, {"0", 1}, {"ab", 2}, {"-5", 1}, {"07", 7}, {"7 ", 2}, {"", 2}, {"500", 500}})
+        EXPECT_EQ(parse({"--limit=" + text, "/x"})->settings.limitMegabytes, megabytes) << text;
+}
+
+TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{}, {"--computer", "/x"}, {"/x", "/y"}, {"--limit"},
+                                               {"--bogus", "/x"}, {""}}) {
+        std::string error;
+        EXPECT_FALSE(parse(arguments, &error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_TRUE(parse({"--", "--computer"})) << "after --, a folder may start with a dash";
+}
+
+TEST(ScanOptions, FoldersAreMadeAbsoluteByBytes) {
+    for (const auto& [folder, absolute] : std::vector<std::pair<std::string, std::string>>{
+             {".", "/home/me"}, {"/", "/"}, {"//usr///lib/", "/usr/lib"}, {"./a/./b", "/home/me/a/b"},
+             {"../x", "/home/me/../x"}, {"\xff\n", "/home/me/\xff\n"}})
+        EXPECT_EQ(ScanOptions::absoluteFolder(folder, "/home/me"), absolute) << folder;
+}
+
+TEST(ScanOutput, EscapesOnlyTabNewlineAndBackslash) {
+    std::string out;
+    ScanOutput::appendEscaped(out, "a\tb\nc\\d \xff\xfe\r");
+    EXPECT_EQ(out, "a\\tb\\nc\\\\d \xff\xfe\r");
+}
+
+std::string runScanner(const std::string& arguments, int& status) {
+    std::FILE* pipe = popen((std::string(LUMBRIX_SCAN) + ' ' + arguments + " 2>&1").c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    status = WEXITSTATUS(pclose(pipe));
+    return out;
+}
+
+TEST(ScanCommand, PrintsTheReportThenBothListsLargestFirst) {
+    TestTree tree;
+    tree.file("one\tmega", 1 << 20);
+    tree.sparse("sub/five\ngig", 5ull << 30);
+    tree.file("sub/empty", 0);
+    int status = -1;
+    const std::string out = runScanner("--all --compressed " + tree.path(), status);
+    EXPECT_EQ(status, 0);
+    const std::string lists = out.substr(out.find("\n\n", out.find("ﾌｧｲﾙを抽出しました")) + 2);
+    const std::string sub = tree / "sub";
+    EXPECT_THAT(lists.substr(0, lists.find("\n\n")),
+                ::testing::StartsWith("five\\ngig\t5368709120\t" + sub + "\none\\tmega\t1048576\t" +
+                                      tree.path() + "\nempty\t0\t" + sub));
+    EXPECT_THAT(lists, ::testing::HasSubstr("\nempty\t0\t0\t100\t" + sub + "\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr("2ﾌｫﾙﾀﾞ"[0] ? "1ﾌｫﾙﾀﾞ, 3ﾌｧｲﾙを検索しました" : ""));
+
+    EXPECT_THAT(runScanner("--limit", status), ::testing::HasSubstr("usage:"));
+    EXPECT_EQ(status, 2);
+}
+
+}  // namespace
+}  // namespace lumbrix::test

@@ -1,0 +1,263 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "SearchHarness.h"
+#include "SearchReport.h"
+#include "TestTree.h"
+
+namespace lumbrix::test {
+namespace {
+
+constexpr std::uint64_t kMB = 1 << 20;
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+bool contains(const QStringList& lines, const QString& line) { return lines.contains(line); }
+
+TEST(SearchWalk, SizeFilterJudgesEachFileAgainstTheLimit) {
+    TestTree tree;
+    tree.file("limit", kMB);
+    tree.file("above", kMB + 1);
+    tree.file("sub/deeper/below", kMB - 1);
+    tree.file("sub/empty", 0);
+    tree.folder("sub/only-dots");
+
+    SearchHarness skip;
+    skip.search(SearchHarness::folderSettings(tree.path(), 1));
+    EXPECT_THAT(skip.sizeRows(), ElementsAre("above " + std::to_string(kMB + 1) + ' ' + tree.path()));
+    EXPECT_EQ(skip.run.state().FileCount, 4);
+    EXPECT_EQ(skip.run.state().FolderCount, 3);
+
+    SearchHarness all;
+    SearchSettings settings = SearchHarness::folderSettings(tree.path(), 1);
+    settings.skipSmall = false;
+    all.search(settings);
+    EXPECT_THAT(all.sizeRows(),
+                UnorderedElementsAre("limit 1048576 " + tree.path(), "above 1048577 " + tree.path(),
+                                     "below 1048575 " + (tree / "sub/deeper"),
+                                     "empty 0 " + (tree / "sub")));
+    EXPECT_TRUE(all.secondRows().empty()) << "the second list stays empty unless asked for";
+}
+
+TEST(SearchWalk, SecondListHoldsSizeOnDiskAndNeedsBothSizesAboveTheLimit) {
+    TestTree tree;
+    tree.sparse("sparse", 10 * kMB);  // big, but hardly anything on disk
+    tree.file("dense", 3 * kMB);
+
+    SearchHarness skip;
+    SearchSettings settings = SearchHarness::folderSettings(tree.path(), 2);
+    settings.wantCompressed = true;
+    skip.search(settings);
+    EXPECT_EQ(skip.store.rowCount(), 2u);
+    ASSERT_EQ(skip.store.secondListCount(), 1u) << "a file that takes little disk space is in list 1 only";
+    const RowId dense = skip.store.secondListRow(0);
+    EXPECT_EQ(skip.store.name(dense), "dense");
+    EXPECT_GE(skip.store.diskSize(dense), 3 * kMB);
+    EXPECT_TRUE(contains(skip.sink.lines, SearchReport::compressedCountLine(1)));
+
+    SearchHarness all;
+    settings.skipSmall = false;
+    all.search(settings);
+    ASSERT_EQ(all.store.secondListCount(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const RowId row = all.store.secondListRow(i);
+        if (all.store.name(row) == "sparse") {
+            EXPECT_LT(all.store.diskSize(row), kMB);
+        }
+    }
+}
+
+TEST(SearchWalk, SizesAreSixtyFourBit) {
+    TestTree tree;
+    tree.sparse("five-gib", 5ull << 30);
+    tree.sparse("four-gib-and-ten", (4ull << 30) + 10);
+    SearchHarness search;
+    search.search(SearchHarness::folderSettings(tree.path(), 99));
+    EXPECT_THAT(search.sizeRows(), UnorderedElementsAre("five-gib 5368709120 " + tree.path(),
+                                                        "four-gib-and-ten 4294967306 " + tree.path()));
+}
+
+TEST(SearchWalk, SymbolicLinksAreFilesOfTheirOwnSizeAndNeverFollowed) {
+    TestTree tree;
+    tree.file("a/big", 2 * kMB);
+    tree.symlink("a/up", "..");             // a loop if it were followed
+    tree.symlink("a/to-big", "big");        // 3 bytes of its own
+    tree.symlink("a/nowhere", "missing");   // dangling
+    SearchHarness search;
+    SearchSettings settings = SearchHarness::folderSettings(tree.path());
+    settings.skipSmall = false;
+    search.search(settings);
+    const std::string folder = tree / "a";
+    EXPECT_THAT(search.sizeRows(),
+                UnorderedElementsAre("big 2097152 " + folder, "up 2 " + folder,
+                                     "to-big 3 " + folder, "nowhere 7 " + folder));
+    EXPECT_EQ(search.run.state().FolderCount, 1);
+}
+
+TEST(SearchWalk, NamesKeepTheirBytes) {
+    TestTree tree;
+    const std::string odd = "line\nbreak\ttab\\ \xff\xfe latin1-\xe9.bin";
+    tree.folder("\xc3\x28-folder");
+    tree.file("\xc3\x28-folder/" + odd, 5);
+    SearchHarness search;
+    SearchSettings settings = SearchHarness::folderSettings(tree.path());
+    settings.skipSmall = false;
+    search.search(settings);
+    ASSERT_EQ(search.store.rowCount(), 1u);
+    EXPECT_EQ(search.store.name(0), odd);
+    EXPECT_EQ(search.store.filePath(0), tree.path() + "/\xc3\x28-folder/" + odd);
+}
+
+TEST(SearchWalk, DeepTreesAndLongPathsAreWalkedWithoutLimit) {
+    TestTree tree;
+    const int before = openDescriptorCount();
+    constexpr int kDepth = 10000;
+    const int bottom = tree.chain("deep", "level-name", kDepth);  // paths reach 110,000 bytes
+    const int found = openat(bottom, "found", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(ftruncate(found, 3 * kMB), 0);
+    close(found);
+    close(bottom);
+
+    SearchHarness search;
+    search.search(SearchHarness::folderSettings(tree.path()));
+    ASSERT_EQ(search.store.rowCount(), 1u);
+    const std::string folder = search.store.folderPath(search.store.folder(0));
+    EXPECT_EQ(folder.size(), (tree / "deep").size() + kDepth * std::strlen("/level-name"));
+    EXPECT_EQ(search.run.state().FolderCount, kDepth + 1);
+    EXPECT_FALSE(search.sink.lines.join(u'\n').contains(QStringLiteral("検索ｴﾗｰ")));
+    EXPECT_EQ(openDescriptorCount(), before);
+}
+
+// Many levels that each keep a subfolder for later make the walk hold more folders open than its
+// budget; the folders it closes must be reopened, and must still be the ones it walked.
+TEST(SearchWalk, FoldersClosedForTheDescriptorBudgetAreReopened) {
+    TestTree tree;
+    constexpr int kDepth = 2 * int(SearchWalk::kMaxOpenFolders);
+    constexpr int kLeaves = 4;  // at most levels list all their leaves before "a"
+    std::string level = "comb";
+    for (int i = 0; i < kDepth; ++i) {
+        for (int leaf = 0; leaf < kLeaves; ++leaf)
+            tree.sparse(level + "/leaf-" + std::to_string(i) + '-' + std::to_string(leaf) + "/big",
+                        2 * kMB);
+        level += "/a";
+    }
+    tree.folder(level);
+    const int before = openDescriptorCount();
+    SearchHarness search;
+    search.search(SearchHarness::folderSettings(tree.path()));
+    EXPECT_EQ(search.store.rowCount(), std::size_t(kDepth * kLeaves));
+    EXPECT_EQ(search.run.state().FolderCount, (kLeaves + 1) * kDepth + 1);
+    EXPECT_FALSE(search.sink.lines.join(u'\n').contains(QStringLiteral("検索ｴﾗｰ")));
+    EXPECT_EQ(openDescriptorCount(), before);
+}
+
+TEST(SearchWalk, CancelDeepInTheTreeClosesEveryFolderAndAddsNothingMore) {
+    TestTree tree;
+    std::string level;
+    for (int i = 0; i < 8; ++i) {
+        level += "/d" + std::to_string(i);
+        tree.sparse(level.substr(1) + "/big", 2 * kMB);
+    }
+    const int before = openDescriptorCount();
+    SearchHarness search;
+    std::size_t rowsAtCancel = 0;
+    search.sink.onEnter = [&](std::string_view path) {
+        if (path.ends_with("/d4")) {
+            rowsAtCancel = search.store.rowCount();
+            search.run.state().requestCancel();
+        }
+    };
+    search.search(SearchHarness::folderSettings(tree.path()));
+    EXPECT_EQ(search.store.rowCount(), rowsAtCancel);
+    EXPECT_EQ(search.sink.entered.back(), tree.path() + "/d0/d1/d2/d3/d4");
+    EXPECT_EQ(search.run.state().Running, false);
+    EXPECT_TRUE(search.sink.cancelled);
+    EXPECT_EQ(search.sink.lines.count(SearchReport::cancelLine()), 1);
+    EXPECT_FALSE(contains(search.sink.lines, SearchReport::finishLine()));
+    EXPECT_EQ(openDescriptorCount(), before);
+}
+
+// Runs `body` as an unprivileged user in a child process, since access rights do not stop root, and
+// returns what it wrote to the pipe.
+std::string runUnprivileged(const std::function<std::string()>& body) {
+    int channel[2];
+    if (pipe(channel) != 0) return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        const std::string result = body();
+        if (write(channel[1], result.data(), result.size()) < 0) _exit(4);
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return result;
+}
+
+TEST(SearchWalk, FolderThatCannotBeListedIsReportedAndTheWalkGoesOn) {
+    TestTree tree;
+    tree.sparse("a-closed/hidden", 2 * kMB);
+    tree.sparse("a-closed/inner/hidden", 2 * kMB);
+    tree.sparse("b-open/seen", 2 * kMB);
+    tree.sparse("c-no-search-right/unseen", 2 * kMB);
+    chmod((tree / "a-closed").c_str(), 0);
+    chmod((tree / "c-no-search-right").c_str(), 0444);
+    const std::string result = runUnprivileged([&] {
+        SearchHarness search;
+        search.search(SearchHarness::folderSettings(tree.path()));
+        std::string out;
+        for (const QString& line : search.sink.lines)
+            if (line.contains(QStringLiteral("検索ｴﾗｰ"))) out += line.toStdString() + '\n';
+        for (const std::string& row : search.sizeRows()) out += row + '\n';
+        return out;
+    });
+    for (const char* folder : {"a-closed", "c-no-search-right"}) {
+        const std::string error = SearchReport::searchErrorLine(tree / folder).toStdString() + '\n';
+        EXPECT_NE(result.find(error), std::string::npos) << result;
+    }
+    EXPECT_NE(result.find("seen 2097152 " + (tree / "b-open")), std::string::npos) << result;
+    EXPECT_EQ(result.find("hidden"), std::string::npos) << result;
+    EXPECT_EQ(result.find("unseen"), std::string::npos) << result;
+}
+
+// Where the test may mount: a folder bound inside itself, and a file system mounted below the start.
+TEST(SearchWalk, StaysOnItsMountAndNeverLoopsThroughABindMount) {
+    TestTree tree;
+    tree.sparse("top/big", 2 * kMB);
+    tree.folder("top/sub/loop");
+    tree.folder("top/ram");
+    struct Mounted {
+        std::string target;
+        bool ok;
+        ~Mounted() {
+            if (ok) umount2(target.c_str(), MNT_DETACH);
+        }
+    };
+    const Mounted loop{tree / "top/sub/loop", mount((tree / "top").c_str(), (tree / "top/sub/loop").c_str(),
+                                                    nullptr, MS_BIND, nullptr) == 0};
+    if (!loop.ok) GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
+    const Mounted ram{tree / "top/ram", mount("none", (tree / "top/ram").c_str(), "tmpfs", 0, "size=16m") == 0};
+    if (ram.ok) tree.sparse("top/ram/elsewhere", 2 * kMB);
+
+    SearchHarness search;
+    search.search(SearchHarness::folderSettings(tree / "top"));
+    EXPECT_THAT(search.sizeRows(), ElementsAre("big 2097152 " + (tree / "top")));
+}
+
+}  // namespace
+}  // namespace lumbrix::test
