@@ -11,8 +11,8 @@ namespace lumbrix {
 
 namespace {
 
-// Field offsets of the kernel's getdents64 record (inode 8 bytes, offset 8, record length 2, type 1,
-// then the NUL-terminated name); glibc declares no type for it.
+// Field offsets of the kernel's getdents64 record (inode 8 bytes, offset 8, record length 2, type
+// 1, then the NUL-terminated name); glibc declares no type for it.
 constexpr std::size_t kRecordLengthAt = 16;
 constexpr std::size_t kTypeAt = 18;
 constexpr std::size_t kNameAt = 19;

@@ -11,19 +11,20 @@ namespace lumbrix {
 // its buffer is allocated once.
 class DirectoryStream {
 public:
-    // What a directory read says about an entry; `name` is NUL-terminated in the stream's buffer and
-    // stays valid until the next call of next() or reset().
+    // What a directory read says about an entry; `name` is NUL-terminated in the stream's buffer
+    // and stays valid until the next call of next() or reset().
     struct Entry {
         std::string_view name;
-        unsigned char type;  // DT_DIR, DT_REG, DT_LNK, ..., DT_UNKNOWN when the file system won't say
+        unsigned char
+            type;  // DT_DIR, DT_REG, DT_LNK, ..., DT_UNKNOWN when the file system won't say
     };
 
     explicit DirectoryStream(std::size_t bufferSize = 256 * 1024);
 
     // Starts reading the folder open as `fd`, from its beginning. The stream does not own `fd`.
     void reset(int fd);
-    // Fills `entry` with the next entry, "." and ".." included. false at the end of the folder and on a
-    // read error; error() then tells which (0 for the end).
+    // Fills `entry` with the next entry, "." and ".." included. false at the end of the folder and
+    // on a read error; error() then tells which (0 for the end).
     bool next(Entry& entry);
     int error() const { return mError; }
 

@@ -2,8 +2,8 @@
 
 namespace lumbrix {
 
-// Owns one open file descriptor and closes it when destroyed, so that no folder the walk opened stays
-// open past the walk, whether it ends, fails or is cancelled.
+// Owns one open file descriptor and closes it when destroyed, so that no folder the walk opened
+// stays open past the walk, whether it ends, fails or is cancelled.
 class FileDescriptor {
 public:
     FileDescriptor() = default;

@@ -32,7 +32,8 @@ int openStartFolder(const char* path) { return openRetrying(AT_FDCWD, path, kFol
 
 int folderIdentity(int fd, FolderIdentity& identity) {
     struct statx info;
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_MNT_ID, &info) != 0)
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_MNT_ID, &info) !=
+        0)
         return errno;
     identity.device = makedev(info.stx_dev_major, info.stx_dev_minor);
     identity.inode = info.stx_ino;

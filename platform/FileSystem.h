@@ -4,13 +4,13 @@
 
 namespace lumbrix {
 
-// The few file-system calls the walk makes, each the cheapest the kernel offers for its purpose. Every
-// call works relative to an open folder, so no path length limit applies, and none follows a symbolic
-// link or opens anything that could block (a FIFO, a device).
+// The few file-system calls the walk makes, each the cheapest the kernel offers for its purpose.
+// Every call works relative to an open folder, so no path length limit applies, and none follows a
+// symbolic link or opens anything that could block (a FIFO, a device).
 namespace FileSystem {
 
-// Which folder an open descriptor is, for the loop check, and which mount it was reached through, so
-// that a walk can stay on the mount it started on.
+// Which folder an open descriptor is, for the loop check, and which mount it was reached through,
+// so that a walk can stay on the mount it started on.
 struct FolderIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -23,11 +23,13 @@ struct EntryMetadata {
     std::uint64_t size = 0;
     std::uint64_t diskSize = 0;
     bool hasDiskSize = false;  // false when the file system does not report allocated blocks
-    bool isFolder = false;     // only filled when asked for, for entries the directory read left untyped
+    bool isFolder =
+        false;  // only filled when asked for, for entries the directory read left untyped
 };
 
 // Opens the folder `name` inside the open folder `folderFd` (AT_FDCWD with an absolute or relative
-// path for a starting folder). A symbolic link is not followed. Returns the new descriptor, or -errno.
+// path for a starting folder). A symbolic link is not followed. Returns the new descriptor, or
+// -errno.
 int openFolder(int folderFd, const char* name);
 // Opens a starting folder by its path, following symbolic links: it is what the user chose. Returns
 // the descriptor, or -errno.

@@ -9,8 +9,8 @@ namespace lumbrix {
 
 // Append-only storage for many short byte strings (file and folder names). Strings are packed into
 // 1 MiB chunks that never move, and each is reached through an 8-byte reference, so a million names
-// cost their bytes plus eight bytes each. Like ChunkedArray, one thread adds while others read strings
-// whose references they were handed.
+// cost their bytes plus eight bytes each. Like ChunkedArray, one thread adds while others read
+// strings whose references they were handed.
 class ByteArena {
 public:
     using Ref = std::uint64_t;

@@ -7,10 +7,11 @@
 
 namespace lumbrix {
 
-// An append-only array that never moves what it holds: elements live in fixed chunks reached through a
-// directory allocated once. One thread appends while others read the elements below size(): a reader
-// that loads size() (acquire) sees every element the writer stored before publishing it (release).
-// Growing costs no copy, so memory stays at what the elements need, even at tens of millions of them.
+// An append-only array that never moves what it holds: elements live in fixed chunks reached
+// through a directory allocated once. One thread appends while others read the elements below
+// size(): a reader that loads size() (acquire) sees every element the writer stored before
+// publishing it (release). Growing costs no copy, so memory stays at what the elements need, even
+// at tens of millions of them.
 template <typename T, unsigned ChunkBits = 16, std::size_t MaxChunks = std::size_t{1} << 16>
 class ChunkedArray {
 public:

@@ -5,10 +5,11 @@
 
 namespace lumbrix {
 
-// One folder as a reader found it: its subfolders and the files that may become rows, in the order the
-// file system returned them. Files that cannot become rows are only counted, so a folder costs memory
-// for what the walk will show, not for what it passes over. A listing is the unit of work that can be
-// read anywhere (on any thread, ahead of the walk) and handed in order to the walk that reports it.
+// One folder as a reader found it: its subfolders and the files that may become rows, in the order
+// the file system returned them. Files that cannot become rows are only counted, so a folder costs
+// memory for what the walk will show, not for what it passes over. A listing is the unit of work
+// that can be read anywhere (on any thread, ahead of the walk) and handed in order to the walk that
+// reports it.
 struct FolderListing {
     struct Item {
         std::uint64_t size = 0;
@@ -24,8 +25,9 @@ struct FolderListing {
     std::uint32_t filesAfter = 0;   // files not kept after the last item
     std::uint32_t folderItems = 0;  // how many items are folders
     int listError = 0;              // errno when the folder could not be listed at all
-    bool metadataRefused = false;   // some entries could be listed but not looked at (no search right)
-    bool cancelled = false;         // reading stopped early at a cancel request
+    bool metadataRefused =
+        false;               // some entries could be listed but not looked at (no search right)
+    bool cancelled = false;  // reading stopped early at a cancel request
 
     const char* name(const Item& item) const { return names.data() + item.nameOffset; }
     // Empties the listing but keeps its memory for the next folder.

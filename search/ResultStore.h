@@ -14,20 +14,22 @@ using RowId = std::uint32_t;
 using FolderId = std::uint32_t;
 inline constexpr FolderId kNoFolder = 0xffffffffu;
 
-// The rows a search found, in the order the walk listed them. Every listed file is one row of the size
-// list; the compressed-size list shows a subset of the same rows, so it is kept as a list of row ids.
-// A row holds its name bytes, a folder id shared with the other rows of its folder, and both 64-bit
-// sizes: 32 bytes plus the name. Folders are stored as parent id plus name, so a deep tree costs each
-// folder its own name once, and a location is rebuilt on demand.
+// The rows a search found, in the order the walk listed them. Every listed file is one row of the
+// size list; the compressed-size list shows a subset of the same rows, so it is kept as a list of
+// row ids. A row holds its name bytes, a folder id shared with the other rows of its folder, and
+// both 64-bit sizes: 32 bytes plus the name. Folders are stored as parent id plus name, so a deep
+// tree costs each folder its own name once, and a location is rebuilt on demand.
 //
-// One thread (the walk) appends; other threads may read every row, second-list entry and folder below
-// the counts they read, while the walk goes on. clear() needs all readers gone.
+// One thread (the walk) appends; other threads may read every row, second-list entry and folder
+// below the counts they read, while the walk goes on. clear() needs all readers gone.
 class ResultStore {
 public:
-    // Adds a folder below `parent`; a starting folder has parent kNoFolder and its whole path as name.
+    // Adds a folder below `parent`; a starting folder has parent kNoFolder and its whole path as
+    // name.
     FolderId addFolder(FolderId parent, std::string_view name);
     // Adds a row of the size list.
-    RowId addRow(FolderId folder, std::string_view name, std::uint64_t size, std::uint64_t diskSize);
+    RowId addRow(FolderId folder, std::string_view name, std::uint64_t size,
+                 std::uint64_t diskSize);
     // Puts an existing row into the compressed-size list too.
     void addToSecondList(RowId row);
     void clear();

@@ -7,17 +7,17 @@ namespace lumbrix {
 
 class SearchSink;
 
-// The state of one search run: the settings it took at its start, its counters, and whether it may go
-// on. The walk and the run read and write it on the searching thread; only requestCancel() may be
-// called from elsewhere (another thread, or a signal handler).
+// The state of one search run: the settings it took at its start, its counters, and whether it may
+// go on. The walk and the run read and write it on the searching thread; only requestCancel() may
+// be called from elsewhere (another thread, or a signal handler).
 class RunState {
 public:
     // Taken at the start of the run.
     bool WantCompressed = false;
     bool SkipSmall = true;
     std::uint64_t LimitBytes = 0;
-    // What the walk saw: files (entries that are not folders) whatever their size, and folders entered
-    // below the starting folders.
+    // What the walk saw: files (entries that are not folders) whatever their size, and folders
+    // entered below the starting folders.
     std::int64_t FileCount = 0;
     std::int64_t FolderCount = 0;
     // The run has not been cancelled. Stays true after a run that ended by itself.
@@ -28,8 +28,8 @@ public:
     // Asks the run to stop at its next check. Lock-free, so safe in a signal handler.
     void requestCancel() { mCancelRequested.store(true, std::memory_order_relaxed); }
     // The walk's check at every directory entry, folder and volume. The first check after a cancel
-    // request clears Running and writes the cancellation line to `sink`, in order with the rest of the
-    // report. Returns Running.
+    // request clears Running and writes the cancellation line to `sink`, in order with the rest of
+    // the report. Returns Running.
     bool stillRunning(SearchSink& sink);
     // A cheap look at the request alone, for loops that only need to stop early.
     bool cancelRequested() const { return mCancelRequested.load(std::memory_order_relaxed); }

@@ -23,8 +23,9 @@ QString SearchReport::timeFormatWithSeconds(const QLocale& locale) {
     if (minutes < 0) return format + QStringLiteral(":ss");
     qsizetype minutesEnd = minutes;
     while (minutesEnd < format.size() && format[minutesEnd] == u'm') ++minutesEnd;
-    QString separator =
-        hours >= 0 ? format.mid(hours + 1, minutes - hours - 1).remove(u'h').remove(u'H') : QString();
+    QString separator = hours >= 0
+                            ? format.mid(hours + 1, minutes - hours - 1).remove(u'h').remove(u'H')
+                            : QString();
     if (separator.isEmpty() || separator.contains(u'\'')) separator = QStringLiteral(":");
     format.insert(minutesEnd, separator + QStringLiteral("ss"));
     return format;

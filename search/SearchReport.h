@@ -12,8 +12,8 @@ namespace lumbrix {
 // for display only. Counts are 64-bit; a count field grows past its width instead of losing digits.
 class SearchReport {
 public:
-    // "------ 検索開始(<date> <time>) -----": the date in the locale's short format, the time in its
-    // short format with seconds added where it has none.
+    // "------ 検索開始(<date> <time>) -----": the date in the locale's short format, the time in
+    // its short format with seconds added where it has none.
     static QString startStamp(const QDateTime& when, const QLocale& locale = QLocale());
     static QString endStamp(const QDateTime& when, const QLocale& locale = QLocale());
     static QString computerLine(std::string_view computer);

@@ -5,11 +5,14 @@
 
 namespace lumbrix {
 
-// What a run searches and how, taken once when the run starts. A run that starts changes nothing here.
+// What a run searches and how, taken once when the run starts. A run that starts changes nothing
+// here.
 struct SearchSettings {
-    // Index of the chosen search target: 0 is the whole computer, any other value the folder `target`.
+    // Index of the chosen search target: 0 is the whole computer, any other value the folder
+    // `target`.
     int targetIndex = 0;
-    // The chosen entry's text: "\\" + host name for the whole computer, else the folder's path bytes.
+    // The chosen entry's text: "\\" + host name for the whole computer, else the folder's path
+    // bytes.
     std::string target;
     bool wantCompressed = false;  // also fill the compressed-size list
     bool skipSmall = true;        // list only files above the limit

@@ -9,9 +9,9 @@ class QString;
 namespace lumbrix {
 
 // Everything a search tells the world goes through this one interface, in the order of a single
-// depth-first walk. All calls come from the thread that runs the search; an implementation that feeds
-// a user interface batches them across to it. The order is: report lines, folders entered and rows as
-// the walk meets them, then the closing report lines, then finished(), exactly once.
+// depth-first walk. All calls come from the thread that runs the search; an implementation that
+// feeds a user interface batches them across to it. The order is: report lines, folders entered and
+// rows as the walk meets them, then the closing report lines, then finished(), exactly once.
 class SearchSink {
 public:
     virtual ~SearchSink() = default;

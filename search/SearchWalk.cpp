@@ -52,15 +52,16 @@ void SearchWalk::SearchFolder(std::string_view folder) {
     while (mDepth > 0) popFrame();
 }
 
-// Shows the folder, gives a pending cancel its moment, opens the folder and reads it. Returns true when
-// a frame for it was pushed. `parentFd` is AT_FDCWD for the starting folder, opened by path.
+// Shows the folder, gives a pending cancel its moment, opens the folder and reads it. Returns true
+// when a frame for it was pushed. `parentFd` is AT_FDCWD for the starting folder, opened by path.
 bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset) {
     mSink.folderEntered(mPath);
     mState.stillRunning(mSink);
     const bool isStart = parentFd == AT_FDCWD;
     const int fd = isStart ? FileSystem::openStartFolder(mPath.c_str())
-                   : parentFd >= 0 ? FileSystem::openFolder(parentFd, frameName(mDepth - 1) + nameOffset)
-                                   : parentFd;
+                   : parentFd >= 0
+                       ? FileSystem::openFolder(parentFd, frameName(mDepth - 1) + nameOffset)
+                       : parentFd;
     if (fd < 0) {
         mSink.reportLine(SearchReport::searchErrorLine(mPath));
         return false;
@@ -72,8 +73,8 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset) {
         return false;
     }
     if (!mState.Running) return false;
-    // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one that
-    // is its own ancestor would make the walk go round for ever.
+    // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
+    // that is its own ancestor would make the walk go round for ever.
     if (!isStart && (isOtherMount(identity) || isAncestor(identity))) return false;
     pushFrame(owned.release(), identity, nameOffset);
     Frame& frame = mFrames[mDepth - 1];
@@ -126,7 +127,8 @@ void SearchWalk::closeFrameFd(Frame& frame) {
     --mOpenFolders;
 }
 
-// Closes the shallowest open descriptors, other than the one of frame `keep`, until the budget holds.
+// Closes the shallowest open descriptors, other than the one of frame `keep`, until the budget
+// holds.
 void SearchWalk::keepWithinBudget(std::size_t keep) {
     for (std::size_t level = 0; mOpenFolders > kMaxOpenFolders && level < mDepth; ++level)
         if (level != keep) closeFrameFd(mFrames[level]);
@@ -136,18 +138,18 @@ const char* SearchWalk::frameName(std::size_t level) const {
     return mFrames[level].listing.names.data();
 }
 
-// The open descriptor of frame `level`, reopened from the nearest open ancestor (or from the starting
-// path) when the budget closed it. Each reopened folder must be the one first walked. Returns the
-// descriptor, or -errno; a negative value makes the subfolder's open fail with that error.
+// The open descriptor of frame `level`, reopened from the nearest open ancestor (or from the
+// starting path) when the budget closed it. Each reopened folder must be the one first walked.
+// Returns the descriptor, or -errno; a negative value makes the subfolder's open fail with that
+// error.
 int SearchWalk::folderFd(std::size_t level) {
     if (mFrames[level].fd.isOpen()) return mFrames[level].fd.get();
     std::size_t first = level;
     while (first > 0 && !mFrames[first - 1].fd.isOpen()) --first;
     for (std::size_t k = first; k <= level; ++k) {
-        const int fd =
-            k == 0 ? FileSystem::openStartFolder(mStartPath.c_str())
-                   : FileSystem::openFolder(mFrames[k - 1].fd.get(),
-                                            frameName(k - 1) + mFrames[k].nameOffset);
+        const int fd = k == 0 ? FileSystem::openStartFolder(mStartPath.c_str())
+                              : FileSystem::openFolder(mFrames[k - 1].fd.get(),
+                                                       frameName(k - 1) + mFrames[k].nameOffset);
         if (fd < 0) return fd;
         FileDescriptor owned(fd);
         FileSystem::FolderIdentity identity;
@@ -166,9 +168,9 @@ FolderId SearchWalk::storeFolder(std::size_t level) {
     std::size_t first = level + 1;
     while (first > 0 && mFrames[first - 1].storeId == kNoFolder) --first;
     for (std::size_t k = first; k <= level; ++k) {
-        mFrames[k].storeId =
-            k == 0 ? mStore.addFolder(kNoFolder, mStartPath)
-                   : mStore.addFolder(mFrames[k - 1].storeId, frameName(k - 1) + mFrames[k].nameOffset);
+        mFrames[k].storeId = k == 0 ? mStore.addFolder(kNoFolder, mStartPath)
+                                    : mStore.addFolder(mFrames[k - 1].storeId,
+                                                       frameName(k - 1) + mFrames[k].nameOffset);
     }
     return mFrames[level].storeId;
 }
@@ -176,7 +178,8 @@ FolderId SearchWalk::storeFolder(std::size_t level) {
 RowId SearchWalk::AddSizeItem(std::size_t level, const FolderListing::Item& item) {
     // Where the file system keeps no block count, the file is taken to use its size.
     const std::uint64_t compressed = item.hasDiskSize ? item.diskSize : item.size;
-    return mStore.addRow(storeFolder(level), mFrames[level].listing.name(item), item.size, compressed);
+    return mStore.addRow(storeFolder(level), mFrames[level].listing.name(item), item.size,
+                         compressed);
 }
 
 void SearchWalk::AddCompressedItem(RowId row) { mStore.addToSecondList(row); }

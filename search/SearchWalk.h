@@ -16,23 +16,23 @@
 namespace lumbrix {
 
 // Walks a folder and everything below it, depth first, counting what it sees and adding a row for
-// every file the run's filter lets through. It keeps its own stack instead of recursing, so depth is
-// limited by memory only, and it reaches every folder relative to its parent's open descriptor, so no
-// path length limit applies. It never follows a symbolic link, never leaves the mount it started on,
-// and never enters a folder that is one of its own ancestors.
+// every file the run's filter lets through. It keeps its own stack instead of recursing, so depth
+// is limited by memory only, and it reaches every folder relative to its parent's open descriptor,
+// so no path length limit applies. It never follows a symbolic link, never leaves the mount it
+// started on, and never enters a folder that is one of its own ancestors.
 //
-// At most kMaxOpenFolders descriptors are held at once: a folder's descriptor is closed as soon as it
-// has no subfolder left to open, and beyond the budget the shallowest ones are closed and reopened
-// (and checked to be the same folder) when needed again. Every descriptor is closed when the walk
-// returns, cancelled or not.
+// At most kMaxOpenFolders descriptors are held at once: a folder's descriptor is closed as soon as
+// it has no subfolder left to open, and beyond the budget the shallowest ones are closed and
+// reopened (and checked to be the same folder) when needed again. Every descriptor is closed when
+// the walk returns, cancelled or not.
 class SearchWalk {
 public:
     static constexpr std::size_t kMaxOpenFolders = 128;
 
     SearchWalk(RunState& state, ResultStore& store, SearchSink& sink);
 
-    // Walks `folder`, a path without a trailing "/" (the root is "/"). A folder that cannot be listed
-    // adds a search-error line; the walk goes on with the next one.
+    // Walks `folder`, a path without a trailing "/" (the root is "/"). A folder that cannot be
+    // listed adds a search-error line; the walk goes on with the next one.
     void SearchFolder(std::string_view folder);
 
     std::size_t openFolders() const { return mOpenFolders; }
@@ -42,11 +42,11 @@ private:
         FolderListing listing;
         FileDescriptor fd;
         FileSystem::FolderIdentity identity;
-        std::size_t next = 0;           // next item of `listing` to handle
-        std::size_t foldersLeft = 0;    // folder items not yet handled
-        std::size_t pathLength = 0;     // length of mPath while in this folder
-        std::uint32_t nameOffset = 0;   // this folder's name in the parent frame's listing
-        FolderId storeId = kNoFolder;   // given when the first row of this folder is added
+        std::size_t next = 0;          // next item of `listing` to handle
+        std::size_t foldersLeft = 0;   // folder items not yet handled
+        std::size_t pathLength = 0;    // length of mPath while in this folder
+        std::uint32_t nameOffset = 0;  // this folder's name in the parent frame's listing
+        FolderId storeId = kNoFolder;  // given when the first row of this folder is added
     };
 
     bool enterFolder(int parentFd, std::uint32_t nameOffset);
@@ -68,8 +68,9 @@ private:
     ResultStore& mStore;
     SearchSink& mSink;
     FolderReader mReader;
-    std::vector<Frame> mFrames;  // frames [0, mDepth) are the folders being walked; the rest are kept
-    std::size_t mDepth = 0;      // for their memory
+    std::vector<Frame>
+        mFrames;             // frames [0, mDepth) are the folders being walked; the rest are kept
+    std::size_t mDepth = 0;  // for their memory
     std::size_t mOpenFolders = 0;
     std::string mPath;       // the path of the folder being handled
     std::string mStartPath;  // the folder the walk started from

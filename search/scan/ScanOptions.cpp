@@ -9,14 +9,17 @@ namespace lumbrix {
 const char* ScanOptions::usage() {
     return "usage: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
            "                    [--cdrom] [FOLDER | --computer]\n"
-           "Lists the files above N MB (default 2) below FOLDER, or on every volume of the computer,\n"
-           "after the search report. --all lists every file; --compressed adds the list of sizes on\n"
+           "Lists the files above N MB (default 2) below FOLDER, or on every volume of the "
+           "computer,\n"
+           "after the search report. --all lists every file; --compressed adds the list of sizes "
+           "on\n"
            "disk; --removable, --network and --cdrom add those volumes to a --computer search.\n";
 }
 
 std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& arguments,
                                               const std::string& computerName,
-                                              const std::string& currentFolder, std::string& error) {
+                                              const std::string& currentFolder,
+                                              std::string& error) {
     ScanOptions options;
     SearchSettings& settings = options.settings;
     bool computer = false;
@@ -78,7 +81,8 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
     return options;
 }
 
-std::string ScanOptions::absoluteFolder(const std::string& folder, const std::string& currentFolder) {
+std::string ScanOptions::absoluteFolder(const std::string& folder,
+                                        const std::string& currentFolder) {
     const std::string whole = folder.starts_with('/') ? folder : currentFolder + '/' + folder;
     std::string result;
     std::size_t start = 0;

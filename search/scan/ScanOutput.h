@@ -11,10 +11,10 @@
 namespace lumbrix {
 
 // What lumbrix-scan prints: the search report as the program shows it, a blank line, the size list
-// and, when asked, a blank line and the compressed-size list. Each list is sorted largest first (rows
-// of equal size stay in the order the walk found them) and printed one row a line, its columns
-// separated by tabs. Names and locations are written as their bytes, with tab, newline and backslash
-// escaped as \t, \n and \\ so that every row stays on its line.
+// and, when asked, a blank line and the compressed-size list. Each list is sorted largest first
+// (rows of equal size stay in the order the walk found them) and printed one row a line, its
+// columns separated by tabs. Names and locations are written as their bytes, with tab, newline and
+// backslash escaped as \t, \n and \\ so that every row stays on its line.
 class ScanOutput {
 public:
     // Writes everything to `out` through a small buffer, so that a million rows never sit in memory

@@ -9,9 +9,9 @@
 
 namespace lumbrix {
 
-// The scanner's end of a search: keeps the report lines for printing at the end and, when `progress`
-// is a terminal, redraws one line of progress (counts and the folder being entered) at most ten times
-// a second, so that drawing never costs the walk noticeable time.
+// The scanner's end of a search: keeps the report lines for printing at the end and, when
+// `progress` is a terminal, redraws one line of progress (counts and the folder being entered) at
+// most ten times a second, so that drawing never costs the walk noticeable time.
 class ScanSink : public SearchSink {
 public:
     // `progress` is null when no progress is to be shown; the sink does not own it.

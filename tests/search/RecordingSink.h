@@ -10,7 +10,8 @@
 
 namespace lumbrix::test {
 
-// Keeps everything a search reports, in order, and can act when a folder is entered (to cancel there).
+// Keeps everything a search reports, in order, and can act when a folder is entered (to cancel
+// there).
 class RecordingSink : public SearchSink {
 public:
     void folderEntered(std::string_view path) override {

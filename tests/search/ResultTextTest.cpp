@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "QtPrinting.h"
-
 #include "RowText.h"
 #include "SearchReport.h"
 
@@ -14,10 +13,10 @@ TEST(RowText, RatioIsOneDecimalInTheLocaleOrHundredForEmptyFiles) {
         std::uint64_t compressed, size;
         const char16_t* text;
     };
-    for (const Case& k : {Case{1000000, 4000000, u"25.0"}, Case{1000000, 3000000, u"33.3"},
-                          Case{2000000, 3000000, u"66.7"}, Case{0, 0, u"100"}, Case{5, 0, u"100"},
-                          Case{4096, 1, u"409600.0"}, Case{3002368, 3000000, u"100.1"},
-                          Case{0, 12345, u"0.0"}})
+    for (const Case& k :
+         {Case{1000000, 4000000, u"25.0"}, Case{1000000, 3000000, u"33.3"},
+          Case{2000000, 3000000, u"66.7"}, Case{0, 0, u"100"}, Case{5, 0, u"100"},
+          Case{4096, 1, u"409600.0"}, Case{3002368, 3000000, u"100.1"}, Case{0, 12345, u"0.0"}})
         EXPECT_EQ(RowText::ratio(k.compressed, k.size, c), QString::fromUtf16(k.text))
             << k.compressed << '/' << k.size;
     EXPECT_EQ(RowText::ratio(1000000, 4000000, QLocale(QLocale::German)), QStringLiteral("25,0"));
@@ -41,8 +40,10 @@ TEST(SearchReport, LinesKeepTheirExactTexts) {
               QStringLiteral("検索ﾌｫﾙﾀﾞは /home/me です(btrfsﾌｫｰﾏｯﾄ)"));
     EXPECT_EQ(SearchReport::searchErrorLine("/root/%1 \xff"),
               QStringLiteral("  検索ｴﾗｰ /root/%1 \ufffd"));
-    EXPECT_EQ(SearchReport::totalsLine(2417, 31205), QStringLiteral("2417ﾌｫﾙﾀﾞ, 31205ﾌｧｲﾙを検索しました"));
-    EXPECT_EQ(SearchReport::sizeCountLine(157), QStringLiteral("  ﾌｧｲﾙｻｲｽﾞ:    157ﾌｧｲﾙを抽出しました"));
+    EXPECT_EQ(SearchReport::totalsLine(2417, 31205),
+              QStringLiteral("2417ﾌｫﾙﾀﾞ, 31205ﾌｧｲﾙを検索しました"));
+    EXPECT_EQ(SearchReport::sizeCountLine(157),
+              QStringLiteral("  ﾌｧｲﾙｻｲｽﾞ:    157ﾌｧｲﾙを抽出しました"));
     EXPECT_EQ(SearchReport::compressedCountLine(149),
               QStringLiteral("  圧縮ｻｲｽﾞ :    149ﾌｧｲﾙを抽出しました"));
     EXPECT_EQ(SearchReport::sizeCountLine(123456789),

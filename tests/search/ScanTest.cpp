@@ -18,7 +18,8 @@ std::optional<ScanOptions> parse(std::vector<std::string> arguments, std::string
 }
 
 TEST(ScanOptions, ArgumentsBecomeTheRunsSettings) {
-    const auto computer = parse({"--computer", "--removable", "--network", "--cdrom", "--compressed"});
+    const auto computer =
+        parse({"--computer", "--removable", "--network", "--cdrom", "--compressed"});
     ASSERT_TRUE(computer);
     EXPECT_EQ(computer->settings.targetIndex, 0);
     EXPECT_EQ(computer->settings.target, "\\\\PC01");
@@ -36,15 +37,20 @@ TEST(ScanOptions, ArgumentsBecomeTheRunsSettings) {
 }
 
 TEST(ScanOptions, LimitTextGoesThroughTheLimitRule) {
-    for (const auto& [text, megabytes] : std::vector<std::pair<std::string, int>>{
-             {"$A", 10}, {"0", 1}, {"ab", 2}, {"-5", 1}, {"07", 7}, {"7 ", 2}, {"", 2}, {"500", 500}})
+    for (const auto& [text, megabytes] : std::vector<std::pair<std::string, int>>{{"$A", 10},
+                                                                                  {"0", 1},
+                                                                                  {"ab", 2},
+                                                                                  {"-5", 1},
+                                                                                  {"07", 7},
+                                                                                  {"7 ", 2},
+                                                                                  {"", 2},
+                                                                                  {"500", 500}})
         EXPECT_EQ(parse({"--limit=" + text, "/x"})->settings.limitMegabytes, megabytes) << text;
 }
 
 TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{}, {"--computer", "/x"}, {"/x", "/y"}, {"--limit"},
-                                               {"--bogus", "/x"}, {""}}) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {}, {"--computer", "/x"}, {"/x", "/y"}, {"--limit"}, {"--bogus", "/x"}, {""}}) {
         std::string error;
         EXPECT_FALSE(parse(arguments, &error));
         EXPECT_FALSE(error.empty());
@@ -53,9 +59,13 @@ TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
 }
 
 TEST(ScanOptions, FoldersAreMadeAbsoluteByBytes) {
-    for (const auto& [folder, absolute] : std::vector<std::pair<std::string, std::string>>{
-             {".", "/home/me"}, {"/", "/"}, {"//usr///lib/", "/usr/lib"}, {"./a/./b", "/home/me/a/b"},
-             {"../x", "/home/me/../x"}, {"\xff\n", "/home/me/\xff\n"}})
+    for (const auto& [folder, absolute] :
+         std::vector<std::pair<std::string, std::string>>{{".", "/home/me"},
+                                                          {"/", "/"},
+                                                          {"//usr///lib/", "/usr/lib"},
+                                                          {"./a/./b", "/home/me/a/b"},
+                                                          {"../x", "/home/me/../x"},
+                                                          {"\xff\n", "/home/me/\xff\n"}})
         EXPECT_EQ(ScanOptions::absoluteFolder(folder, "/home/me"), absolute) << folder;
 }
 
@@ -69,7 +79,8 @@ std::string runScanner(const std::string& arguments, int& status) {
     std::FILE* pipe = popen((std::string(LUMBRIX_SCAN) + ' ' + arguments + " 2>&1").c_str(), "r");
     std::string out;
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
     status = WEXITSTATUS(pclose(pipe));
     return out;
 }

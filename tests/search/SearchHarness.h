@@ -35,8 +35,8 @@ struct SearchHarness {
     std::vector<std::string> sizeRows() const {
         std::vector<std::string> rows;
         for (RowId row = 0; row < store.rowCount(); ++row)
-            rows.push_back(std::string(store.name(row)) + ' ' + std::to_string(store.size(row)) + ' ' +
-                           store.folderPath(store.folder(row)));
+            rows.push_back(std::string(store.name(row)) + ' ' + std::to_string(store.size(row)) +
+                           ' ' + store.folderPath(store.folder(row)));
         return rows;
     }
     // "name compressed size" per row of the compressed-size list.
@@ -44,8 +44,9 @@ struct SearchHarness {
         std::vector<std::string> rows;
         for (std::size_t i = 0; i < store.secondListCount(); ++i) {
             const RowId row = store.secondListRow(i);
-            rows.push_back(std::string(store.name(row)) + ' ' + std::to_string(store.diskSize(row)) +
-                           ' ' + std::to_string(store.size(row)));
+            rows.push_back(std::string(store.name(row)) + ' ' +
+                           std::to_string(store.diskSize(row)) + ' ' +
+                           std::to_string(store.size(row)));
         }
         return rows;
     }

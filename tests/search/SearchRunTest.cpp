@@ -1,10 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "QtPrinting.h"
-
 #include <QRegularExpression>
 
+#include "QtPrinting.h"
 #include "SearchHarness.h"
 #include "SearchReport.h"
 #include "TestTree.h"
@@ -16,7 +15,8 @@ constexpr std::uint64_t kMB = 1 << 20;
 
 // The report with its two time stamps replaced by placeholders, since only their form is fixed.
 QStringList withoutTimes(const QStringList& lines) {
-    static const QRegularExpression stamp(QStringLiteral("^------ (検索開始|検索終了)\\(.+ .+\\) -----$"));
+    static const QRegularExpression stamp(
+        QStringLiteral("^------ (検索開始|検索終了)\\(.+ .+\\) -----$"));
     QStringList result;
     for (const QString& line : lines) {
         const auto match = stamp.match(line);
@@ -49,25 +49,22 @@ TEST(SearchRun, WholeComputerReportsEveryVolumeByItsType) {
     settings.searchNetwork = true;
     search.search(settings);
 
-    EXPECT_EQ(withoutTimes(search.sink.lines),
-              QStringList({QStringLiteral("[検索開始]"),
-                           QStringLiteral("検索ｺﾝﾋﾟｭｰﾀは \\\\PC01 です"),
-                           SearchReport::driveLine(tree / "removable", "vfat"),
-                           QStringLiteral("  ｽｷｯﾌﾟしました"),
-                           QStringLiteral("検索ﾄﾞﾗｲﾌﾞは %1 です(NTFSﾌｫｰﾏｯﾄ)")
-                               .arg(QString::fromStdString(tree / "fixed")),
-                           SearchReport::driveLine(tree / "network", "nfs4"),
-                           SearchReport::driveLine(tree / "cdrom", "iso9660"),
-                           SearchReport::skipLine(),
-                           SearchReport::driveLine(tree / "ram", "tmpfs"),
-                           SearchReport::driveLine(tree / "gone", "ext4"),
-                           QStringLiteral("  検索ｴﾗｰ ") + QString::fromStdString(tree / "gone"),
-                           QStringLiteral("検索終了"),
-                           QStringLiteral("[検索終了]"),
-                           QString(),
-                           QStringLiteral("1ﾌｫﾙﾀﾞ, 3ﾌｧｲﾙを検索しました"),
-                           QStringLiteral("  ﾌｧｲﾙｻｲｽﾞ:      3ﾌｧｲﾙを抽出しました"),
-                           QStringLiteral("  圧縮ｻｲｽﾞ :      0ﾌｧｲﾙを抽出しました")}));
+    EXPECT_EQ(
+        withoutTimes(search.sink.lines),
+        QStringList({QStringLiteral("[検索開始]"), QStringLiteral("検索ｺﾝﾋﾟｭｰﾀは \\\\PC01 です"),
+                     SearchReport::driveLine(tree / "removable", "vfat"),
+                     QStringLiteral("  ｽｷｯﾌﾟしました"),
+                     QStringLiteral("検索ﾄﾞﾗｲﾌﾞは %1 です(NTFSﾌｫｰﾏｯﾄ)")
+                         .arg(QString::fromStdString(tree / "fixed")),
+                     SearchReport::driveLine(tree / "network", "nfs4"),
+                     SearchReport::driveLine(tree / "cdrom", "iso9660"), SearchReport::skipLine(),
+                     SearchReport::driveLine(tree / "ram", "tmpfs"),
+                     SearchReport::driveLine(tree / "gone", "ext4"),
+                     QStringLiteral("  検索ｴﾗｰ ") + QString::fromStdString(tree / "gone"),
+                     QStringLiteral("検索終了"), QStringLiteral("[検索終了]"), QString(),
+                     QStringLiteral("1ﾌｫﾙﾀﾞ, 3ﾌｧｲﾙを検索しました"),
+                     QStringLiteral("  ﾌｧｲﾙｻｲｽﾞ:      3ﾌｧｲﾙを抽出しました"),
+                     QStringLiteral("  圧縮ｻｲｽﾞ :      0ﾌｧｲﾙを抽出しました")}));
     EXPECT_EQ(search.sink.finishedCalls, 1);
     EXPECT_FALSE(search.sink.cancelled);
 }

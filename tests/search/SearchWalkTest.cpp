@@ -1,6 +1,6 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,7 +33,8 @@ TEST(SearchWalk, SizeFilterJudgesEachFileAgainstTheLimit) {
 
     SearchHarness skip;
     skip.search(SearchHarness::folderSettings(tree.path(), 1));
-    EXPECT_THAT(skip.sizeRows(), ElementsAre("above " + std::to_string(kMB + 1) + ' ' + tree.path()));
+    EXPECT_THAT(skip.sizeRows(),
+                ElementsAre("above " + std::to_string(kMB + 1) + ' ' + tree.path()));
     EXPECT_EQ(skip.run.state().FileCount, 4);
     EXPECT_EQ(skip.run.state().FolderCount, 3);
 
@@ -58,7 +59,8 @@ TEST(SearchWalk, SecondListHoldsSizeOnDiskAndNeedsBothSizesAboveTheLimit) {
     settings.wantCompressed = true;
     skip.search(settings);
     EXPECT_EQ(skip.store.rowCount(), 2u);
-    ASSERT_EQ(skip.store.secondListCount(), 1u) << "a file that takes little disk space is in list 1 only";
+    ASSERT_EQ(skip.store.secondListCount(), 1u)
+        << "a file that takes little disk space is in list 1 only";
     const RowId dense = skip.store.secondListRow(0);
     EXPECT_EQ(skip.store.name(dense), "dense");
     EXPECT_GE(skip.store.diskSize(dense), 3 * kMB);
@@ -82,16 +84,17 @@ TEST(SearchWalk, SizesAreSixtyFourBit) {
     tree.sparse("four-gib-and-ten", (4ull << 30) + 10);
     SearchHarness search;
     search.search(SearchHarness::folderSettings(tree.path(), 99));
-    EXPECT_THAT(search.sizeRows(), UnorderedElementsAre("five-gib 5368709120 " + tree.path(),
-                                                        "four-gib-and-ten 4294967306 " + tree.path()));
+    EXPECT_THAT(search.sizeRows(),
+                UnorderedElementsAre("five-gib 5368709120 " + tree.path(),
+                                     "four-gib-and-ten 4294967306 " + tree.path()));
 }
 
 TEST(SearchWalk, SymbolicLinksAreFilesOfTheirOwnSizeAndNeverFollowed) {
     TestTree tree;
     tree.file("a/big", 2 * kMB);
-    tree.symlink("a/up", "..");             // a loop if it were followed
-    tree.symlink("a/to-big", "big");        // 3 bytes of its own
-    tree.symlink("a/nowhere", "missing");   // dangling
+    tree.symlink("a/up", "..");            // a loop if it were followed
+    tree.symlink("a/to-big", "big");       // 3 bytes of its own
+    tree.symlink("a/nowhere", "missing");  // dangling
     SearchHarness search;
     SearchSettings settings = SearchHarness::folderSettings(tree.path());
     settings.skipSmall = false;
@@ -202,7 +205,8 @@ std::string runUnprivileged(const std::function<std::string()>& body) {
     close(channel[1]);
     std::string result;
     char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) result.append(buffer, size_t(n));
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, size_t(n));
     close(channel[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -235,7 +239,8 @@ TEST(SearchWalk, FolderThatCannotBeListedIsReportedAndTheWalkGoesOn) {
     EXPECT_EQ(result.find("unseen"), std::string::npos) << result;
 }
 
-// Where the test may mount: a folder bound inside itself, and a file system mounted below the start.
+// Where the test may mount: a folder bound inside itself, and a file system mounted below the
+// start.
 TEST(SearchWalk, StaysOnItsMountAndNeverLoopsThroughABindMount) {
     TestTree tree;
     tree.sparse("top/big", 2 * kMB);
@@ -248,10 +253,12 @@ TEST(SearchWalk, StaysOnItsMountAndNeverLoopsThroughABindMount) {
             if (ok) umount2(target.c_str(), MNT_DETACH);
         }
     };
-    const Mounted loop{tree / "top/sub/loop", mount((tree / "top").c_str(), (tree / "top/sub/loop").c_str(),
-                                                    nullptr, MS_BIND, nullptr) == 0};
+    const Mounted loop{tree / "top/sub/loop",
+                       mount((tree / "top").c_str(), (tree / "top/sub/loop").c_str(), nullptr,
+                             MS_BIND, nullptr) == 0};
     if (!loop.ok) GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
-    const Mounted ram{tree / "top/ram", mount("none", (tree / "top/ram").c_str(), "tmpfs", 0, "size=16m") == 0};
+    const Mounted ram{tree / "top/ram",
+                      mount("none", (tree / "top/ram").c_str(), "tmpfs", 0, "size=16m") == 0};
     if (ram.ok) tree.sparse("top/ram/elsewhere", 2 * kMB);
 
     SearchHarness search;

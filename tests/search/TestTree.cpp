@@ -44,12 +44,14 @@ void removeContents(int root) {
                 continue;
             }
             fchmodat(root, name.c_str(), 0700, 0);
-            const int child = openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int child =
+                openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0) continue;
             for (const auto& [inner, innerIsFolder] : entries(child)) {
                 const std::string target = "lifted-" + std::to_string(++lifted);
-                progress |= innerIsFolder ? renameat(child, inner.c_str(), root, target.c_str()) == 0
-                                          : unlinkat(child, inner.c_str(), 0) == 0;
+                progress |= innerIsFolder
+                                ? renameat(child, inner.c_str(), root, target.c_str()) == 0
+                                : unlinkat(child, inner.c_str(), 0) == 0;
             }
             close(child);
             progress |= unlinkat(root, name.c_str(), AT_REMOVEDIR) == 0;

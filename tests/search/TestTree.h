@@ -6,8 +6,8 @@
 
 namespace lumbrix::test {
 
-// A real folder tree in a fresh temporary folder, removed with everything in it when the object goes,
-// however deep it is and whatever rights its folders were left with.
+// A real folder tree in a fresh temporary folder, removed with everything in it when the object
+// goes, however deep it is and whatever rights its folders were left with.
 class TestTree {
 public:
     TestTree();
@@ -16,7 +16,9 @@ public:
     TestTree& operator=(const TestTree&) = delete;
 
     const std::string& path() const { return mPath; }
-    std::string operator/(std::string_view relative) const { return mPath + '/' + std::string(relative); }
+    std::string operator/(std::string_view relative) const {
+        return mPath + '/' + std::string(relative);
+    }
 
     // Makes the folder and any missing parents.
     void folder(std::string_view relative) const;
