@@ -51,6 +51,7 @@ tree=$work/tree-$files-$folders
 big=$work/tree-1000000-100000
 ((million)) && "$repo/bench/make-tree.sh" "$big" 1000000 100000
 
+load=$(cut -d' ' -f1-3 /proc/loadavg) # other work on the machine shows in the spread
 find "$tree" >/dev/null # warm the page cache
 du -s "$tree" >/dev/null
 
@@ -74,14 +75,14 @@ peak() {
 }
 
 find_median=$(jq '.results[] | select(.command == "find") | .median' "$out/times.json")
-table="| command | median | mean ± sd | ratio to find (median) | peak RSS |
-| --- | --- | --- | --- | --- |"
+table="| command | median | mean ± sd | ratio to find (median) | user + sys (mean) | peak RSS |
+| --- | --- | --- | --- | --- | --- |"
 for i in "${!names[@]}"; do
-    read -r median mean sd < <(jq -r --arg n "${names[i]}" \
-        '.results[] | select(.command == $n) | "\(.median) \(.mean) \(.stddev)"' "$out/times.json")
+    read -r median mean sd cpu < <(jq -r --arg n "${names[i]}" \
+        '.results[] | select(.command == $n) | "\(.median) \(.mean) \(.stddev) \(.user + .system)"' "$out/times.json")
     shown=${cmds[i]/#"$scan"/lumbrix-scan}
-    table+=$'\n'"| \`${shown//"$t"/DIR}\` | $(printf '%.3f s | %.3f ± %.3f s | %.2f' \
-        "$median" "$mean" "$sd" "$(jq -n "$median / $find_median")") | $(peak "${cmds[i]}") |"
+    table+=$'\n'"| \`${shown//"$t"/DIR}\` | $(printf '%.3f s | %.3f ± %.3f s | %.2f | %.3f s' \
+        "$median" "$mean" "$sd" "$(jq -n "$median / $find_median")" "$cpu") | $(peak "${cmds[i]}") |"
 done
 ratio=$(jq -n "$(jq '.results[0].median' "$out/times.json") / $find_median" | xargs printf %.3f)
 
@@ -113,10 +114,11 @@ syscalls="| system call | lumbrix-scan | find |
 $(calls "$out/strace-scan.txt" "$out/strace-find.txt")"
 
 # --- report -------------------------------------------------------------------------------
-dirty=$(git -C "$repo" status --porcelain --untracked-files=no | grep -q . && echo ", with uncommitted changes" || true)
+dirty=$(git -C "$repo" status --porcelain --untracked-files=no -- search platform settings CMakeLists.txt |
+    grep -q . && echo ", with uncommitted changes to the scanner" || true)
 section="## Run of $(date -u '+%Y-%m-%d %H:%M UTC')
 
-- Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, kernel $(uname -r)
+- Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, kernel $(uname -r), load average $load before the run
 - Tree: $files files in $folders folders ($(du -sh "$tree" | cut -f1) on disk, $(find "$tree" -type f -size +2M | wc -l) files above 2 MB, of which lumbrix-scan lists $("$scan" "$tree" | grep -c $'\t')), file system $(df --output=fstype "$tree" | tail -1)
 - lumbrix-scan at $(git -C "$repo" rev-parse --short HEAD)$dirty; $(find --version | head -1), fd $(fdfind --version | cut -d' ' -f2), gdu $(gdu --version | awk '/Version/ {print $2}'), $(du --version | head -1), hyperfine $(hyperfine --version | cut -d' ' -f2)
 - Warm page cache, $runs runs after 2 warm-up runs, output to /dev/null; peak RSS from \`/usr/bin/time -v\`, one run each.

@@ -1,6 +1,7 @@
 #include "MountTable.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -263,6 +264,43 @@ std::optional<struct statx> statxOf(const char* path) {
     return status;
 }
 
+// Names for the file systems a root can be on, by the magic number statfs reports.
+std::string fileSystemByMagic(__fsword_t magic) {
+    static const std::unordered_map<__fsword_t, std::string_view> names = {
+        {EXT4_SUPER_MAGIC, "ext4"},
+        {BTRFS_SUPER_MAGIC, "btrfs"},
+        {XFS_SUPER_MAGIC, "xfs"},
+        {F2FS_SUPER_MAGIC, "f2fs"},
+        {TMPFS_MAGIC, "tmpfs"},
+        {RAMFS_MAGIC, "ramfs"},
+        {OVERLAYFS_SUPER_MAGIC, "overlay"},
+        {SQUASHFS_MAGIC, "squashfs"},
+        {NFS_SUPER_MAGIC, "nfs"},
+        {0x5346544e, "ntfs3"},
+        {0x2fc12fc1, "zfs"},
+        {0x65735546, "fuse"}};
+    const auto name = names.find(magic);
+    return std::string(name == names.end() ? "unknown" : name->second);
+}
+
+// A process in a chroot sees only the mounts below its root, not the one its root lies on. That
+// root is still a volume: it is described from what statfs and stat say of "/".
+std::optional<MountTable::Mount> hiddenRoot(const std::vector<MountTable::Mount>& mounts) {
+    if (std::ranges::any_of(mounts, [](const auto& mount) { return mount.mountPoint == "/"; }))
+        return std::nullopt;
+    struct statfs usage {};
+    struct stat status {};
+    if (statfs("/", &usage) != 0 || stat("/", &status) != 0) return std::nullopt;
+    MountTable::Mount root;
+    root.mountId = -1;
+    root.devMajor = major(status.st_dev);
+    root.devMinor = minor(status.st_dev);
+    root.root = "/";
+    root.mountPoint = "/";
+    root.fileSystem = fileSystemByMagic(usage.f_type);
+    return root;
+}
+
 }  // namespace
 
 MountTable::MountTable() {
@@ -270,6 +308,7 @@ MountTable::MountTable() {
     std::ostringstream text;
     text << file.rdbuf();
     mMounts = parse(text.view());
+    if (std::optional<Mount> root = hiddenRoot(mMounts)) mMounts.insert(mMounts.begin(), *root);
 }
 
 MountTable::MountTable(std::string_view mountinfo) : mMounts(parse(mountinfo)) {}

@@ -24,7 +24,8 @@ public:
         std::string source;      // mountinfo's mount source ("/dev/sda1", "server:/export")
     };
 
-    // Reads /proc/self/mountinfo; an unreadable table gives a computer without volumes.
+    // Reads /proc/self/mountinfo. A root the table does not show (inside a chroot, or with the table
+    // unreadable) is added as a volume of its own, described by statfs.
     MountTable();
     // Builds the table from mountinfo text, for tests.
     explicit MountTable(std::string_view mountinfo);
