@@ -99,7 +99,7 @@ TEST(ScanCommand, PrintsTheReportThenBothListsLargestFirst) {
                 ::testing::StartsWith("five\\ngig\t5368709120\t" + sub + "\none\\tmega\t1048576\t" +
                                       tree.path() + "\nempty\t0\t" + sub));
     EXPECT_THAT(lists, ::testing::HasSubstr("\nempty\t0\t0\t100\t" + sub + "\n"));
-    EXPECT_THAT(out, ::testing::HasSubstr("2ﾌｫﾙﾀﾞ"[0] ? "1ﾌｫﾙﾀﾞ, 3ﾌｧｲﾙを検索しました" : ""));
+    EXPECT_THAT(out, ::testing::HasSubstr("1ﾌｫﾙﾀﾞ, 3ﾌｧｲﾙを検索しました"));
 
     EXPECT_THAT(runScanner("--limit", status), ::testing::HasSubstr("usage:"));
     EXPECT_EQ(status, 2);
