@@ -9,7 +9,6 @@ void RunState::start() {
     Running = true;
     FileCount = 0;
     FolderCount = 0;
-    mCancelRequested.store(false, std::memory_order_relaxed);
 }
 
 bool RunState::stillRunning(SearchSink& sink) {

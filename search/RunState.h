@@ -23,8 +23,11 @@ public:
     // The run has not been cancelled. Stays true after a run that ended by itself.
     bool Running = true;
 
-    // Starts a run: Running again, counters at 0, no cancel request pending.
+    // Starts a run: Running again, counters at 0. A cancel request made before, while the run was
+    // being set up, still counts.
     void start();
+    // Ends a run: a cancel request made from now on is for the next run.
+    void end() { mCancelRequested.store(false, std::memory_order_relaxed); }
     // Asks the run to stop at its next check. Lock-free, so safe in a signal handler.
     void requestCancel() { mCancelRequested.store(true, std::memory_order_relaxed); }
     // The walk's check at every directory entry, folder and volume. The first check after a cancel

@@ -78,6 +78,7 @@ void SearchRun::finish() {
     mSink.reportLine(SearchReport::sizeCountLine(std::int64_t(mStore.rowCount())));
     if (mState.WantCompressed)
         mSink.reportLine(SearchReport::compressedCountLine(std::int64_t(mStore.secondListCount())));
+    mState.end();
     mSink.finished(!mState.Running);
 }
 

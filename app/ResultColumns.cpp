@@ -1,0 +1,33 @@
+#include "ResultColumns.h"
+
+#include <array>
+
+namespace lumbrix {
+
+namespace {
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+constexpr std::array kListView1 = {
+    ResultColumns::Column{u"名前", 128, kLeft, ResultColumns::Field::Name},
+    ResultColumns::Column{u"ｻｲｽﾞ", 64, kRight, ResultColumns::Field::Size},
+    ResultColumns::Column{u"場所", 161, kLeft, ResultColumns::Field::Location},
+};
+
+constexpr std::array kListView2 = {
+    ResultColumns::Column{u"名前", 128, kLeft, ResultColumns::Field::Name},
+    ResultColumns::Column{u"圧縮ｻｲｽﾞ", 64, kRight, ResultColumns::Field::DiskSize},
+    ResultColumns::Column{u"ｻｲｽﾞ", 64, kRight, ResultColumns::Field::Size},
+    ResultColumns::Column{u"%", 40, kRight, ResultColumns::Field::Ratio},
+    ResultColumns::Column{u"場所", 57, kLeft, ResultColumns::Field::Location},
+};
+
+}  // namespace
+
+std::span<const ResultColumns::Column> ResultColumns::of(ResultList list) {
+    if (list == ResultList::ListView1) return kListView1;
+    return kListView2;
+}
+
+}  // namespace lumbrix

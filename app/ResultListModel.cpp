@@ -1,0 +1,135 @@
+#include "ResultListModel.h"
+
+#include <QLocale>
+#include <QString>
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "RowText.h"
+
+namespace lumbrix {
+
+namespace {
+
+QString displayText(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+}  // namespace
+
+ResultListModel::ResultListModel(const ResultStore& store, ResultList list, QObject* parent)
+    : QAbstractTableModel(parent),
+      mStore(store),
+      mList(list),
+      mColumns(ResultColumns::of(list)),
+      mSorter(store) {}
+
+int ResultListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(mRows.size());
+}
+
+int ResultListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(mColumns.size());
+}
+
+QVariant ResultListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ResultColumns::Column& column = mColumns[std::size_t(index.column())];
+    if (role == Qt::TextAlignmentRole) return column.alignment.toInt();
+    if (role != Qt::DisplayRole) return {};
+    const RowId row = rowId(index.row());
+    switch (column.field) {
+        case ResultColumns::Field::Name:
+            return displayText(mStore.name(row));
+        case ResultColumns::Field::Size:
+            return RowText::size(mStore.size(row));
+        case ResultColumns::Field::DiskSize:
+            return RowText::size(mStore.diskSize(row));
+        case ResultColumns::Field::Ratio:
+            return RowText::ratio(mStore.diskSize(row), mStore.size(row));
+        case ResultColumns::Field::Location:
+            return displayText(mStore.folderPath(mStore.folder(row)));
+    }
+    return {};
+}
+
+QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    const ResultColumns::Column& column = mColumns[std::size_t(section)];
+    if (role == Qt::DisplayRole) return column.caption.toString();
+    if (role == Qt::TextAlignmentRole) return column.alignment.toInt();
+    return {};
+}
+
+Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+bool ResultListModel::removeRows(int row, int count, const QModelIndex& parent) {
+    if (parent.isValid() || row < 0 || count <= 0 || count > rowCount() - row) return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    const auto first = mRows.begin() + row;
+    mRows.erase(first, first + count);
+    endRemoveRows();
+    return true;
+}
+
+void ResultListModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columnCount()) return;
+    // The order is worked out before anything is announced, so a failure leaves the list as it was.
+    const std::vector<std::uint32_t> places =
+        mSorter.sortedOrder(mRows, mColumns[std::size_t(column)].field, order);
+    std::vector<RowId> sorted(mRows.size());
+    for (std::size_t i = 0; i < places.size(); ++i) sorted[i] = mRows[places[i]];
+
+    Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
+    mRows.swap(sorted);
+    // The selection and the current row are persistent indexes; they follow their rows.
+    const QModelIndexList from = persistentIndexList();
+    if (!from.isEmpty()) {
+        std::vector<int> newRow(places.size());
+        for (std::size_t i = 0; i < places.size(); ++i) newRow[places[i]] = static_cast<int>(i);
+        QModelIndexList to;
+        to.reserve(from.size());
+        for (const QModelIndex& old : from)
+            to.append(index(newRow[std::size_t(old.row())], old.column()));
+        changePersistentIndexList(from, to);
+    }
+    Q_EMIT layoutChanged({}, VerticalSortHint);
+}
+
+void ResultListModel::appendRows(std::span<const RowId> rows) {
+    const std::size_t room = std::size_t(std::numeric_limits<int>::max()) - mRows.size();
+    rows = rows.first(std::min(rows.size(), room));
+    if (rows.empty()) return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    mRows.insert(mRows.end(), rows.begin(), rows.end());
+    endInsertRows();
+}
+
+void ResultListModel::clear() {
+    beginResetModel();
+    mRows = {};
+    endResetModel();
+}
+
+std::string ResultListModel::folderPath(int row) const {
+    return mStore.folderPath(mStore.folder(rowId(row)));
+}
+
+std::string ResultListModel::filePath(int row) const { return mStore.filePath(rowId(row)); }
+
+int ResultListModel::compare(int column, RowId a, RowId b) const {
+    if (column < 0 || column >= columnCount()) return 0;
+    return mSorter.compare(mColumns[std::size_t(column)].field, a, b);
+}
+
+std::size_t ResultListModel::memoryBytes() const {
+    return sizeof(*this) + mRows.capacity() * sizeof(RowId);
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ResultColumns.h"
+#include "ResultStore.h"
+#include "RowSorter.h"
+
+namespace lumbrix {
+
+// The rows of one result list: row ids of the engine's store in display order, 4 bytes a row.
+// Every cell text is made when a view asks for it, as the walk would have written it: sizes in
+// plain decimal bytes, the ratio with one decimal in the locale's separator (or "100"), the
+// location as the folder's path. Names and folders are decoded from their bytes for display only;
+// the paths handed to file actions are the bytes themselves.
+//
+// Appended rows stay at the end until the next sort(). The store must outlive the model, and it
+// may go on growing on another thread: the model reads only the rows it was given. Empty the
+// model with clear() before the store is cleared.
+class ResultListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    ResultListModel(const ResultStore& store, ResultList list, QObject* parent = nullptr);
+
+    ResultList list() const { return mList; }
+    const ResultStore& store() const { return mStore; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    // Selectable, never editable, never a parent.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Takes rows out of the list (the store keeps them). The rows below move up. Returns false,
+    // changing nothing, when the range is not inside the list.
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    // Orders the rows by a column (0-based), ascending or descending. Rows that compare equal keep
+    // their relative order; selected rows stay selected. Does nothing for a column the list lacks.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Appends rows of the store after the last one, with one insertion for the whole batch. Rows
+    // that would take the list past the largest row count a view can show are left out.
+    void appendRows(std::span<const RowId> rows);
+    // Empties the list.
+    void clear();
+
+    RowId rowId(int row) const { return mRows[std::size_t(row)]; }
+    // The bytes of the row's location (its folder's path) and of its file's full path.
+    std::string folderPath(int row) const;
+    std::string filePath(int row) const;
+    // -1, 0 or +1 as row `a` sorts before, with or after row `b` by `column` (0-based), ascending;
+    // 0 for a column the list lacks.
+    int compare(int column, RowId a, RowId b) const;
+
+    // Bytes the model holds beside the store, for measuring.
+    std::size_t memoryBytes() const;
+
+private:
+    const ResultStore& mStore;
+    ResultList mList;
+    std::span<const ResultColumns::Column> mColumns;
+    RowSorter mSorter;
+    std::vector<RowId> mRows;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,82 @@
+#include "ResultSorting.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "ResultListModel.h"
+
+namespace lumbrix {
+
+ResultSorting::ResultSorting(ResultListModel& listView1, ResultListModel& listView2)
+    : mListView1(listView1), mListView2(listView2) {}
+
+int ResultSorting::toggled(int key, int column) { return key == column ? -column : column; }
+
+void ResultSorting::ListView1ColumnClick(int index) {
+    SortKey1 = toggled(SortKey1, index + 1);
+    resortWithWaitCursor(mListView1, SortKey1);
+}
+
+void ResultSorting::ListView2ColumnClick(int index) {
+    SortKey2 = toggled(SortKey2, index + 1);
+    resortWithWaitCursor(mListView2, SortKey2);
+}
+
+void ResultSorting::ViewMenuSortByNameClick(int tag, Page activePage) {
+    switch (activePage) {
+        case Page::TabSheet3:
+            return;
+        case Page::TabSheet1:
+            // The file-size page has no compressed size or ratio: 2 and 3 give its size column,
+            // 4 and 5 its location.
+            SortKey1 = toggled(SortKey1, tag / 2 + 1);
+            resortWithWaitCursor(mListView1, SortKey1);
+            return;
+        case Page::TabSheet2:
+            SortKey2 = toggled(SortKey2, tag);
+            resortWithWaitCursor(mListView2, SortKey2);
+            return;
+    }
+}
+
+void ResultSorting::sortAfterRun() {
+    SortKey2 = -2;
+    SortKey1 = -2;
+    resort(mListView1, SortKey1);
+    resort(mListView2, SortKey2);
+}
+
+int ResultSorting::ListView1Compare(RowId item1, RowId item2) const {
+    return compare(mListView1, SortKey1, item1, item2);
+}
+
+int ResultSorting::ListView2Compare(RowId item1, RowId item2) const {
+    return compare(mListView2, SortKey2, item1, item2);
+}
+
+void ResultSorting::resort(ResultListModel& list, int key) {
+    if (key == 0) return;
+    list.sort(std::abs(key) - 1, key > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void ResultSorting::resortWithWaitCursor(ResultListModel& list, int key) {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // The sort holds the event loop, so the cursor is sent to the display now.
+    QGuiApplication::sync();
+    try {
+        resort(list, key);
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+}
+
+int ResultSorting::compare(const ResultListModel& list, int key, RowId item1, RowId item2) {
+    if (key == 0) return 0;
+    const int result = list.compare(std::abs(key) - 1, item1, item2);
+    return key > 0 ? result : -result;
+}
+
+}  // namespace lumbrix

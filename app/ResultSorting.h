@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ResultStore.h"
+
+namespace lumbrix {
+
+class ResultListModel;
+
+// The sort state of the two result lists and the three ways a sort is asked for: a click on a
+// column header, a command of the View menu's sort submenu, and the end of a search run. The main
+// window owns one and forwards its handlers here; the lists must outlive it.
+//
+// A key is a 1-based column number: +c ascending by column c, -c descending, 0 no order asked
+// for (rows stand as they were added). Both keys start at 0.
+class ResultSorting {
+public:
+    // The pages of the main window: the file-size page (ListView1), the compressed-size page
+    // (ListView2) and the report page.
+    enum class Page { TabSheet1, TabSheet2, TabSheet3 };
+
+    ResultSorting(ResultListModel& listView1, ResultListModel& listView2);
+
+    int sortKey1() const { return SortKey1; }
+    int sortKey2() const { return SortKey2; }
+
+    // The key after a request for `column`: -column if the key was +column, else +column. So a
+    // column sorts ascending first, and a second request for it turns the order round.
+    static int toggled(int key, int column);
+
+    // A click on the header of column `index` (0-based): toggles the list's key for that column
+    // and sorts the list, with the wait cursor showing.
+    void ListView1ColumnClick(int index);
+    void ListView2ColumnClick(int index);
+    // A command of the sort submenu, `tag` being its Tag (1 name, 2 compressed size, 3 size,
+    // 4 ratio, 5 location: the columns of ListView2). On the file-size page the tag maps to the
+    // column tag / 2 + 1 of ListView1; on the report page nothing happens.
+    void ViewMenuSortByNameClick(int tag, Page activePage);
+    // The end of a search run: both lists by their second column, largest first. No wait cursor;
+    // the run shows its own.
+    void sortAfterRun();
+
+    // The three-way comparison of two rows of a list under its current key: negative when
+    // `item1` goes before `item2`, positive when after, 0 when the key does not order them
+    // (always under key 0).
+    int ListView1Compare(RowId item1, RowId item2) const;
+    int ListView2Compare(RowId item1, RowId item2) const;
+
+private:
+    static void resort(ResultListModel& list, int key);
+    static void resortWithWaitCursor(ResultListModel& list, int key);
+    static int compare(const ResultListModel& list, int key, RowId item1, RowId item2);
+
+    ResultListModel& mListView1;
+    ResultListModel& mListView2;
+    int SortKey1 = 0;
+    int SortKey2 = 0;
+};
+
+}  // namespace lumbrix

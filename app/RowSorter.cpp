@@ -1,0 +1,150 @@
+#include "RowSorter.h"
+
+#include <QString>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace lumbrix {
+
+namespace {
+
+struct KeyedRow {
+    std::uint64_t key;
+    std::uint32_t place;
+};
+
+template <typename T>
+int threeWay(const T& a, const T& b) {
+    return (a > b) - (a < b);
+}
+
+QString displayText(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+}  // namespace
+
+RowSorter::RowSorter(const ResultStore& store, const QLocale& collation)
+    : mStore(store), mCollator(collation), mRanker(collation) {}
+
+double RowSorter::ratioTenths(std::uint64_t diskSize, std::uint64_t size) {
+    // The same arithmetic as the ratio text, so that rows compare as their texts read.
+    if (size == 0) return 1000.0;
+    return std::round(double(diskSize) * 1000.0 / double(size));
+}
+
+int RowSorter::compare(ResultColumns::Field field, RowId a, RowId b) const {
+    switch (field) {
+        case ResultColumns::Field::Name:
+            return threeWay(
+                mCollator.compare(displayText(mStore.name(a)), displayText(mStore.name(b))), 0);
+        case ResultColumns::Field::Size:
+            return threeWay(mStore.size(a), mStore.size(b));
+        case ResultColumns::Field::DiskSize:
+            return threeWay(mStore.diskSize(a), mStore.diskSize(b));
+        case ResultColumns::Field::Ratio:
+            return threeWay(ratioTenths(mStore.diskSize(a), mStore.size(a)),
+                            ratioTenths(mStore.diskSize(b), mStore.size(b)));
+        case ResultColumns::Field::Location:
+            if (mStore.folder(a) == mStore.folder(b)) return 0;
+            return threeWay(mCollator.compare(displayText(mStore.folderPath(mStore.folder(a))),
+                                              displayText(mStore.folderPath(mStore.folder(b)))),
+                            0);
+    }
+    return 0;
+}
+
+std::vector<std::uint32_t> RowSorter::nameRanks(std::span<const RowId> rows) const {
+    // Names repeat a lot (README, index.html, ...), so each distinct name is ranked once. An open
+    // addressing table of distinct indexes + 1, at most half full, finds the repeats.
+    std::vector<std::string_view> distinct;
+    std::vector<std::uint32_t> ranks(rows.size());
+    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, 2 * rows.size()));
+    std::vector<std::uint32_t> table(slots, 0);
+    const std::hash<std::string_view> hash;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string_view name = mStore.name(rows[i]);
+        std::size_t slot = hash(name) & (slots - 1);
+        while (table[slot] != 0 && distinct[table[slot] - 1] != name)
+            slot = (slot + 1) & (slots - 1);
+        if (table[slot] == 0) {
+            distinct.push_back(name);
+            table[slot] = static_cast<std::uint32_t>(distinct.size());
+        }
+        ranks[i] = table[slot] - 1;
+    }
+    table = {};
+    const std::vector<std::uint32_t> distinctRanks = mRanker.ranks(distinct);
+    for (std::uint32_t& rank : ranks) rank = distinctRanks[rank];
+    return ranks;
+}
+
+std::vector<std::uint32_t> RowSorter::locationRanks(std::span<const RowId> rows) const {
+    // Rows share their folders, so each folder's path is built and ranked once.
+    constexpr std::uint32_t kUnseen = 0xffffffffu;
+    std::vector<std::uint32_t> slotOf(mStore.folderCount(), kUnseen);
+    std::vector<std::string> paths;
+    for (const RowId row : rows) {
+        std::uint32_t& slot = slotOf[mStore.folder(row)];
+        if (slot != kUnseen) continue;
+        slot = static_cast<std::uint32_t>(paths.size());
+        paths.push_back(mStore.folderPath(mStore.folder(row)));
+    }
+    const std::vector<std::string_view> texts(paths.begin(), paths.end());
+    const std::vector<std::uint32_t> pathRanks = mRanker.ranks(texts);
+    std::vector<std::uint32_t> ranks(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        ranks[i] = pathRanks[slotOf[mStore.folder(rows[i])]];
+    return ranks;
+}
+
+std::vector<std::uint32_t> RowSorter::sortedOrder(std::span<const RowId> rows,
+                                                  ResultColumns::Field field,
+                                                  Qt::SortOrder order) const {
+    std::vector<KeyedRow> keyed(rows.size());
+    const auto fill = [&](const auto& keyOf) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            keyed[i] = {keyOf(i), static_cast<std::uint32_t>(i)};
+    };
+    switch (field) {
+        case ResultColumns::Field::Name: {
+            const std::vector<std::uint32_t> ranks = nameRanks(rows);
+            fill([&](std::size_t i) { return std::uint64_t{ranks[i]}; });
+            break;
+        }
+        case ResultColumns::Field::Location: {
+            const std::vector<std::uint32_t> ranks = locationRanks(rows);
+            fill([&](std::size_t i) { return std::uint64_t{ranks[i]}; });
+            break;
+        }
+        case ResultColumns::Field::Size:
+            fill([&](std::size_t i) { return mStore.size(rows[i]); });
+            break;
+        case ResultColumns::Field::DiskSize:
+            fill([&](std::size_t i) { return mStore.diskSize(rows[i]); });
+            break;
+        case ResultColumns::Field::Ratio:
+            // A ratio is never negative, and the bits of non-negative doubles order as their
+            // values.
+            fill([&](std::size_t i) {
+                return std::bit_cast<std::uint64_t>(
+                    ratioTenths(mStore.diskSize(rows[i]), mStore.size(rows[i])));
+            });
+            break;
+    }
+    if (order == Qt::DescendingOrder)
+        for (KeyedRow& row : keyed) row.key = ~row.key;
+    // The place breaks ties, so equal keys keep their order whichever the direction.
+    std::sort(keyed.begin(), keyed.end(), [](const KeyedRow& a, const KeyedRow& b) {
+        return a.key != b.key ? a.key < b.key : a.place < b.place;
+    });
+    std::vector<std::uint32_t> places(rows.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) places[i] = keyed[i].place;
+    return places;
+}
+
+}  // namespace lumbrix

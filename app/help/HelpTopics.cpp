@@ -1,0 +1,78 @@
+#include "HelpTopics.h"
+
+#include <QFile>
+#include <QStringView>
+#include <QTextDocument>
+#include <algorithm>
+
+// Outside the namespace: the declaration that Q_INIT_RESOURCE makes must name the global symbol.
+// Calling it pulls the compiled pages out of the static library into every program that asks for
+// help, which the linker would otherwise drop as unreferenced; calling it twice does no harm.
+static void initHelpResources() { Q_INIT_RESOURCE(help); }
+
+namespace lumbrix {
+
+namespace {
+
+struct TopicPage {
+    int context;
+    QStringView file;
+};
+
+// In the order of the contents page.
+constexpr TopicPage kTopicPages[] = {
+    {10, u"main-window.html"}, {100, u"search-target.html"}, {110, u"size-list.html"},
+    {120, u"disk-size-list.html"}, {130, u"report.html"}, {140, u"settings.html"},
+};
+
+QUrl helpPage(QStringView file) { return QUrl(QStringLiteral("qrc:/help/").append(file)); }
+
+QString folded(const QString& text) {
+    return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
+
+}  // namespace
+
+HelpTopics::HelpTopics() {
+    initHelpResources();
+    for (const TopicPage& entry : kTopicPages) {
+        const QUrl page = helpPage(entry.file);
+        QFile file(QStringLiteral(":") + page.path());
+        QTextDocument document;
+        document.setBaseUrl(page);
+        if (file.open(QIODevice::ReadOnly)) document.setHtml(QString::fromUtf8(file.readAll()));
+        mTopics.append({entry.context, page,
+                        document.metaInformation(QTextDocument::DocumentTitle),
+                        folded(document.toPlainText())});
+    }
+}
+
+QUrl HelpTopics::contentsPage() { return helpPage(u"index.html"); }
+
+QUrl HelpTopics::pageFor(int context) {
+    for (const TopicPage& entry : kTopicPages) {
+        if (entry.context == context) return helpPage(entry.file);
+    }
+    return contentsPage();
+}
+
+int HelpTopics::contextOf(const QUrl& page) {
+    const QUrl withoutAnchor = page.adjusted(QUrl::RemoveFragment);
+    for (const TopicPage& entry : kTopicPages) {
+        if (helpPage(entry.file) == withoutAnchor) return entry.context;
+    }
+    return 0;
+}
+
+QList<HelpTopics::Topic> HelpTopics::find(const QString& words) const {
+    const QStringList wanted = folded(words).simplified().split(u' ', Qt::SkipEmptyParts);
+    QList<Topic> found;
+    for (const Topic& topic : mTopics) {
+        const bool holdsAll = std::ranges::all_of(
+            wanted, [&topic](const QString& word) { return topic.foldedText.contains(word); });
+        if (holdsAll) found.append(topic);
+    }
+    return found;
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,119 @@
+#include "HelpWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "UiFont.h"
+
+namespace lumbrix {
+
+namespace {
+
+constexpr int kPageRole = Qt::UserRole;
+
+QPushButton* makeButton(const QString& text, const QString& accessibleName, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setAccessibleName(accessibleName);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      mSearchField(new QLineEdit(this)),
+      mMatches(new QListWidget(this)),
+      mContentsButton(makeButton(QStringLiteral("目次(&C)"), QStringLiteral("目次"), this)),
+      mBackButton(makeButton(QStringLiteral("戻る(&B)"), QStringLiteral("戻る"), this)),
+      mForwardButton(makeButton(QStringLiteral("進む(&F)"), QStringLiteral("進む"), this)),
+      mBrowser(new QTextBrowser(this)) {
+    setWindowTitle(QStringLiteral("Lumbrix ﾍﾙﾌﾟ"));
+    setFont(UiFont::gothic(12));
+    resize(640, 480);
+
+    auto* searchLabel = new QLabel(QStringLiteral("ﾄﾋﾟｯｸの検索(&S):"), this);
+    searchLabel->setBuddy(mSearchField);
+    mSearchField->setAccessibleName(QStringLiteral("ﾄﾋﾟｯｸの検索"));
+    mSearchField->setClearButtonEnabled(true);
+    mMatches->setAccessibleName(QStringLiteral("見つかったﾄﾋﾟｯｸ"));
+    mBrowser->setAccessibleName(QStringLiteral("ﾍﾙﾌﾟの本文"));
+    mBackButton->setEnabled(false);
+    mForwardButton->setEnabled(false);
+
+    auto* searchPane = new QWidget(this);
+    auto* searchLayout = new QVBoxLayout(searchPane);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    searchLayout->addWidget(searchLabel);
+    searchLayout->addWidget(mSearchField);
+    searchLayout->addWidget(mMatches);
+
+    auto* pagePane = new QWidget(this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(mContentsButton);
+    buttons->addWidget(mBackButton);
+    buttons->addWidget(mForwardButton);
+    buttons->addStretch();
+    auto* pageLayout = new QVBoxLayout(pagePane);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addLayout(buttons);
+    pageLayout->addWidget(mBrowser);
+
+    auto* splitter = new QSplitter(this);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(searchPane);
+    splitter->addWidget(pagePane);
+    splitter->setSizes({180, 460});
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter);
+
+    connect(mSearchField, &QLineEdit::textChanged, this, &HelpWindow::listMatches);
+    connect(mSearchField, &QLineEdit::returnPressed, this, &HelpWindow::openChosenMatch);
+    connect(mMatches, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        showPage(item->data(kPageRole).toUrl());
+    });
+    connect(mContentsButton, &QPushButton::clicked, this,
+            [this] { showPage(HelpTopics::contentsPage()); });
+    connect(mBackButton, &QPushButton::clicked, mBrowser, &QTextBrowser::backward);
+    connect(mForwardButton, &QPushButton::clicked, mBrowser, &QTextBrowser::forward);
+    connect(mBrowser, &QTextBrowser::backwardAvailable, mBackButton, &QPushButton::setEnabled);
+    connect(mBrowser, &QTextBrowser::forwardAvailable, mForwardButton, &QPushButton::setEnabled);
+
+    listMatches(QString());
+}
+
+void HelpWindow::showPage(const QUrl& page) { mBrowser->setSource(page); }
+
+void HelpWindow::focusSearch() {
+    mSearchField->setFocus(Qt::OtherFocusReason);
+    mSearchField->selectAll();
+}
+
+QUrl HelpWindow::currentPage() const { return mBrowser->source(); }
+
+QString HelpWindow::currentTitle() const { return mBrowser->documentTitle(); }
+
+void HelpWindow::listMatches(const QString& words) {
+    mMatches->clear();
+    for (const HelpTopics::Topic& topic : mTopics.find(words)) {
+        auto* item = new QListWidgetItem(topic.title, mMatches);
+        item->setData(kPageRole, topic.page);
+    }
+    if (mMatches->count() > 0) mMatches->setCurrentRow(0);
+}
+
+// Enter in the search field opens the topic chosen in the list, which is the first match until
+// the user chooses another, so typing a word and pressing Enter is enough.
+void HelpWindow::openChosenMatch() {
+    if (const QListWidgetItem* item = mMatches->currentItem()) {
+        showPage(item->data(kPageRole).toUrl());
+    }
+}
+
+}  // namespace lumbrix

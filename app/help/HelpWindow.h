@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+#include "HelpTopics.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTextBrowser;
+
+namespace lumbrix {
+
+// The window the help is read in: the page on the right, with buttons for the contents and for
+// going back and forward through the pages seen; on the left the topic search, a field whose
+// matching topics are listed as the user types, and which opens the chosen one. It is an ordinary
+// window beside the program's own, never modal, so the user can read while working.
+class HelpWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+    // Shows `page`, a page of the help resources, and remembers it in the back/forward history.
+    void showPage(const QUrl& page);
+    // Puts the input focus into the search field with its text selected, ready for new words.
+    void focusSearch();
+
+    QUrl currentPage() const;
+    // The title of the page shown, as its <title> element gives it.
+    QString currentTitle() const;
+
+private:
+    void listMatches(const QString& words);
+    void openChosenMatch();
+
+    HelpTopics mTopics;
+    QLineEdit* mSearchField;
+    QListWidget* mMatches;
+    QPushButton* mContentsButton;
+    QPushButton* mBackButton;
+    QPushButton* mForwardButton;
+    QTextBrowser* mBrowser;
+};
+
+}  // namespace lumbrix
