@@ -1,30 +1,45 @@
 #include "ResultListView.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 
 #include "ResultListModel.h"
+#include "RowFocusDelegate.h"
 
 namespace lumbrix {
 
 ResultListView::ResultListView(const ResultStore& store, ResultList list, QWidget* parent)
-    : QTreeView(parent), mModel(new ResultListModel(store, list, this)) {
+    : QTableView(parent), mModel(new ResultListModel(store, list, this)) {
     setModel(mModel);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setExpandsOnDoubleClick(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+    setItemDelegate(new RowFocusDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    // As in a list: Tab leaves the view rather than walking its cells, and long locations can be
+    // scrolled into view bit by bit rather than a column at a time.
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
-    QHeaderView* columns = header();
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    // The rows are sized for the cells' text, which may be smaller than the header's own floor.
+    rows->setMinimumSectionSize(1);
+    fitRowHeight();
+
+    QHeaderView* columns = horizontalHeader();
     columns->setSectionsClickable(true);
     columns->setSectionsMovable(false);
     columns->setStretchLastSection(false);
+    // Every column of a selected row is selected; a table would mark all the captions for it.
+    columns->setHighlightSections(false);
     const auto table = ResultColumns::of(list);
     for (std::size_t i = 0; i < table.size(); ++i)
         columns->resizeSection(static_cast<int>(i), table[i].width);
@@ -74,6 +89,68 @@ void ResultListView::suspendUpdates() {
 
 void ResultListView::resumeUpdates() {
     if (mSuspended > 0 && --mSuspended == 0) setUpdatesEnabled(true);
+}
+
+QModelIndex ResultListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    switch (cursorAction) {
+        case MoveHome:
+        case MoveEnd:
+            // A table stays on the row and goes to its first or last cell unless Ctrl is held.
+            return QTableView::moveCursor(cursorAction, modifiers | Qt::ControlModifier);
+        case MoveLeft:
+        case MoveRight: {
+            QScrollBar* bar = horizontalScrollBar();
+            const int step = cursorAction == MoveLeft ? -bar->singleStep() : bar->singleStep();
+            bar->setValue(bar->value() + (isRightToLeft() ? -step : step));
+            return currentIndex();
+        }
+        default:
+            return QTableView::moveCursor(cursorAction, modifiers);
+    }
+}
+
+void ResultListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    // The table redraws only the two cells, but the focus frame goes round their whole rows.
+    for (const QModelIndex& index : {previous, current})
+        if (index.isValid()) viewport()->update(rowRect(index.row()));
+}
+
+void ResultListView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !current.isValid()) return;
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    // Some styles draw the frame only once the keyboard has been used; item views always show it.
+    frame.state |= QStyle::State_KeyboardFocusChange;
+    frame.rect = rowRect(current.row());
+    frame.backgroundColor = frame.palette.color(
+        selectionModel()->isSelected(current) ? QPalette::Highlight : QPalette::Base);
+    QPainter painter(viewport());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+void ResultListView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitRowHeight();
+}
+
+void ResultListView::fitRowHeight() {
+    // Measured once for all rows: the sizes of rows are never asked of the cells themselves, which
+    // would cost a pass over every row.
+    QStyleOptionViewItem cell;
+    initViewItemOption(&cell);
+    cell.features |= QStyleOptionViewItem::HasDisplay;
+    cell.text = QStringLiteral("0");
+    const int height =
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), this).height();
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+QRect ResultListView::rowRect(int row) const {
+    const int lastColumn = mModel->columnCount() - 1;
+    return visualRect(mModel->index(row, 0)).united(visualRect(mModel->index(row, lastColumn)));
 }
 
 }  // namespace lumbrix

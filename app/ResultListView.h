@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPoint>
-#include <QTreeView>
+#include <QTableView>
 #include <span>
 
 #include "ResultColumns.h"
@@ -15,7 +15,14 @@ class ResultListModel;
 // columns, several rows selectable at once, nothing editable, clickable column headers. It owns
 // its model and offers the list operations the window's commands use. Rows are addressed by their
 // 0-based place in the list, which changes when rows above are removed or the list is sorted.
-class ResultListView : public QTreeView {
+//
+// It is a table underneath because a table with rows of one fixed height keeps only a few bytes
+// per row of its own, where a tree keeps a layout record per row; at millions of rows that is
+// most of the list's memory. The table's keyboard focus on one cell is made a row's: the focus
+// frame goes round the whole row, Home and End go to the first and last row, and Left and Right
+// scroll the columns instead of moving between cells. selectRow() and rowAt() hide the table's
+// functions of those names and mean what is written below.
+class ResultListView : public QTableView {
     Q_OBJECT
 
 public:
@@ -48,7 +55,19 @@ Q_SIGNALS:
     // A column header was clicked; `column` is its 0-based place.
     void columnClicked(int column);
 
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Sets the height of every row to what a cell of one line of text asks for in the current
+    // font and style.
+    void fitRowHeight();
+    // The viewport rectangle of a whole row, across every column.
+    QRect rowRect(int row) const;
+
     ResultListModel* mModel;
     int mSuspended = 0;
 };

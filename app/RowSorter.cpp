@@ -3,10 +3,11 @@
 #include <QString>
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "RowText.h"
 
 namespace lumbrix {
 
@@ -31,12 +32,6 @@ QString displayText(std::string_view bytes) {
 RowSorter::RowSorter(const ResultStore& store, const QLocale& collation)
     : mStore(store), mCollator(collation), mRanker(collation) {}
 
-double RowSorter::ratioTenths(std::uint64_t diskSize, std::uint64_t size) {
-    // The same arithmetic as the ratio text, so that rows compare as their texts read.
-    if (size == 0) return 1000.0;
-    return std::round(double(diskSize) * 1000.0 / double(size));
-}
-
 int RowSorter::compare(ResultColumns::Field field, RowId a, RowId b) const {
     switch (field) {
         case ResultColumns::Field::Name:
@@ -47,8 +42,8 @@ int RowSorter::compare(ResultColumns::Field field, RowId a, RowId b) const {
         case ResultColumns::Field::DiskSize:
             return threeWay(mStore.diskSize(a), mStore.diskSize(b));
         case ResultColumns::Field::Ratio:
-            return threeWay(ratioTenths(mStore.diskSize(a), mStore.size(a)),
-                            ratioTenths(mStore.diskSize(b), mStore.size(b)));
+            return threeWay(RowText::ratioTenths(mStore.diskSize(a), mStore.size(a)),
+                            RowText::ratioTenths(mStore.diskSize(b), mStore.size(b)));
         case ResultColumns::Field::Location:
             if (mStore.folder(a) == mStore.folder(b)) return 0;
             return threeWay(mCollator.compare(displayText(mStore.folderPath(mStore.folder(a))),
@@ -128,11 +123,10 @@ std::vector<std::uint32_t> RowSorter::sortedOrder(std::span<const RowId> rows,
             fill([&](std::size_t i) { return mStore.diskSize(rows[i]); });
             break;
         case ResultColumns::Field::Ratio:
-            // A ratio is never negative, and the bits of non-negative doubles order as their
-            // values.
+            // A ratio is never negative, so its tenths keep their order as unsigned keys.
             fill([&](std::size_t i) {
-                return std::bit_cast<std::uint64_t>(
-                    ratioTenths(mStore.diskSize(rows[i]), mStore.size(rows[i])));
+                return static_cast<std::uint64_t>(
+                    RowText::ratioTenths(mStore.diskSize(rows[i]), mStore.size(rows[i])));
             });
             break;
     }

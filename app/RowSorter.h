@@ -32,9 +32,6 @@ public:
     std::vector<std::uint32_t> sortedOrder(std::span<const RowId> rows, ResultColumns::Field field,
                                            Qt::SortOrder order) const;
 
-    // The ratio as its text reads, in tenths of a percent; 1000 for an empty file.
-    static double ratioTenths(std::uint64_t diskSize, std::uint64_t size);
-
 private:
     std::vector<std::uint32_t> nameRanks(std::span<const RowId> rows) const;
     std::vector<std::uint32_t> locationRanks(std::span<const RowId> rows) const;

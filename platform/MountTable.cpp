@@ -291,14 +291,9 @@ std::optional<MountTable::Mount> hiddenRoot(const std::vector<MountTable::Mount>
     struct statfs usage {};
     struct stat status {};
     if (statfs("/", &usage) != 0 || stat("/", &status) != 0) return std::nullopt;
-    MountTable::Mount root;
-    root.mountId = -1;
-    root.devMajor = major(status.st_dev);
-    root.devMinor = minor(status.st_dev);
-    root.root = "/";
-    root.mountPoint = "/";
-    root.fileSystem = fileSystemByMagic(usage.f_type);
-    return root;
+    return MountTable::Mount{
+        -1, major(status.st_dev), minor(status.st_dev), "/", "/", fileSystemByMagic(usage.f_type),
+        {}};
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ void FindAnimation::paintEvent(QPaintEvent*) {
 
     // The glass circles over the pages, one turn per cycle.
     const qreal angle = 2 * std::numbers::pi * mFrame / kFrames;
-    const QPointF centre(w * 0.42 + std::cos(angle) * w * 0.14, h * 0.40 + std::sin(angle) * h * 0.12);
+    const QPointF centre(w * 0.42 + std::cos(angle) * w * 0.14,
+                         h * 0.40 + std::sin(angle) * h * 0.12);
     const qreal radius = w * 0.16;
     painter.setPen(QPen(QColor(0, 0, 160), 3, Qt::SolidLine, Qt::RoundCap));
     const QPointF handle = centre + QPointF(radius * 0.7, radius * 0.7);

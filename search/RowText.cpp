@@ -1,6 +1,7 @@
 #include "RowText.h"
 
 #include <cmath>
+#include <limits>
 
 namespace lumbrix {
 
@@ -8,11 +9,18 @@ QString RowText::size(std::uint64_t bytes) { return QString::number(bytes); }
 
 QString RowText::ratio(std::uint64_t compressed, std::uint64_t size, const QLocale& locale) {
     if (size == 0) return QStringLiteral("100");
+    const std::int64_t tenths = ratioTenths(compressed, size);
+    return QString::number(tenths / 10) + locale.decimalPoint() + QString::number(tenths % 10);
+}
+
+std::int64_t RowText::ratioTenths(std::uint64_t compressed, std::uint64_t size) {
+    if (size == 0) return 1000;
     // Round half away from zero on the tenth, as a picture format does, not printf's half-to-even.
     const double tenths = std::round(double(compressed) * 1000.0 / double(size));
-    QString text = QString::number(tenths / 10.0, 'f', 1);
-    text.replace(u'.', locale.decimalPoint());
-    return text;
+    // 2^63 is exact as a double; converting it or anything larger to int64 would be undefined.
+    constexpr double kPastLargest = 9223372036854775808.0;
+    if (tenths >= kPastLargest) return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(tenths);
 }
 
 }  // namespace lumbrix

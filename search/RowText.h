@@ -12,9 +12,15 @@ public:
     // A size as plain decimal bytes: no separators, no unit.
     static QString size(std::uint64_t bytes);
     // The compression ratio, compressed size x 100 / size, to the nearest tenth with exactly one
-    // decimal in the locale's separator, no grouping and no upper limit; "100" for an empty file.
+    // decimal in the locale's separator and no grouping; "100" for an empty file. It reads as
+    // ratioTenths() / 10.
     static QString ratio(std::uint64_t compressed, std::uint64_t size,
                          const QLocale& locale = QLocale());
+    // The compression ratio in tenths of a percent, rounded half away from zero; 1000 for an
+    // empty file. The lists sort by it, so rows order as their ratio texts read. A ratio past the
+    // largest int64 (a compressed size quadrillions of times the size, which no file system
+    // reports) is held at that largest value.
+    static std::int64_t ratioTenths(std::uint64_t compressed, std::uint64_t size);
 };
 
 }  // namespace lumbrix

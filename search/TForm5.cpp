@@ -46,7 +46,9 @@ TForm5::TForm5(SearchRunHost& host, QWidget* parent)
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setGeometry(0, 0, 289, 73);
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel2->setEnabled(false);
+    // Nothing in the progress area takes input, but it is not drawn greyed out either.
+    Panel2->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Panel2->setFocusPolicy(Qt::NoFocus);
 
     Animate1 = new FindAnimation(Panel2);
     Animate1->setObjectName(QStringLiteral("Animate1"));
@@ -68,6 +70,8 @@ TForm5::TForm5(SearchRunHost& host, QWidget* parent)
     MemoPath->setGeometry(67, 25, 209, 44);
     MemoPath->setFrameStyle(QFrame::NoFrame);
     MemoPath->setReadOnly(true);
+    MemoPath->setFocusPolicy(Qt::NoFocus);
+    MemoPath->setTextInteractionFlags(Qt::NoTextInteraction);
     MemoPath->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemoPath->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemoPath->setBackgroundRole(QPalette::Window);
@@ -93,8 +97,8 @@ TForm5::~TForm5() {
 
 void TForm5::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // A run starts each time the program shows the dialog, not when the window system shows it again
-    // (after it was minimised, say).
+    // A run starts each time the program shows the dialog, not when the window system shows it
+    // again (after it was minimised, say).
     if (!event->spontaneous()) FormActivate();
 }
 
@@ -186,7 +190,8 @@ void TForm5::ButtonOKCanClick() {
 }
 
 void TForm5::keyPressEvent(QKeyEvent* event) {
-    // The one button is both the default and the cancel button: Enter and Esc press it, and only it.
+    // The one button is both the default and the cancel button: Enter and Esc press it, and only
+    // it.
     switch (event->key()) {
         case Qt::Key_Escape:
         case Qt::Key_Return:

@@ -21,8 +21,10 @@ class SearchRunHost;
 
 // The progress dialog, and the search run it carries out each time it is shown. The walk runs on a
 // worker thread; the dialog stays live, shows the folder being entered, feeds the rows into the
-// (suspended) result lists and the lines into the report as they come, and turns its one button from
-// "&Cancel" into "&OK" when the run is over. Enter and Esc press that button; there is no close box.
+// (suspended) result lists and the lines into the report as they come, and turns its one button
+// from
+// "&Cancel" into "&OK" when the run is over. Enter and Esc press that button; there is no close
+// box.
 class TForm5 : public QDialog {
     Q_OBJECT
 public:

@@ -21,8 +21,8 @@ struct TopicPage {
 
 // In the order of the contents page.
 constexpr TopicPage kTopicPages[] = {
-    {10, u"main-window.html"}, {100, u"search-target.html"}, {110, u"size-list.html"},
-    {120, u"disk-size-list.html"}, {130, u"report.html"}, {140, u"settings.html"},
+    {10, u"main-window.html"},     {100, u"search-target.html"}, {110, u"size-list.html"},
+    {120, u"disk-size-list.html"}, {130, u"report.html"},        {140, u"settings.html"},
 };
 
 QUrl helpPage(QStringView file) { return QUrl(QStringLiteral("qrc:/help/").append(file)); }
@@ -41,8 +41,7 @@ HelpTopics::HelpTopics() {
         QTextDocument document;
         document.setBaseUrl(page);
         if (file.open(QIODevice::ReadOnly)) document.setHtml(QString::fromUtf8(file.readAll()));
-        mTopics.append({entry.context, page,
-                        document.metaInformation(QTextDocument::DocumentTitle),
+        mTopics.append({entry.context, page, document.metaInformation(QTextDocument::DocumentTitle),
                         folded(document.toPlainText())});
     }
 }

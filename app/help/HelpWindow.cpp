@@ -75,9 +75,8 @@ HelpWindow::HelpWindow(QWidget* parent)
 
     connect(mSearchField, &QLineEdit::textChanged, this, &HelpWindow::listMatches);
     connect(mSearchField, &QLineEdit::returnPressed, this, &HelpWindow::openChosenMatch);
-    connect(mMatches, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        showPage(item->data(kPageRole).toUrl());
-    });
+    connect(mMatches, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { showPage(item->data(kPageRole).toUrl()); });
     connect(mContentsButton, &QPushButton::clicked, this,
             [this] { showPage(HelpTopics::contentsPage()); });
     connect(mBackButton, &QPushButton::clicked, mBrowser, &QTextBrowser::backward);

@@ -145,6 +145,17 @@ void BM_Append(benchmark::State& state) {
 }
 BENCHMARK(BM_Append)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same through a list view, which takes note of each batch's rows as they arrive.
+void BM_AppendToView(benchmark::State& state) {
+    SearchResult& result = searchResult();
+    for (auto _ : state) {
+        ResultListView view(result.store, ResultList::ListView2);
+        appendInBatches(*view.resultModel(), result.rows);
+        benchmark::DoNotOptimize(view.rowCount());
+    }
+}
+BENCHMARK(BM_AppendToView)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Sorting a list in walk order by one column, ascending: range(0) is the list, range(1) the
 // column.
 void BM_Sort(benchmark::State& state) {
@@ -195,15 +206,19 @@ void BM_SelectAll(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The view's own layout of all rows, done after each batch and each sort, and what it keeps.
+// The view's own layout of all rows, done after each batch and each sort, and what the view keeps
+// per row: whatever it records as the rows arrive and as it lays them out, apart from the model.
 void BM_ViewLayout(benchmark::State& state) {
     SearchResult& result = searchResult();
     ResultListView view(result.store, ResultList::ListView1);
     view.resize(800, 600);
-    view.appendRows(result.rows);
     const std::size_t before = heapBytes();
+    const std::size_t modelBefore = view.resultModel()->memoryBytes();
+    view.appendRows(result.rows);
     view.doItemsLayout();
-    state.counters["view_B/row"] = double(heapBytes() - before) / double(result.rows.size());
+    const std::size_t modelBytes = view.resultModel()->memoryBytes() - modelBefore;
+    state.counters["view_B/row"] =
+        double(heapBytes() - before - modelBytes) / double(result.rows.size());
     for (auto _ : state) view.doItemsLayout();
 }
 BENCHMARK(BM_ViewLayout)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,8 +1,6 @@
 #include "ScanOutput.h"
 
-#include <algorithm>
-#include <numeric>
-
+#include "ResultOrder.h"
 #include "RowText.h"
 
 namespace lumbrix {
@@ -71,22 +69,6 @@ void ScanOutput::appendEscaped(std::string& out, std::string_view bytes) {
     }
 }
 
-std::vector<RowId> ScanOutput::sizeListOrder(const ResultStore& store) {
-    std::vector<RowId> order(store.rowCount());
-    std::iota(order.begin(), order.end(), RowId{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](RowId a, RowId b) { return store.size(a) > store.size(b); });
-    return order;
-}
-
-std::vector<RowId> ScanOutput::secondListOrder(const ResultStore& store) {
-    std::vector<RowId> order(store.secondListCount());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = store.secondListRow(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](RowId a, RowId b) { return store.diskSize(a) > store.diskSize(b); });
-    return order;
-}
-
 void ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
                        bool withSecondList) {
     BlockWriter writer(stream);
@@ -97,7 +79,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
     }
     LocationCache locations(store);
     writer.lineDone();
-    for (RowId row : sizeListOrder(store)) {
+    for (RowId row : ResultOrder::sizeListLargestFirst(store)) {
         appendEscaped(out, store.name(row));
         out += '\t';
         appendNumber(out, store.size(row));
@@ -107,7 +89,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
     }
     if (!withSecondList) return;
     writer.lineDone();
-    for (RowId row : secondListOrder(store)) {
+    for (RowId row : ResultOrder::secondListLargestFirst(store)) {
         appendEscaped(out, store.name(row));
         out += '\t';
         appendNumber(out, store.diskSize(row));

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ResultStore.h"
 
@@ -23,10 +22,6 @@ public:
                       bool withSecondList);
     // Appends `bytes` to `out` with tab, newline and backslash escaped.
     static void appendEscaped(std::string& out, std::string_view bytes);
-    // Row ids of the size list ordered by size, largest first; ties keep walk order.
-    static std::vector<RowId> sizeListOrder(const ResultStore& store);
-    // Row ids of the compressed-size list ordered by compressed size, largest first.
-    static std::vector<RowId> secondListOrder(const ResultStore& store);
 };
 
 }  // namespace lumbrix

@@ -190,7 +190,7 @@ TEST(ResultSortingTest, HeaderClicksSortWithTheWaitCursor) {
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
 
-    QHeaderView* header = view.header();
+    QHeaderView* header = view.horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
     EXPECT_EQ(lists.sorting.sortKey1(), 2);

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QLocale>
 #include <algorithm>
-#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "RowSorter.h"
-#include "RowText.h"
 #include "StoreFixture.h"
 
 namespace lumbrix {
@@ -60,18 +57,6 @@ TEST(RowSorterTest, RatiosCompareByTheValueTheirTextShows) {
                                   over}));
     EXPECT_EQ(sorter.compare(Field::Ratio, hundredEmpty, hundred), 0);
     EXPECT_GT(sorter.compare(Field::Ratio, hundredEmpty, ninetyNine9), 0);
-}
-
-// The ratio is compared as a number kept beside the text; it must be the number the text reads.
-TEST(RowSorterTest, RatioValueIsTheTextsValue) {
-    const std::uint64_t pairs[][2] = {{0, 0},          {1, 0},       {0, 7},         {1, 3},
-                                      {2, 3},          {1, 2000},    {3, 2000},      {999, 1000},
-                                      {99996, 100000}, {1 << 20, 1}, {1, 1ull << 62}};
-    for (const auto& [diskSize, size] : pairs) {
-        const double shown = RowText::ratio(diskSize, size, QLocale::c()).toDouble();
-        EXPECT_EQ(RowSorter::ratioTenths(diskSize, size), std::round(shown * 10.0))
-            << diskSize << '/' << size;
-    }
 }
 
 TEST(RowSorterTest, EqualRowsKeepTheirOrderInBothDirections) {

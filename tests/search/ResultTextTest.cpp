@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "QtPrinting.h"
 #include "RowText.h"
 #include "SearchReport.h"
@@ -7,18 +10,37 @@
 namespace lumbrix::test {
 namespace {
 
+// The lists sort by ratioTenths(), so for every case it must be the number the text reads.
 TEST(RowText, RatioIsOneDecimalInTheLocaleOrHundredForEmptyFiles) {
     const QLocale c(QLocale::C);
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
     struct Case {
         std::uint64_t compressed, size;
+        std::int64_t tenths;
         const char16_t* text;
     };
-    for (const Case& k :
-         {Case{1000000, 4000000, u"25.0"}, Case{1000000, 3000000, u"33.3"},
-          Case{2000000, 3000000, u"66.7"}, Case{0, 0, u"100"}, Case{5, 0, u"100"},
-          Case{4096, 1, u"409600.0"}, Case{3002368, 3000000, u"100.1"}, Case{0, 12345, u"0.0"}})
+    for (const Case& k : {
+             Case{1000000, 4000000, 250, u"25.0"},
+             Case{1000000, 3000000, 333, u"33.3"},
+             Case{2000000, 3000000, 667, u"66.7"},
+             Case{0, 0, 1000, u"100"},
+             Case{5, 0, 1000, u"100"},
+             Case{4096, 1, 4096000, u"409600.0"},
+             Case{3002368, 3000000, 1001, u"100.1"},
+             Case{0, 12345, 0, u"0.0"},
+             Case{1, 2000, 1, u"0.1"},  // half a tenth rounds up, not to even
+             Case{3, 2000, 2, u"0.2"},
+             Case{999, 1000, 999, u"99.9"},
+             Case{99996, 100000, 1000, u"100.0"},
+             Case{1, 1ull << 62, 0, u"0.0"},
+             Case{1ull << 53, 1, 9007199254740992000, u"900719925474099200.0"},
+             Case{~0ull, 1, kLargest, u"922337203685477580.7"},
+         }) {
+        EXPECT_EQ(RowText::ratioTenths(k.compressed, k.size), k.tenths)
+            << k.compressed << '/' << k.size;
         EXPECT_EQ(RowText::ratio(k.compressed, k.size, c), QString::fromUtf16(k.text))
             << k.compressed << '/' << k.size;
+    }
     EXPECT_EQ(RowText::ratio(1000000, 4000000, QLocale(QLocale::German)), QStringLiteral("25,0"));
     EXPECT_EQ(RowText::size(5368709120ull), QStringLiteral("5368709120"));
 }

@@ -1,8 +1,9 @@
+#include <unistd.h>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
-#include <unistd.h>
 
 #include "SearchReport.h"
 #include "SearchRunHost.h"
@@ -68,8 +69,8 @@ void TForm5Test::runsToTheEndAndClosesOnEnter() {
     QCOMPARE(host.sorted, 1);
     QVERIFY(dialog.MemoPath->toPlainText().isEmpty());
     QVERIFY(dialog.ButtonOKCan->isEnabled());
-    QVERIFY(host.report.at(1).startsWith(QStringLiteral("検索ﾌｫﾙﾀﾞは %1 です(")
-                                             .arg(QString::fromStdString(tree.path()))));
+    QVERIFY(host.report.at(1).startsWith(
+        QStringLiteral("検索ﾌｫﾙﾀﾞは %1 です(").arg(QString::fromStdString(tree.path()))));
     QVERIFY(host.report.contains(SearchReport::finishLine()));
     QVERIFY(host.report.contains(SearchReport::totalsLine(2, 3)));
     QCOMPARE(host.report.last(), SearchReport::compressedCountLine(0));

@@ -1,0 +1,434 @@
+#include "TForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <vector>
+
+#include "Computer.h"
+#include "HelpSystem.h"
+#include "LimitRule.h"
+#include "ResultListModel.h"
+#include "ResultListView.h"
+#include "SearchReport.h"
+#include "TForm2.h"
+#include "TForm5.h"
+#include "UiFont.h"
+
+namespace lumbrix {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Vintor Lumbrix - G");
+const QString kNoSearchYet = QStringLiteral("検索は実行されていません");
+// The two tool buttons take this much of the tool bar; the target list gets the rest.
+constexpr int kButtonsWidth = 46;
+
+QAction* addItem(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+}
+
+void setHelpContext(QWidget* widget, int context) { widget->setProperty("helpContext", context); }
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrix.svg")));
+    setFont(UiFont::gothic(12));
+    setHelpContext(this, 10);
+    resize(373, 298);
+
+    createPages();
+    mSorting =
+        std::make_unique<ResultSorting>(*ListView1->resultModel(), *ListView2->resultModel());
+    createMenus();
+    createToolBar();
+
+    StatusBar1 = new QLabel(kNoSearchYet);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(StatusBar1, 1);
+    statusBar()->setSizeGripEnabled(true);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help) {
+    mForm2 = form2;
+    mForm5 = form5;
+    mHelp = help;
+}
+
+void TForm1::createPages() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Bevel1 = new QFrame(central);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    Bevel1->setFixedHeight(2);
+    layout->addWidget(Bevel1);
+
+    PageControl1 = new QTabWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setUsesScrollButtons(false);
+    layout->addWidget(PageControl1);
+    setCentralWidget(central);
+
+    const auto page = [this](const QString& name, const QString& caption, int tag, int context,
+                             QWidget* content) {
+        auto* sheet = new QWidget;
+        sheet->setObjectName(name);
+        sheet->setProperty("tag", tag);
+        setHelpContext(sheet, context);
+        auto* pageLayout = new QVBoxLayout(sheet);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->addWidget(content);
+        PageControl1->addTab(sheet, caption);
+        return sheet;
+    };
+    ListView1 = new ResultListView(mStore, ResultList::ListView1);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"));
+    ListView2 = new ResultListView(mStore, ResultList::ListView2);
+    ListView2->setObjectName(QStringLiteral("ListView2"));
+    ListView2->setAccessibleName(QStringLiteral("圧縮ｻｲｽﾞ"));
+    TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"), 1, 110, ListView1);
+    TabSheet2 = page(QStringLiteral("TabSheet2"), QStringLiteral("圧縮ｻｲｽﾞ"), 1, 120, ListView2);
+
+    Panel1 = new QFrame;
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("検索ﾚﾎﾟｰﾄ"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The report is only shown: no caret, no focus, but it scrolls, so a long one can be read.
+    Memo1->setTextInteractionFlags(Qt::NoTextInteraction);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setBackgroundRole(QPalette::Window);
+    setHelpContext(Memo1, 130);
+    panelLayout->addWidget(Memo1);
+    TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("検索ﾚﾎﾟｰﾄ"), 0, 130, Panel1);
+
+    for (ResultListView* list : {ListView1, ListView2}) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, list](const QPoint& point) {
+                    PopupMenu1->popup(list->viewport()->mapToGlobal(point));
+                });
+    }
+    connect(ListView1, &ResultListView::columnClicked, this,
+            [this](int column) { mSorting->ListView1ColumnClick(column); });
+    connect(ListView2, &ResultListView::columnClicked, this,
+            [this](int column) { mSorting->ListView2ColumnClick(column); });
+}
+
+void TForm1::createMenus() {
+    QMenuBar* bar = menuBar();
+    MainMenuFile = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    MainMenuFile->setObjectName(QStringLiteral("MainMenuFile"));
+    FileMenuBrowsFolder = addItem(MainMenuFile, QStringLiteral("FileMenuBrowsFolder"),
+                                  QStringLiteral("検索ﾌｫﾙﾀﾞの指定(&F)..."));
+    FileMenuExecExplorer = addItem(MainMenuFile, QStringLiteral("FileMenuExecExplorer"),
+                                   QStringLiteral("場所を開く(&O)"));
+    MainMenuFile->addSeparator();
+    FileMenuExit =
+        addItem(MainMenuFile, QStringLiteral("FileMenuExit"), QStringLiteral("終了(&X)"));
+
+    MainMenuEdit = bar->addMenu(QStringLiteral("編集(&E)"));
+    MainMenuEdit->setObjectName(QStringLiteral("MainMenuEdit"));
+    // The two removal commands are not shown in the menu, but their shortcuts work: they belong to
+    // the window, not to the menu.
+    EditMenuMoveTrash = new QAction(QStringLiteral("ｺﾞﾐ箱へ移動(&D)"), this);
+    EditMenuMoveTrash->setObjectName(QStringLiteral("EditMenuMoveTrash"));
+    EditMenuMoveTrash->setShortcut(QKeySequence(Qt::Key_Delete));
+    EditMenuMoveTrash->setData(0);
+    EditMenuDeleteFile = new QAction(QStringLiteral("削除"), this);
+    EditMenuDeleteFile->setObjectName(QStringLiteral("EditMenuDeleteFile"));
+    EditMenuDeleteFile->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    EditMenuDeleteFile->setData(1);
+    addAction(EditMenuMoveTrash);
+    addAction(EditMenuDeleteFile);
+    EditMenuSelectAll = addItem(MainMenuEdit, QStringLiteral("EditMenuSelectAll"),
+                                QStringLiteral("すべて選択(&A)"));
+    EditMenuSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    MainMenuView = bar->addMenu(QStringLiteral("表示(&V)"));
+    MainMenuView->setObjectName(QStringLiteral("MainMenuView"));
+    ViewMenuArrangeAll = MainMenuView->addMenu(QStringLiteral("ｱｲｺﾝの整列(&I)"));
+    ViewMenuArrangeAll->setObjectName(QStringLiteral("ViewMenuArrangeAll"));
+    const auto sortItem = [this](const QString& name, const QString& caption, int tag) {
+        QAction* action = addItem(ViewMenuArrangeAll, name, caption);
+        action->setData(tag);
+        connect(action, &QAction::triggered, this, [this, tag] { ViewMenuSortByNameClick(tag); });
+        return action;
+    };
+    ViewMenuSortByName =
+        sortItem(QStringLiteral("ViewMenuSortByName"), QStringLiteral("名前順(&N)"), 1);
+    ViewMenuSortByCompressedSize = sortItem(QStringLiteral("ViewMenuSortByCompressedSize"),
+                                            QStringLiteral("圧縮ｻｲｽﾞ順(&C)"), 2);
+    ViewMenuSortBySize =
+        sortItem(QStringLiteral("ViewMenuSortBySize"), QStringLiteral("ｻｲｽﾞ順(&Z)"), 3);
+    ViewMenuSortByRate =
+        sortItem(QStringLiteral("ViewMenuSortByRate"), QStringLiteral("圧縮率順(&R)"), 4);
+    ViewMenuSortBypath =
+        sortItem(QStringLiteral("ViewMenuSortBypath"), QStringLiteral("場所順(&P)"), 5);
+    ViewMenuSortByCompressedSize->setEnabled(false);
+    ViewMenuSortByRate->setEnabled(false);
+
+    MainMenuRun = bar->addMenu(QStringLiteral("実行(&R)"));
+    MainMenuRun->setObjectName(QStringLiteral("MainMenuRun"));
+    RunMrenuRun = addItem(MainMenuRun, QStringLiteral("RunMrenuRun"), QStringLiteral("実行(&R)"));
+    RunMrenuRun->setShortcut(QKeySequence(Qt::Key_F5));
+
+    MainMenuOption = bar->addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"));
+    MainMenuOption->setObjectName(QStringLiteral("MainMenuOption"));
+    OptionMenuEnv =
+        addItem(MainMenuOption, QStringLiteral("OptionMenuEnv"), QStringLiteral("環境(&E)"));
+
+    MainMenuHelp = bar->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    MainMenuHelp->setObjectName(QStringLiteral("MainMenuHelp"));
+    HelpMenuContents =
+        addItem(MainMenuHelp, QStringLiteral("HelpMenuContents"), QStringLiteral("目次(&C)"));
+    HelpMenuSearchforHelpOn = addItem(MainMenuHelp, QStringLiteral("HelpMenuSearchforHelpOn"),
+                                      QStringLiteral("ﾄﾋﾟｯｸの検索(&T)"));
+    MainMenuHelp->addSeparator();
+    HelpMenuAbout = addItem(MainMenuHelp, QStringLiteral("HelpMenuAbout"),
+                            QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenuBrowsFolder = addItem(PopupMenu1, QStringLiteral("PopupMenuBrowsFolder"),
+                                   QStringLiteral("検索ﾌｫﾙﾀﾞの指定(&F)..."));
+    PopupMenuExecExplorer = addItem(PopupMenu1, QStringLiteral("PopupMenuExecExplorer"),
+                                    QStringLiteral("場所を開く(&O)"));
+    PopupMenu1->addSeparator();
+    PopupMenuRun = addItem(PopupMenu1, QStringLiteral("PopupMenuRun"), QStringLiteral("実行(&R)"));
+    PopupMenu1->addSeparator();
+    PopupMenuEnv =
+        addItem(PopupMenu1, QStringLiteral("PopupMenuEnv"), QStringLiteral("環境(&E)..."));
+
+    for (QAction* action : {FileMenuBrowsFolder, PopupMenuBrowsFolder})
+        connect(action, &QAction::triggered, this, &TForm1::FileMenuBrowsFolderClick);
+    for (QAction* action : {RunMrenuRun, PopupMenuRun})
+        connect(action, &QAction::triggered, this, &TForm1::RunMrenuRunClick);
+    for (QAction* action : {OptionMenuEnv, PopupMenuEnv})
+        connect(action, &QAction::triggered, this, &TForm1::OptionMenuEnvClick);
+    connect(FileMenuExit, &QAction::triggered, this, &QWidget::close);
+    connect(EditMenuSelectAll, &QAction::triggered, this, &TForm1::EditMenuSelectAllClick);
+    connect(HelpMenuContents, &QAction::triggered, this, &TForm1::HelpMenuContentsClick);
+    connect(HelpMenuSearchforHelpOn, &QAction::triggered, this,
+            &TForm1::HelpMenuSearchforHelpOnClick);
+}
+
+void TForm1::createToolBar() {
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    const auto button = [this](const QString& name, const QString& icon, const QString& hint,
+                               QAction* command) {
+        auto* tool = new QToolButton(ToolBar1);
+        tool->setObjectName(name);
+        tool->setIcon(QIcon(icon));
+        tool->setToolTip(hint);
+        tool->setAccessibleName(hint);
+        tool->setAutoRaise(true);
+        tool->setFixedSize(23, 22);
+        connect(tool, &QToolButton::clicked, command, &QAction::trigger);
+        ToolBar1->addWidget(tool);
+        return tool;
+    };
+    ToolButton1 = button(QStringLiteral("ToolButton1"), QStringLiteral(":/icons/run.svg"),
+                         QStringLiteral("実行"), RunMrenuRun);
+    ToolButton2 = button(QStringLiteral("ToolButton2"), QStringLiteral(":/icons/browse-folder.svg"),
+                         QStringLiteral("検索ﾌｫﾙﾀﾞの指定"), FileMenuBrowsFolder);
+    CmbFolder = new QComboBox(ToolBar1);
+    CmbFolder->setObjectName(QStringLiteral("CmbFolder"));
+    CmbFolder->setAccessibleName(QStringLiteral("検索ﾌｫﾙﾀﾞ"));
+    CmbFolder->setEditable(false);
+    CmbFolder->setFixedWidth(319);
+    CmbFolder->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setHelpContext(CmbFolder, 100);
+    ToolBar1->addWidget(CmbFolder);
+    connect(CmbFolder, &QComboBox::activated, this, &TForm1::CmbFolderChange);
+}
+
+void TForm1::FormCreate() {
+    ListView1->resultModel()->clear();
+    ListView2->resultModel()->clear();
+    CmbFolder->clear();
+    for (const std::string& target : Computer::searchTargets()) {
+        const QByteArray bytes = QByteArray::fromStdString(target);
+        CmbFolder->addItem(SearchReport::displayText(target), bytes);
+    }
+    CmbFolder->setCurrentIndex(0);
+    CmbFolder->setToolTip(CmbFolder->currentText());
+    Memo1->setPlainText(StatusBar1->text());
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::FormResize() {
+    // What the tool bar's own frame and spacing take, beside the two buttons.
+    const int margin =
+        ToolBar1->style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, ToolBar1);
+    const int spacing =
+        ToolBar1->style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, ToolBar1);
+    const int frame =
+        ToolBar1->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, ToolBar1);
+    const int width = ToolBar1->width() - kButtonsWidth - 2 * (margin + frame) - 2 * spacing;
+    if (width > 0) CmbFolder->setFixedWidth(width);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Hidden first, so nobody watches a long list being emptied.
+    hide();
+    ListView1->suspendUpdates();
+    ListView1->resultModel()->clear();
+    QMainWindow::closeEvent(event);
+}
+
+QByteArray TForm1::targetBytes(int index) const { return CmbFolder->itemData(index).toByteArray(); }
+
+void TForm1::selectSearchFolder(const QByteArray& path) {
+    int index = 0;
+    while (index < CmbFolder->count() && targetBytes(index) != path) ++index;
+    if (index == CmbFolder->count())
+        CmbFolder->addItem(SearchReport::displayText(path.toStdString()), path);
+    CmbFolder->setCurrentIndex(index);
+    CmbFolder->setToolTip(CmbFolder->currentText());
+}
+
+void TForm1::FileMenuBrowsFolderClick() {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("検索ﾌｫﾙﾀﾞを指定して下さい"), QString(),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (chosen.isEmpty()) return;
+    QByteArray path = QFile::encodeName(chosen);
+    while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+    selectSearchFolder(path);
+}
+
+void TForm1::CmbFolderChange() { CmbFolder->setToolTip(CmbFolder->currentText()); }
+
+void TForm1::RunMrenuRunClick() {
+    if (!mForm5) return;
+    Memo1->clear();
+    PageControl1->setCurrentWidget(TabSheet3);
+    QApplication::processEvents();
+    mForm5->exec();
+}
+
+void TForm1::OptionMenuEnvClick() {
+    if (mForm2) mForm2->exec();
+}
+
+ResultListView* TForm1::activeList() const {
+    QWidget* page = PageControl1->currentWidget();
+    return page == TabSheet1 ? ListView1 : page == TabSheet2 ? ListView2 : nullptr;
+}
+
+ResultSorting::Page TForm1::activePage() const {
+    QWidget* page = PageControl1->currentWidget();
+    return page == TabSheet1   ? ResultSorting::Page::TabSheet1
+           : page == TabSheet2 ? ResultSorting::Page::TabSheet2
+                               : ResultSorting::Page::TabSheet3;
+}
+
+void TForm1::EditMenuSelectAllClick() {
+    if (ResultListView* list = activeList()) list->selectAll();
+}
+
+void TForm1::ViewMenuSortByNameClick(int tag) {
+    mSorting->ViewMenuSortByNameClick(tag, activePage());
+}
+
+void TForm1::HelpMenuContentsClick() {
+    if (mHelp) mHelp->showContents();
+}
+
+void TForm1::HelpMenuSearchforHelpOnClick() {
+    if (mHelp) mHelp->showSearch();
+}
+
+SearchSettings TForm1::searchSettings() const {
+    SearchSettings settings;
+    settings.targetIndex = CmbFolder->currentIndex();
+    settings.target = targetBytes(settings.targetIndex).toStdString();
+    if (mForm2) {
+        settings.wantCompressed = mForm2->ChkBoxCompressed->isChecked();
+        settings.skipSmall = mForm2->ChkBoxSkip->isChecked();
+        settings.limitMegabytes = LimitRule::value(mForm2->EdtLimit->text());
+        settings.searchRemovable = mForm2->ChkBoxREMOVABLE->isChecked();
+        settings.searchNetwork = mForm2->ChkBoxREMOTE->isChecked();
+        settings.searchCdRom = mForm2->ChkBoxCDROM->isChecked();
+    }
+    return settings;
+}
+
+void TForm1::prepareLists() {
+    ListView1->suspendUpdates();
+    ListView2->suspendUpdates();
+    ListView1->resultModel()->clear();
+    ListView2->resultModel()->clear();
+    mListedRows = mListedSecondRows = 0;
+}
+
+void TForm1::rowsArrived(std::size_t rows, std::size_t secondRows) {
+    std::vector<RowId> batch;
+    batch.reserve(rows - mListedRows);
+    for (std::size_t row = mListedRows; row < rows; ++row) batch.push_back(RowId(row));
+    ListView1->appendRows(batch);
+    batch.clear();
+    for (std::size_t entry = mListedSecondRows; entry < secondRows; ++entry)
+        batch.push_back(mStore.secondListRow(entry));
+    ListView2->appendRows(batch);
+    mListedRows = rows;
+    mListedSecondRows = secondRows;
+}
+
+void TForm1::sortAndShowLists() {
+    mSorting->sortAfterRun();
+    ListView1->resumeUpdates();
+    ListView2->resumeUpdates();
+}
+
+void TForm1::appendReportLine(const QString& line) { Memo1->appendPlainText(line); }
+
+void TForm1::setStatusText(const QString& text) { StatusBar1->setText(text); }
+
+}  // namespace lumbrix

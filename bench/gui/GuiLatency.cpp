@@ -1,0 +1,59 @@
+// Measures how long the GUI thread is kept from its event loop while the program searches: the
+// longest gap between two turns of the loop during a whole run, from the Run command to the sorted
+// lists. Usage: gui-latency FOLDER [--all]   (prints the figures; not a test, no limit is asserted)
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "HelpSystem.h"
+#include "ResultListView.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm5.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fputs("usage: gui-latency FOLDER [--all]\n", stderr);
+        return 2;
+    }
+    lumbrix::TForm1 form1;
+    lumbrix::TForm2 form2(&form1);
+    lumbrix::TForm5 form5(form1, &form1);
+    lumbrix::HelpSystem help(&form1);
+    form1.attachDialogs(&form2, &form5, &help);
+    form1.show();
+    form1.selectSearchFolder(argv[1]);
+    form2.ChkBoxSkip->setChecked(argc > 2 && QByteArray(argv[2]) == "--all" ? false : true);
+
+    // A zero-interval timer fires once per turn of the event loop; the gaps between its shots are
+    // how long the loop was held up.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    qint64 turns = 0;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (turns++ > 0) longest = std::max(longest, now - last);
+        last = now;
+        if (form5.isVisible() && form5.ButtonOKCan->text() == QStringLiteral("&OK")) form5.accept();
+    });
+    QTimer::singleShot(0, [&] {
+        clock.start();
+        probe.start();
+        form1.RunMrenuRun->trigger();
+        probe.stop();
+        std::printf("run: %.3f s, rows: %d, loop turns: %lld, longest gap: %.1f ms\n",
+                    double(clock.nsecsElapsed()) / 1e9, form1.ListView1->rowCount(),
+                    static_cast<long long>(turns), double(longest) / 1e6);
+        QApplication::quit();
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace lumbrix {
+
+class UpDown;
+
+// The settings dialog ("環境"): which kinds of volume a whole-computer run searches besides fixed
+// ones, whether files at or below a size limit are left out and that limit in MB, and whether sizes
+// on disk are measured. It lives as long as the program and is only ever hidden.
+//
+// The controls are the editing copy; the committed settings live in private fields. OK commits
+// the controls; every close, OK included, then writes the committed settings back into the
+// controls and brings the first page to the front. So whenever the dialog is closed, the controls
+// show the committed settings, and a run reads them from the controls directly.
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+    ~TForm2() override;
+
+    // Every way of closing (OK, Cancel, Esc, the close box) ends here.
+    void done(int result) override;
+
+    QTabWidget* PageControl1;
+    QWidget* TabSheet2;
+    QWidget* TabSheet1;
+    QCheckBox* ChkBoxCDROM;
+    QCheckBox* ChkBoxREMOVABLE;
+    QCheckBox* ChkBoxREMOTE;
+    QPushButton* ButtonOK;
+    QPushButton* ButtonCancel;
+    QCheckBox* ChkBoxCompressed;
+    QCheckBox* ChkBoxSkip;
+    QLineEdit* EdtLimit;
+    QLabel* Label1;
+    UpDown* UpDown1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void ButtonOKClick();
+    void ButtonCancelClick();
+    // Puts the limit box through the limit rule when the focus moves from it to another control
+    // of the dialog; nothing is committed.
+    void EdtLimitExit();
+    void focusMoved(QWidget* from, QWidget* to);
+
+    void CommitSettings();
+    void RevertControls();
+
+    bool FCDROM = false;
+    bool FREMOVABLE = false;
+    bool FREMOTE = false;
+    bool FCompressed = false;
+    bool FSkip = false;
+    int FLimit = 0;
+
+    QMetaObject::Connection mFocusWatch;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,113 @@
+// Opens each window and dialog of the program in turn, as a person would, and saves a picture of
+// each into the folder given, so that the layout can be looked at and compared between versions.
+// Usage: lumbrix-screenshots OUTPUT_FOLDER   (run under a display, e.g. xvfb-run)
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "HelpSystem.h"
+#include "HelpWindow.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm5.h"
+
+namespace {
+
+// A few folders with files worth listing: big sparse ones, and one that really takes its space.
+void makeSampleTree(const QString& root) {
+    const QDir dir(root);
+    for (const char* folder : {"Videos/2024", "Backups", "Projects/lumbrix/build"})
+        dir.mkpath(QString::fromLatin1(folder));
+    const struct {
+        const char* path;
+        off_t size;
+        bool dense;
+    } files[] = {{"Videos/2024/holiday.mkv", off_t(3) << 30, false},
+                 {"Videos/2024/concert.mp4", 734003200, false},
+                 {"Backups/home-2024-11.tar.zst", 2147483648, false},
+                 {"Projects/lumbrix/build/lumbrix", 9437184, true},
+                 {"Projects/notes.txt", 2048, true}};
+    for (const auto& file : files) {
+        const QByteArray path = QFile::encodeName(dir.filePath(QString::fromLatin1(file.path)));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) continue;
+        if (file.dense) {
+            const QByteArray block(file.size > 65536 ? 65536 : int(file.size), 'x');
+            for (off_t left = file.size; left > 0; left -= block.size())
+                if (::write(fd, block.constData(), size_t(block.size())) < 0) break;
+        } else if (::ftruncate(fd, file.size) != 0) {
+            std::perror("ftruncate");
+        }
+        ::close(fd);
+    }
+}
+
+void save(QWidget* widget, const QDir& out, const char* name) {
+    QApplication::processEvents();
+    widget->grab().save(out.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    std::printf("%s\n", name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fputs("usage: lumbrix-screenshots OUTPUT_FOLDER\n", stderr);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    QTemporaryDir sample;
+    makeSampleTree(sample.path());
+
+    lumbrix::TForm1 form1;
+    lumbrix::TForm2 form2(&form1);
+    lumbrix::TForm5 form5(form1, &form1);
+    lumbrix::HelpSystem help(&form1);
+    form1.attachDialogs(&form2, &form5, &help);
+    form1.show();
+    save(&form1, out, "main-window");
+
+    form2.show();
+    save(&form2, out, "settings-drives");
+    form2.PageControl1->setCurrentIndex(1);
+    save(&form2, out, "settings-conditions");
+    form2.close();
+
+    form1.selectSearchFolder(QFile::encodeName(sample.path()));
+    form2.ChkBoxCompressed->setChecked(true);
+    QTimer::singleShot(0, [&] {
+        // The dialog while it runs, then at the end of the run, then closed with OK.
+        save(&form5, out, "progress-running");
+        QTimer* poll = new QTimer(&form5);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            if (form5.ButtonOKCan->text() != QStringLiteral("&OK")) return;
+            poll->stop();
+            save(&form5, out, "progress-done");
+            form5.ButtonOKCan->click();
+        });
+        poll->start(20);
+    });
+    form1.RunMrenuRun->trigger();
+    save(&form1, out, "report-page");
+    form1.PageControl1->setCurrentWidget(form1.TabSheet1);
+    save(&form1, out, "file-size-page");
+    form1.PageControl1->setCurrentWidget(form1.TabSheet2);
+    save(&form1, out, "compressed-size-page");
+
+    help.showContents();
+    save(help.window(), out, "help-contents");
+    help.showTopic(140);
+    save(help.window(), out, "help-settings-topic");
+    return 0;
+}

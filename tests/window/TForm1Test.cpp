@@ -1,0 +1,204 @@
+#include <unistd.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QtTest>
+
+#include "HelpSystem.h"
+#include "ResultListModel.h"
+#include "ResultListView.h"
+#include "SearchReport.h"
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm5.h"
+#include "TestTree.h"
+
+namespace lumbrix::test {
+
+// The program's forms, made as the program makes them.
+struct Program {
+    TForm1 form1;
+    TForm2 form2{&form1};
+    TForm5 form5{form1, &form1};
+    HelpSystem help;
+    Program() {
+        form1.attachDialogs(&form2, &form5, &help);
+        form1.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form1));
+    }
+
+    // Runs a search through the Run command, as F5 would, and presses the progress dialog's button
+    // once (to cancel, when `cancel`) and then OK when the run is over.
+    void run(bool cancel = false) {
+        bool cancelled = false;
+        QTimer watcher;
+        watcher.setInterval(5);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (!form5.isVisible() || !form5.ButtonOKCan->isEnabled()) return;
+            if (form5.ButtonOKCan->text() == QStringLiteral("&OK")) {
+                QTest::keyClick(&form5, Qt::Key_Return);
+            } else if (cancel && !cancelled) {
+                cancelled = true;
+                QTest::keyClick(&form5, Qt::Key_Escape);
+            }
+        });
+        watcher.start();
+        form1.RunMrenuRun->trigger();
+    }
+
+    QStringList report() const { return form1.Memo1->toPlainText().split(u'\n'); }
+    std::string row(ResultListView* list, int row) const {
+        const ResultListModel* model = list->resultModel();
+        return model->store().filePath(model->rowId(row));
+    }
+};
+
+class TForm1Test : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsWithTheTargetsAndTheNoSearchText();
+    void chosenFoldersAreAddedOnceByTheirBytes();
+    void aNarrowWindowKeepsTheTargetListWidth();
+    void hiddenEditCommandsStillHaveTheirShortcuts();
+    void runCommandSearchesReportsAndSortsLargestFirst();
+    void cancelStopsTheRunAndSaysSo();
+    void closingHidesTheWindowAndEmptiesTheList();
+};
+
+void TForm1Test::startsWithTheTargetsAndTheNoSearchText() {
+    Program program;
+    TForm1& form = program.form1;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Vintor Lumbrix - G"));
+    QCOMPARE(form.CmbFolder->count(), 5);
+    QVERIFY(form.CmbFolder->itemText(0).startsWith(QStringLiteral("\\\\")));
+    QCOMPARE(form.CmbFolder->itemText(1), QStringLiteral("/"));
+    QCOMPARE(form.CmbFolder->itemText(2), QStringLiteral("/usr"));
+    QCOMPARE(form.CmbFolder->itemText(3), QStringLiteral("/opt"));
+    QCOMPARE(form.CmbFolder->currentIndex(), 0);
+    QCOMPARE(form.CmbFolder->toolTip(), form.CmbFolder->itemText(0));
+    QCOMPARE(form.StatusBar1->text(), QStringLiteral("検索は実行されていません"));
+    QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("検索は実行されていません"));
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    QCOMPARE(form.PageControl1->tabText(2), QStringLiteral("検索ﾚﾎﾟｰﾄ"));
+    QCOMPARE(form.RunMrenuRun->shortcut(), QKeySequence(Qt::Key_F5));
+    QVERIFY(!form.ViewMenuSortByCompressedSize->isEnabled());
+}
+
+void TForm1Test::chosenFoldersAreAddedOnceByTheirBytes() {
+    Program program;
+    TForm1& form = program.form1;
+    const QByteArray odd("/tmp/caf\xe9 folder");
+    form.selectSearchFolder(odd);
+    form.selectSearchFolder(odd);
+    QCOMPARE(form.CmbFolder->count(), 6);
+    QCOMPARE(form.CmbFolder->currentIndex(), 5);
+    QCOMPARE(form.targetBytes(5), odd);
+    QCOMPARE(form.searchSettings().target, odd.toStdString());
+    QCOMPARE(form.CmbFolder->toolTip(), form.CmbFolder->currentText());
+    form.selectSearchFolder("/usr");
+    QCOMPARE(form.CmbFolder->currentIndex(), 2);
+    form.selectSearchFolder("/USR");
+    QCOMPARE(form.CmbFolder->count(), 7);
+}
+
+void TForm1Test::aNarrowWindowKeepsTheTargetListWidth() {
+    Program program;
+    TForm1& form = program.form1;
+    QVERIFY(form.CmbFolder->width() > 200);
+    // The target list follows the tool bar's width and never gets a zero or negative width, however
+    // narrow the window is made.
+    for (int width : {300, 120, 30}) {
+        form.resize(width, form.height());
+        QVERIFY(form.CmbFolder->width() > 0);
+        QVERIFY(form.CmbFolder->geometry().right() < form.ToolBar1->width());
+    }
+}
+
+void TForm1Test::hiddenEditCommandsStillHaveTheirShortcuts() {
+    Program program;
+    TForm1& form = program.form1;
+    QVERIFY(!form.MainMenuEdit->actions().contains(form.EditMenuMoveTrash));
+    QVERIFY(!form.MainMenuEdit->actions().contains(form.EditMenuDeleteFile));
+    QSignalSpy trash(form.EditMenuMoveTrash, &QAction::triggered);
+    QSignalSpy remove(form.EditMenuDeleteFile, &QAction::triggered);
+    form.activateWindow();
+    form.ListView1->setFocus();
+    QTest::keyClick(form.ListView1, Qt::Key_Delete);
+    QTest::keyClick(form.ListView1, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(trash.count(), 1);
+    QCOMPARE(remove.count(), 1);
+}
+
+void TForm1Test::runCommandSearchesReportsAndSortsLargestFirst() {
+    TestTree tree;
+    tree.sparse("a/three", 3 << 20);
+    tree.sparse("b/five", 5 << 20);
+    tree.sparse("four", 4 << 20);
+    tree.file("small", 100);
+    Program program;
+    TForm1& form = program.form1;
+    form.selectSearchFolder(QByteArray::fromStdString(tree.path()));
+    program.run();
+
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet3);
+    QCOMPARE(form.StatusBar1->text(), QStringLiteral("検索終了"));
+    const QStringList report = program.report();
+    QVERIFY(report.first().startsWith(QStringLiteral("------ 検索開始(")));
+    QVERIFY(report.at(1).startsWith(
+        QStringLiteral("検索ﾌｫﾙﾀﾞは %1 です(").arg(QString::fromStdString(tree.path()))));
+    QVERIFY(report.contains(SearchReport::finishLine()));
+    QVERIFY(report.contains(SearchReport::totalsLine(2, 4)));
+    QCOMPARE(report.last(), SearchReport::sizeCountLine(3));
+    QCOMPARE(form.ListView1->rowCount(), 3);
+    QCOMPARE(program.row(form.ListView1, 0), tree / "b/five");
+    QCOMPARE(program.row(form.ListView1, 1), tree / "four");
+    QCOMPARE(program.row(form.ListView1, 2), tree / "a/three");
+    QCOMPARE(form.sorting().sortKey1(), -2);
+
+    // A second run starts from an empty report and empty lists.
+    tree.sparse("six", 6 << 20);
+    program.run();
+    QCOMPARE(program.report().count(SearchReport::finishLine()), 1);
+    QCOMPARE(form.ListView1->rowCount(), 4);
+    QCOMPARE(program.row(form.ListView1, 0), tree / "six");
+}
+
+void TForm1Test::cancelStopsTheRunAndSaysSo() {
+    TestTree tree;
+    for (int i = 0; i < 40; ++i) ::close(tree.chain("wide/" + std::to_string(i), "d", 50));
+    Program program;
+    TForm1& form = program.form1;
+    form.selectSearchFolder(QByteArray::fromStdString(tree.path()));
+    program.run(true);
+    QCOMPARE(form.StatusBar1->text(), QStringLiteral("検索は中断されました"));
+    const QStringList report = program.report();
+    QCOMPARE(report.count(SearchReport::cancelLine()), 1);
+    QVERIFY(!report.contains(SearchReport::finishLine()));
+    QVERIFY(report.last().startsWith(QStringLiteral("  ﾌｧｲﾙｻｲｽﾞ:")));
+}
+
+void TForm1Test::closingHidesTheWindowAndEmptiesTheList() {
+    TestTree tree;
+    tree.sparse("big", 3 << 20);
+    Program program;
+    TForm1& form = program.form1;
+    form.selectSearchFolder(QByteArray::fromStdString(tree.path()));
+    program.run();
+    QCOMPARE(form.ListView1->rowCount(), 1);
+    form.close();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.ListView1->rowCount(), 0);
+}
+
+}  // namespace lumbrix::test
+
+QTEST_MAIN(lumbrix::test::TForm1Test)
+#include "TForm1Test.moc"
