@@ -101,6 +101,13 @@ void ResultListModel::sort(int column, Qt::SortOrder order) {
     Q_EMIT layoutChanged({}, VerticalSortHint);
 }
 
+void ResultListModel::setRows(std::vector<RowId> rows) {
+    rows.resize(std::min(rows.size(), std::size_t(std::numeric_limits<int>::max())));
+    beginResetModel();
+    mRows = std::move(rows);
+    endResetModel();
+}
+
 void ResultListModel::appendRows(std::span<const RowId> rows) {
     const std::size_t room = std::size_t(std::numeric_limits<int>::max()) - mRows.size();
     rows = rows.first(std::min(rows.size(), room));

@@ -49,6 +49,9 @@ public:
     void appendRows(std::span<const RowId> rows);
     // Empties the list.
     void clear();
+    // Puts `rows` in place of the list's rows (the same rows in another order, in practice). Views
+    // start afresh: selection and current row are dropped.
+    void setRows(std::vector<RowId> rows);
 
     RowId rowId(int row) const { return mRows[std::size_t(row)]; }
     // The bytes of the row's location (its folder's path) and of its file's full path.

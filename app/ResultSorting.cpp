@@ -40,11 +40,12 @@ void ResultSorting::ViewMenuSortByNameClick(int tag, Page activePage) {
     }
 }
 
-void ResultSorting::sortAfterRun() {
+void ResultSorting::sortAfterRun(std::vector<RowId> listView1Rows,
+                                 std::vector<RowId> listView2Rows) {
     SortKey2 = -2;
     SortKey1 = -2;
-    resort(mListView1, SortKey1);
-    resort(mListView2, SortKey2);
+    mListView1.setRows(std::move(listView1Rows));
+    mListView2.setRows(std::move(listView2Rows));
 }
 
 int ResultSorting::ListView1Compare(RowId item1, RowId item2) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "ResultStore.h"
 
 namespace lumbrix {
@@ -35,9 +37,11 @@ public:
     // 4 ratio, 5 location: the columns of ListView2). On the file-size page the tag maps to the
     // column tag / 2 + 1 of ListView1; on the report page nothing happens.
     void ViewMenuSortByNameClick(int tag, Page activePage);
-    // The end of a search run: both lists by their second column, largest first. No wait cursor;
-    // the run shows its own.
-    void sortAfterRun();
+    // The end of a search run: both keys become -2 (second column, largest first), and each list
+    // takes its rows in that order, as worked out off the GUI thread by ResultOrder from the rows
+    // the list holds now. No sorting happens here, so a million rows cost the GUI a copy, not a
+    // sort.
+    void sortAfterRun(std::vector<RowId> listView1Rows, std::vector<RowId> listView2Rows);
 
     // The three-way comparison of two rows of a list under its current key: negative when
     // `item1` goes before `item2`, positive when after, 0 when the key does not order them

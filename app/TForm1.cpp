@@ -421,8 +421,8 @@ void TForm1::rowsArrived(std::size_t rows, std::size_t secondRows) {
     mListedSecondRows = secondRows;
 }
 
-void TForm1::sortAndShowLists() {
-    mSorting->sortAfterRun();
+void TForm1::sortAndShowLists(std::vector<RowId> sizeList, std::vector<RowId> secondList) {
+    mSorting->sortAfterRun(std::move(sizeList), std::move(secondList));
     ListView1->resumeUpdates();
     ListView2->resumeUpdates();
 }

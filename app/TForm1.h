@@ -43,7 +43,7 @@ public:
     ResultStore& resultStore() override { return mStore; }
     void prepareLists() override;
     void rowsArrived(std::size_t rows, std::size_t secondRows) override;
-    void sortAndShowLists() override;
+    void sortAndShowLists(std::vector<RowId> sizeList, std::vector<RowId> secondList) override;
     void appendReportLine(const QString& line) override;
     void setStatusText(const QString& text) override;
 

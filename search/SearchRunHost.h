@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <vector>
 
 #include "ResultStore.h"
 #include "SearchSettings.h"
@@ -17,15 +18,17 @@ public:
 
     // The snapshot a run starts from: the selected target and the committed settings.
     virtual SearchSettings searchSettings() const = 0;
-    // The store the run fills and both result lists show. The run empties it while no list reads it.
+    // The store the run fills and both result lists show. The run empties it while no list reads
+    // it.
     virtual ResultStore& resultStore() = 0;
     // Suspends redrawing of both lists and empties them, before the store is emptied.
     virtual void prepareLists() = 0;
-    // The store now holds `rows` rows and `secondRows` entries of the compressed-size list: the lists
-    // take the new ones at their ends, unsorted and not yet drawn.
+    // The store now holds `rows` rows and `secondRows` entries of the compressed-size list: the
+    // lists take the new ones at their ends, unsorted and not yet drawn.
     virtual void rowsArrived(std::size_t rows, std::size_t secondRows) = 0;
-    // Sorts both lists by their second column, largest first, and draws them again.
-    virtual void sortAndShowLists() = 0;
+    // Puts both lists in their end-of-run order (their second column, largest first: `sizeList`
+    // and `secondList` are their rows in that order) and draws them again.
+    virtual void sortAndShowLists(std::vector<RowId> sizeList, std::vector<RowId> secondList) = 0;
     virtual void appendReportLine(const QString& line) = 0;
     virtual void setStatusText(const QString& text) = 0;
 };

@@ -14,6 +14,7 @@
 
 #include "FindAnimation.h"
 #include "MountTable.h"
+#include "ResultOrder.h"
 #include "SearchReport.h"
 #include "SearchRun.h"
 #include "SearchRunHost.h"
@@ -121,6 +122,11 @@ void TForm5::FormActivate() {
     mWorker = QThread::create([this, settings] {
         try {
             mRun->search(settings);
+            // Sorting a million rows takes longer than the GUI may wait; the worker does it here.
+            const ResultStore& store = mHost.resultStore();
+            mSizeOrder = ResultOrder::bySizeLargestFirst(store, ResultOrder::sizeListRows(store));
+            mSecondOrder =
+                ResultOrder::byDiskSizeLargestFirst(store, ResultOrder::secondListRows(store));
         } catch (const std::exception& error) {
             const QString message = QString::fromLocal8Bit(error.what());
             QMetaObject::invokeMethod(this, [this, message] { searchEnded(true, message); });
@@ -150,9 +156,11 @@ void TForm5::searchEnded(bool failed, const QString& failure) {
     mWorker = nullptr;
     mBatchTimer.stop();
     deliverBatch();
+    const ResultStore& store = mHost.resultStore();
     if (failed) {
         // The run cannot finish its report; leave the lists drawable and the dialog closable.
-        mHost.sortAndShowLists();
+        mHost.sortAndShowLists(ResultOrder::sizeListRows(store),
+                               ResultOrder::secondListRows(store));
         Animate1->stop();
         QApplication::restoreOverrideCursor();
         ButtonOKCan->setText(kOkCaption);
@@ -162,7 +170,7 @@ void TForm5::searchEnded(bool failed, const QString& failure) {
     }
     ButtonOKCan->setEnabled(true);
     ButtonOKCan->setFocus();
-    mHost.sortAndShowLists();
+    mHost.sortAndShowLists(std::move(mSizeOrder), std::move(mSecondOrder));
     Animate1->stop();
     QApplication::restoreOverrideCursor();
     mRun->finish();

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 #include "QueuedSearchSink.h"
 
@@ -59,6 +60,8 @@ private:
     std::unique_ptr<SearchRun> mRun;
     QThread* mWorker = nullptr;
     QTimer mBatchTimer;
+    std::vector<RowId> mSizeOrder;  // the lists' end-of-run order, worked out by the worker
+    std::vector<RowId> mSecondOrder;
 };
 
 }  // namespace lumbrix

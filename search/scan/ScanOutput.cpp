@@ -79,7 +79,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
     }
     LocationCache locations(store);
     writer.lineDone();
-    for (RowId row : ResultOrder::sizeListLargestFirst(store)) {
+    for (RowId row : ResultOrder::bySizeLargestFirst(store, ResultOrder::sizeListRows(store))) {
         appendEscaped(out, store.name(row));
         out += '\t';
         appendNumber(out, store.size(row));
@@ -89,7 +89,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
     }
     if (!withSecondList) return;
     writer.lineDone();
-    for (RowId row : ResultOrder::secondListLargestFirst(store)) {
+    for (RowId row : ResultOrder::byDiskSizeLargestFirst(store, ResultOrder::secondListRows(store))) {
         appendEscaped(out, store.name(row));
         out += '\t';
         appendNumber(out, store.diskSize(row));

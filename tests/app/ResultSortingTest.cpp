@@ -8,6 +8,7 @@
 
 #include "ResultListModel.h"
 #include "ResultListView.h"
+#include "ResultOrder.h"
 #include "ResultSorting.h"
 #include "StoreFixture.h"
 
@@ -36,12 +37,20 @@ struct Lists {
         listView1.appendRows(f.rows);
         listView2.appendRows(f.rows);
     }
+
+    // The end of a run: each list's rows, largest first, as the run works them out.
+    void sortAfterRun();
 };
 
 std::vector<RowId> order(const ResultListView& view) {
     std::vector<RowId> rows;
     for (int row = 0; row < view.rowCount(); ++row) rows.push_back(view.resultModel()->rowId(row));
     return rows;
+}
+
+void Lists::sortAfterRun() {
+    sorting.sortAfterRun(ResultOrder::bySizeLargestFirst(f.store, order(listView1)),
+                         ResultOrder::byDiskSizeLargestFirst(f.store, order(listView2)));
 }
 
 // The order the list shows must be the one its compare handler defines.
@@ -78,7 +87,7 @@ TEST(ResultSortingTest, AfterARunBothListsAreLargestFirst) {
     lists.f.add("/m", "tie", 10, 5);  // same sizes as row 0: stays after it
     lists.listView1.appendRows(std::span(lists.f.rows).last(1));
     lists.listView2.appendRows(std::span(lists.f.rows).last(1));
-    lists.sorting.sortAfterRun();
+    lists.sortAfterRun();
     EXPECT_EQ(lists.sorting.sortKey1(), -2);
     EXPECT_EQ(lists.sorting.sortKey2(), -2);
     EXPECT_EQ(order(lists.listView1), (std::vector<RowId>{2, 0, 4, 1, 3}));
@@ -110,7 +119,7 @@ TEST(ResultSortingTest, HeaderClickSequences) {
     };
     for (const Case& c : cases) {
         Lists lists;
-        lists.sorting.sortAfterRun();
+        lists.sortAfterRun();
         const bool first = c.list == ResultList::ListView1;
         const ResultListView& view = first ? lists.listView1 : lists.listView2;
         const auto click =
@@ -168,11 +177,11 @@ TEST(ResultSortingTest, SortMenuTagsPerPage) {
 
 TEST(ResultSortingTest, NewRowsWaitForTheNextSort) {
     Lists lists;
-    lists.sorting.sortAfterRun();
+    lists.sortAfterRun();
     const RowId biggest = lists.f.add("/n", "new", 6000000000, 6000000000);
     lists.listView1.appendRows({&biggest, 1});
     EXPECT_EQ(order(lists.listView1), (std::vector<RowId>{2, 0, 1, 3, biggest}));
-    lists.sorting.sortAfterRun();
+    lists.sortAfterRun();
     EXPECT_EQ(order(lists.listView1), (std::vector<RowId>{biggest, 2, 0, 1, 3}));
 }
 
@@ -182,10 +191,13 @@ TEST(ResultSortingTest, HeaderClicksSortWithTheWaitCursor) {
     QObject::connect(&view, &ResultListView::columnClicked, &view,
                      [&](int column) { lists.sorting.ListView1ColumnClick(column); });
     std::optional<Qt::CursorShape> cursorWhileSorting;
-    QObject::connect(view.resultModel(), &ResultListModel::layoutAboutToBeChanged, &view, [&] {
+    const auto noteCursor = [&] {
         const QCursor* cursor = QGuiApplication::overrideCursor();
         cursorWhileSorting = cursor ? cursor->shape() : Qt::ArrowCursor;
-    });
+    };
+    QObject::connect(view.resultModel(), &ResultListModel::layoutAboutToBeChanged, &view,
+                     noteCursor);
+    QObject::connect(view.resultModel(), &ResultListModel::modelAboutToBeReset, &view, noteCursor);
     view.resize(400, 200);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -198,7 +210,7 @@ TEST(ResultSortingTest, HeaderClicksSortWithTheWaitCursor) {
     EXPECT_EQ(cursorWhileSorting, Qt::WaitCursor);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-    lists.sorting.sortAfterRun();
+    lists.sortAfterRun();
     EXPECT_EQ(cursorWhileSorting, Qt::ArrowCursor);
 }
 

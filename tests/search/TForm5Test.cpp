@@ -34,7 +34,7 @@ public:
         rows = rowCount;
         secondRows = secondCount;
     }
-    void sortAndShowLists() override { ++sorted; }
+    void sortAndShowLists(std::vector<RowId>, std::vector<RowId>) override { ++sorted; }
     void appendReportLine(const QString& line) override { report.append(line); }
     void setStatusText(const QString& text) override { status = text; }
 };
