@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
-# Times lumbrix-scan against find, fd, gdu and du on one generated tree, in one hyperfine run,
-# then measures peak memory and counts system calls, and appends the results to
-# docs/benchmarks.md (and prints them).
+# Times lumbrix-scan (with 1 and 2 workers) against find, fd, gdu, du and ncdu on two generated
+# trees, each in one hyperfine run, with the program end to end (gui-latency: from Run to the
+# sorted lists) on the same trees; then measures peak memory and counts system calls, and
+# appends the results to docs/benchmarks.md (and prints them).
 #
-#   bench/run.sh [--files N] [--folders M] [--runs R] [--no-million]
+#   bench/run.sh [--files N] [--folders M] [--runs R] [--big-runs B] [--no-big]
 #
-# Defaults: 200000 files in 20000 folders, 10 timed runs after 2 warm-up runs.
-# Also makes a tree of 1,000,000 files in 100,000 folders (about 5 GB on disk, a minute to make,
-# kept for later runs) for the peak memory of `lumbrix-scan --all`; --no-million skips that.
+# Defaults: 200000 files in 20000 folders, 10 timed runs after 2 warm-up runs; then a tree of
+# 2,000,000 files in 200,000 folders (about 10 GB on disk, several minutes to make, kept for
+# later runs), 5 timed runs after 1 warm-up run; --no-big skips it.
 # Trees and raw results go under $BENCH_DIR (default /tmp/lumbrix-bench). Installs the tools
-# it lacks with apt-get (hyperfine, fd-find, gdu, time, strace, jq) and builds lumbrix-scan
-# in Release into build-bench/.
+# it lacks with apt-get (hyperfine, fd-find, gdu, ncdu, time, strace, jq, xvfb) and builds
+# lumbrix-scan and gui-latency in Release into build-bench/.
 set -euo pipefail
 
-files=200000 folders=20000 runs=10 million=1
+files=200000 folders=20000 runs=10 bigRuns=5 big=1
 while (($#)); do
     case $1 in
         --files) files=$2; shift 2 ;;
         --folders) folders=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;
-        --no-million) million=0; shift ;;
+        --big-runs) bigRuns=$2; shift 2 ;;
+        --no-big) big=0; shift ;;
         *) sed -n '2,/^set/p' "$0" | grep '^#'; exit 2 ;;
     esac
 done
@@ -31,7 +33,7 @@ mkdir -p "$out"
 
 # --- tools ------------------------------------------------------------------------------
 need=()
-for pair in hyperfine:hyperfine fdfind:fd-find gdu:gdu /usr/bin/time:time strace:strace \
+for pair in hyperfine:hyperfine fdfind:fd-find gdu:gdu ncdu:ncdu /usr/bin/time:time strace:strace \
             jq:jq cmake:cmake ninja:ninja-build c++:g++; do
     command -v "${pair%%:*}" >/dev/null || need+=("${pair#*:}")
 done
@@ -42,31 +44,64 @@ if ((${#need[@]})); then
 fi
 
 # --- build and trees --------------------------------------------------------------------
-cmake -S "$repo" -B "$repo/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$repo/build-bench" --target lumbrix-scan
+cmake -S "$repo" -B "$repo/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DLUMBRIX_BENCHMARKS=ON >/dev/null
+cmake --build "$repo/build-bench" --target lumbrix-scan gui-latency
 scan=$repo/build-bench/bin/lumbrix-scan
+gui=$repo/build-bench/bin/gui-latency
+export QT_QPA_PLATFORM=offscreen # the program's windows, drawn without a display
 
 tree=$work/tree-$files-$folders
 "$repo/bench/make-tree.sh" "$tree" "$files" "$folders"
-big=$work/tree-1000000-100000
-((million)) && "$repo/bench/make-tree.sh" "$big" 1000000 100000
+bigTree=$work/tree-2000000-200000
+((big)) && "$repo/bench/make-tree.sh" "$bigTree" 2000000 200000
 
 load=$(cut -d' ' -f1-3 /proc/loadavg) # other work on the machine shows in the spread
-find "$tree" >/dev/null # warm the page cache
-du -s "$tree" >/dev/null
 
 # --- timing -------------------------------------------------------------------------------
-t=$(printf %q "$tree")
-names=(lumbrix-scan find fd gdu du)
-cmds=("$scan $t"
-      "find $t -type f -size +2M -printf '%s\t%p\n'"
-      "fdfind -u -S +2m . $t"
-      "gdu -n -p $t"
-      "du -a $t")
-args=()
-for i in "${!names[@]}"; do args+=(-n "${names[i]}" "${cmds[i]} > /dev/null"); done
-hyperfine --warmup 2 --runs "$runs" --export-json "$out/times.json" \
-    --export-markdown "$out/hyperfine.md" "${args[@]}"
+names=(lumbrix-scan-1 lumbrix-scan-2 program find fd gdu du ncdu)
+# Times every command on the tree `$1` in one hyperfine run ($2 timed runs, $3 warm-up runs),
+# plus the program's own Run-to-lists time from gui-latency; prints the section's table.
+timeTree() {
+    local dir=$1 timed=$2 warm=$3 label=$4
+    local t; t=$(printf %q "$dir")
+    local cmds=("$scan --workers 1 $t"
+                "$scan --workers 2 $t"
+                "$gui $t"
+                "find $t -type f -size +2M -printf '%s\t%p\n'"
+                "fdfind -u -S +2m . $t"
+                "gdu -n -p $t"
+                "du -a $t"
+                "ncdu -0 -o /dev/null $t")
+    find "$dir" >/dev/null # warm the page cache
+    du -s "$dir" >/dev/null
+    local args=()
+    for i in "${!names[@]}"; do args+=(-n "${names[i]}" "${cmds[i]} > /dev/null"); done
+    hyperfine --warmup "$warm" --runs "$timed" --export-json "$out/times-$label.json" \
+        --export-markdown "$out/hyperfine-$label.md" "${args[@]}" >&2
+    # The program's own clock, from the Run command to the sorted lists, without Qt's start-up.
+    local runs=()
+    for ((i = 0; i < timed; i++)); do
+        runs+=("$("$gui" "$dir" | sed -n 's/^run: \([0-9.]*\) s.*/\1/p')")
+    done
+    local inner; inner=$(printf '%s\n' "${runs[@]}" | sort -n | awk '{v[NR] = $1}
+        END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
+    local json=$out/times-$label.json
+    local findMedian; findMedian=$(jq '.results[] | select(.command == "find") | .median' "$json")
+    local scanMedian; scanMedian=$(jq '.results[] | select(.command == "lumbrix-scan-2") | .median' "$json")
+    echo "| command | median | mean ± sd | user + sys (mean) | ratio to find | to lumbrix-scan (2 workers) |"
+    echo "| --- | --- | --- | --- | --- | --- |"
+    for i in "${!names[@]}"; do
+        read -r median mean sd cpu < <(jq -r --arg n "${names[i]}" \
+            '.results[] | select(.command == $n) | "\(.median) \(.mean) \(.stddev) \(.user + .system)"' "$json")
+        local shown=${cmds[i]/#"$scan"/lumbrix-scan}
+        shown=${shown/#"$gui"/gui-latency}
+        printf '| `%s` | %.3f s | %.3f ± %.3f s | %.3f s | %.2f | %.2f |\n' "${shown//"$t"/DIR}" \
+            "$median" "$mean" "$sd" "$cpu" "$(jq -n "$median / $findMedian")" "$(jq -n "$median / $scanMedian")"
+    done
+    printf '| program, Run to sorted lists (gui-latency'"'"'s own clock, %d runs) | %.3f s | | | %.2f | %.2f |\n' \
+        "$timed" "$inner" "$(jq -n "$inner / $findMedian")" "$(jq -n "$inner / $scanMedian")"
+}
 
 # Peak resident set size in MiB of one run of a shell command.
 peak() {
@@ -74,26 +109,29 @@ peak() {
     awk -F': ' '/Maximum resident set size/ {printf "%.1f MiB", $2 / 1024}' "$out/time.txt"
 }
 
-find_median=$(jq '.results[] | select(.command == "find") | .median' "$out/times.json")
-table="| command | median | mean ± sd | ratio to find (median) | user + sys (mean) | peak RSS |
-| --- | --- | --- | --- | --- | --- |"
-for i in "${!names[@]}"; do
-    read -r median mean sd cpu < <(jq -r --arg n "${names[i]}" \
-        '.results[] | select(.command == $n) | "\(.median) \(.mean) \(.stddev) \(.user + .system)"' "$out/times.json")
-    shown=${cmds[i]/#"$scan"/lumbrix-scan}
-    table+=$'\n'"| \`${shown//"$t"/DIR}\` | $(printf '%.3f s | %.3f ± %.3f s | %.2f | %.3f s' \
-        "$median" "$mean" "$sd" "$(jq -n "$median / $find_median")" "$cpu") | $(peak "${cmds[i]}") |"
-done
-ratio=$(jq -n "$(jq '.results[0].median' "$out/times.json") / $find_median" | xargs printf %.3f)
+# The walk with 2 workers must report what it reports with 1: the report (but its time stamps)
+# and both lists, byte for byte.
+same() {
+    local dir=$1
+    cmp -s <("$scan" --workers 1 --all --compressed "$dir" | grep -v '^------ ') \
+           <("$scan" --workers 2 --all --compressed "$dir" | grep -v '^------ ') && echo identical || echo DIFFERENT
+}
+
+smallTable=$(timeTree "$tree" "$runs" 2 small)
+smallSame=$(same "$tree")
+if ((big)); then
+    bigTable=$(timeTree "$bigTree" "$bigRuns" 1 big)
+    bigSame=$(same "$bigTree")
+fi
 
 # --- memory of a full listing ---------------------------------------------------------------
 memory="| command | tree | peak RSS |
 | --- | --- | --- |
-| \`lumbrix-scan --all DIR\` | $files files | $(peak "$scan --all $t") |"
-if ((million)); then
-    find "$big" >/dev/null
-    memory+=$'\n'"| \`lumbrix-scan DIR\` | 1000000 files | $(peak "$scan $big") |"
-    memory+=$'\n'"| \`lumbrix-scan --all DIR\` | 1000000 files | $(peak "$scan --all $big") |"
+| \`lumbrix-scan DIR\` | $files files | $(peak "$scan $tree") |
+| \`lumbrix-scan --all DIR\` | $files files | $(peak "$scan --all $tree") |"
+if ((big)); then
+    memory+=$'\n'"| \`lumbrix-scan DIR\` | 2000000 files | $(peak "$scan $bigTree") |"
+    memory+=$'\n'"| \`lumbrix-scan --all DIR\` | 2000000 files | $(peak "$scan --all $bigTree") |"
 fi
 
 # --- system calls ---------------------------------------------------------------------------
@@ -116,22 +154,29 @@ $(calls "$out/strace-scan.txt" "$out/strace-find.txt")"
 # --- report -------------------------------------------------------------------------------
 dirty=$(git -C "$repo" status --porcelain --untracked-files=no -- search platform settings CMakeLists.txt |
     grep -q . && echo ", with uncommitted changes to the scanner" || true)
+bigSection=
+if ((big)); then
+    bigSection="
+### 2,000,000 files in 200,000 folders ($(du -sh "$bigTree" | cut -f1) on disk; $bigRuns runs after 1 warm-up run; 1 worker and 2 workers: $bigSame)
+
+$bigTable
+"
+fi
 section="## Run of $(date -u '+%Y-%m-%d %H:%M UTC')
 
-- Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, kernel $(uname -r), load average $load before the run
-- Tree: $files files in $folders folders ($(du -sh "$tree" | cut -f1) on disk, $(find "$tree" -type f -size +2M | wc -l) files above 2 MB, of which lumbrix-scan lists $("$scan" "$tree" | grep -c $'\t')), file system $(df --output=fstype "$tree" | tail -1)
-- lumbrix-scan at $(git -C "$repo" rev-parse --short HEAD)$dirty; $(find --version | head -1), fd $(fdfind --version | cut -d' ' -f2), gdu $(gdu --version | awk '/Version/ {print $2}'), $(du --version | head -1), hyperfine $(hyperfine --version | cut -d' ' -f2)
-- Warm page cache, $runs runs after 2 warm-up runs, output to /dev/null; peak RSS from \`/usr/bin/time -v\`, one run each.
+- Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, kernel $(uname -r), load average $load before the run (the machine is shared: medians, and user + sys beside them)
+- lumbrix-scan and gui-latency at $(git -C "$repo" rev-parse --short HEAD)$dirty; $(find --version | head -1), fd $(fdfind --version | cut -d' ' -f2), gdu $(gdu --version | awk '/Version/ {print $2}'), $(du --version | head -1), ncdu $(ncdu -v | cut -d' ' -f2), hyperfine $(hyperfine --version | cut -d' ' -f2)
+- Warm page cache, output to /dev/null, file system $(df --output=fstype "$tree" | tail -1). \`gui-latency DIR\` is the program (main window, Run, progress dialog, sorted lists) with \`QT_QPA_PLATFORM=offscreen\`; hyperfine times its whole process, its own clock the run alone.
 
-$table
+### $files files in $folders folders ($(du -sh "$tree" | cut -f1) on disk, $(find "$tree" -type f -size +2M | wc -l) files above 2 MB; $runs runs after 2 warm-up runs; 1 worker and 2 workers: $smallSame)
 
-lumbrix-scan median / find median: **$ratio** (goal: at most 0.95).
-
-Peak memory of a full listing:
+$smallTable
+$bigSection
+Peak memory (\`/usr/bin/time -v\`, one run each, default workers):
 
 $memory
 
-System calls on the $files-file tree (\`strace -c -f\`, calls by kind):
+System calls on the $files-file tree (\`strace -c -f\`, calls by kind, default workers):
 
 $syscalls
 "

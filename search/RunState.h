@@ -9,13 +9,16 @@ class SearchSink;
 
 // The state of one search run: the settings it took at its start, its counters, and whether it may
 // go on. The walk and the run read and write it on the searching thread; only requestCancel() may
-// be called from elsewhere (another thread, or a signal handler).
+// be called from elsewhere (another thread, or a signal handler). Threads reading folders ahead of
+// the walk read the settings and cancelRequested() only.
 class RunState {
 public:
     // Taken at the start of the run.
     bool WantCompressed = false;
     bool SkipSmall = true;
     std::uint64_t LimitBytes = 0;
+    // Threads that read folders, the walk's own included; other threads only read ahead.
+    int Workers = 1;
     // What the walk saw: files (entries that are not folders) whatever their size, and folders
     // entered below the starting folders.
     std::int64_t FileCount = 0;

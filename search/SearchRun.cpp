@@ -1,6 +1,8 @@
 #include "SearchRun.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <thread>
 
 #include "SearchReport.h"
 
@@ -15,6 +17,8 @@ void SearchRun::search(const SearchSettings& settings) {
     mState.WantCompressed = settings.wantCompressed;
     mState.SkipSmall = settings.skipSmall;
     mState.LimitBytes = settings.limitBytes();
+    mState.Workers = settings.workers > 0 ? settings.workers
+                                          : std::max(1, int(std::thread::hardware_concurrency()));
     mStore.clear();
     mSink.reportLine(SearchReport::startStamp(QDateTime::currentDateTime()));
     if (settings.targetIndex == 0)

@@ -14,7 +14,13 @@ SearchWalk::SearchWalk(RunState& state, ResultStore& store, SearchSink& sink)
 void SearchWalk::SearchFolder(std::string_view folder) {
     mStartPath.assign(folder);
     mPath = mStartPath;
-    if (!enterFolder(AT_FDCWD, 0)) return;
+    // The walk's own thread counts as one worker.
+    if (mState.Workers > 1)
+        mPrefetcher = std::make_unique<FolderPrefetcher>(mState, unsigned(mState.Workers - 1));
+    if (!enterFolder(AT_FDCWD, 0, FolderPrefetcher::kNoJob)) {
+        mPrefetcher.reset();
+        return;
+    }
 
     while (mDepth > 0) {
         if (!mState.stillRunning(mSink)) break;
@@ -41,49 +47,74 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         ++mState.FolderCount;
         const std::size_t level = mDepth - 1;
         const std::uint32_t nameOffset = item.nameOffset;
+        const std::uint64_t job =
+            frame.firstJob == FolderPrefetcher::kNoJob
+                ? FolderPrefetcher::kNoJob
+                : frame.firstJob + (frame.listing.folderItems - frame.foldersLeft);
         const int parentFd = folderFd(level);
         if (mPath.empty() || mPath.back() != '/') mPath += '/';
         mPath += frame.listing.name(item);
-        const bool entered = enterFolder(parentFd, nameOffset);
+        const bool entered = enterFolder(parentFd, nameOffset, job);
         Frame& parent = mFrames[level];  // enterFolder may have moved the frames
         if (--parent.foldersLeft == 0) closeFrameFd(parent);
         if (!entered) mPath.resize(parent.pathLength);
     }
+    // Workers may still be reading below open frames: they stop before the frames close.
+    mPrefetcher.reset();
     while (mDepth > 0) popFrame();
 }
 
-// Shows the folder, gives a pending cancel its moment, opens the folder and reads it. Returns true
-// when a frame for it was pushed. `parentFd` is AT_FDCWD for the starting folder, opened by path.
-bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset) {
+// Shows the folder, gives a pending cancel its moment, opens the folder and reads it, or takes it
+// from the prefetcher when `job` was read ahead. Returns true when a frame for it was pushed.
+// `parentFd` is AT_FDCWD for the starting folder, opened by path.
+bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job) {
     mSink.folderEntered(mPath);
     mState.stillRunning(mSink);
     const bool isStart = parentFd == AT_FDCWD;
-    const int fd = isStart ? FileSystem::openStartFolder(mPath.c_str())
-                   : parentFd >= 0
-                       ? FileSystem::openFolder(parentFd, frameName(mDepth - 1) + nameOffset)
-                       : parentFd;
-    if (fd < 0) {
-        mSink.reportLine(SearchReport::searchErrorLine(mPath));
-        return false;
-    }
-    FileDescriptor owned(fd);
-    FileSystem::FolderIdentity identity;
-    if (FileSystem::folderIdentity(fd, identity) != 0) {
+    if (!(mPrefetcher && job != FolderPrefetcher::kNoJob && mPrefetcher->take(job, mEntering)))
+        openHere(parentFd, nameOffset);
+    FileDescriptor owned(mEntering.fd.release());
+    const FileSystem::FolderIdentity identity = mEntering.identity;
+    if (mEntering.error != 0) {
         mSink.reportLine(SearchReport::searchErrorLine(mPath));
         return false;
     }
     if (!mState.Running) return false;
+    if (isStart && mPrefetcher) mPrefetcher->startFrom(identity);
     // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
     // that is its own ancestor would make the walk go round for ever.
-    if (!isStart && (isOtherMount(identity) || isAncestor(identity))) return false;
+    if (!isStart && (isOtherMount(mFrames[0].identity, identity) || isAncestor(identity)))
+        return false;
     pushFrame(owned.release(), identity, nameOffset);
     Frame& frame = mFrames[mDepth - 1];
-    mReader.read(frame.fd.get(), frame.listing);
+    if (mEntering.listed)
+        std::swap(frame.listing, mEntering.listing);
+    else
+        mReader.read(frame.fd.get(), frame.listing);
     frame.foldersLeft = frame.listing.folderItems;
     if (frame.listing.listError != 0 || frame.listing.metadataRefused)
         mSink.reportLine(SearchReport::searchErrorLine(mPath));
-    if (frame.foldersLeft == 0) closeFrameFd(frame);
+    if (frame.foldersLeft == 0)
+        closeFrameFd(frame);
+    else if (mPrefetcher && !frame.listing.cancelled)
+        frame.firstJob = mPrefetcher->prefetchSubfolders(frame.fd.get(), frame.listing);
     return true;
+}
+
+// Opens the folder being entered on the walk's thread, leaving it unread. A negative `parentFd`
+// is the error that kept its parent from being reopened.
+void SearchWalk::openHere(int parentFd, std::uint32_t nameOffset) {
+    mEntering.listed = false;
+    const int fd = parentFd == AT_FDCWD ? FileSystem::openStartFolder(mPath.c_str())
+                   : parentFd >= 0
+                       ? FileSystem::openFolder(parentFd, frameName(mDepth - 1) + nameOffset)
+                       : parentFd;
+    if (fd < 0) {
+        mEntering.error = -fd;
+        return;
+    }
+    mEntering.fd.reset(fd);
+    mEntering.error = FileSystem::folderIdentity(fd, mEntering.identity);
 }
 
 bool SearchWalk::isAncestor(const FileSystem::FolderIdentity& identity) const {
@@ -94,8 +125,8 @@ bool SearchWalk::isAncestor(const FileSystem::FolderIdentity& identity) const {
     return false;
 }
 
-bool SearchWalk::isOtherMount(const FileSystem::FolderIdentity& identity) const {
-    const auto& start = mFrames[0].identity;
+bool SearchWalk::isOtherMount(const FileSystem::FolderIdentity& start,
+                              const FileSystem::FolderIdentity& identity) {
     if (start.mountId != 0 && identity.mountId != 0) return start.mountId != identity.mountId;
     return start.device != identity.device;
 }
@@ -111,6 +142,7 @@ void SearchWalk::pushFrame(int fd, const FileSystem::FolderIdentity& identity,
     frame.pathLength = mPath.size();
     frame.nameOffset = nameOffset;
     frame.storeId = kNoFolder;
+    frame.firstJob = FolderPrefetcher::kNoJob;
     keepWithinBudget(mDepth - 1);
 }
 
@@ -128,10 +160,18 @@ void SearchWalk::closeFrameFd(Frame& frame) {
 }
 
 // Closes the shallowest open descriptors, other than the one of frame `keep`, until the budget
-// holds.
+// holds. Subfolders queued to be read ahead from a folder closed here are withdrawn; the walk opens
+// them itself when it gets there.
 void SearchWalk::keepWithinBudget(std::size_t keep) {
-    for (std::size_t level = 0; mOpenFolders > kMaxOpenFolders && level < mDepth; ++level)
-        if (level != keep) closeFrameFd(mFrames[level]);
+    for (std::size_t level = 0; mOpenFolders > kMaxOpenFolders && level < mDepth; ++level) {
+        Frame& frame = mFrames[level];
+        if (level == keep || !frame.fd.isOpen()) continue;
+        if (frame.firstJob != FolderPrefetcher::kNoJob) {
+            mPrefetcher->withdraw(frame.firstJob, frame.listing.folderItems);
+            frame.firstJob = FolderPrefetcher::kNoJob;
+        }
+        closeFrameFd(frame);
+    }
 }
 
 const char* SearchWalk::frameName(std::size_t level) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "FileDescriptor.h"
 #include "FileSystem.h"
 #include "FolderListing.h"
+#include "FolderPrefetcher.h"
 #include "FolderReader.h"
 #include "ResultStore.h"
 #include "RunState.h"
@@ -25,6 +27,10 @@ namespace lumbrix {
 // it has no subfolder left to open, and beyond the budget the shallowest ones are closed and
 // reopened (and checked to be the same folder) when needed again. Every descriptor is closed when
 // the walk returns, cancelled or not.
+//
+// With more than one worker in the run's state, a FolderPrefetcher reads subfolders ahead on other
+// threads; the walk takes their listings when it reaches them and reports exactly what it would
+// have reported reading them itself, in the same order.
 class SearchWalk {
 public:
     static constexpr std::size_t kMaxOpenFolders = 128;
@@ -37,6 +43,11 @@ public:
 
     std::size_t openFolders() const { return mOpenFolders; }
 
+    // Whether `folder` is on another mount than the walk's starting folder `start`: a volume
+    // mounted below, or a bind mount.
+    static bool isOtherMount(const FileSystem::FolderIdentity& start,
+                             const FileSystem::FolderIdentity& folder);
+
 private:
     struct Frame {
         FolderListing listing;
@@ -47,11 +58,13 @@ private:
         std::size_t pathLength = 0;    // length of mPath while in this folder
         std::uint32_t nameOffset = 0;  // this folder's name in the parent frame's listing
         FolderId storeId = kNoFolder;  // given when the first row of this folder is added
+        // The prefetcher's job of the first folder item (kNoJob when none were queued).
+        std::uint64_t firstJob = FolderPrefetcher::kNoJob;
     };
 
-    bool enterFolder(int parentFd, std::uint32_t nameOffset);
+    bool enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job);
+    void openHere(int parentFd, std::uint32_t nameOffset);
     bool isAncestor(const FileSystem::FolderIdentity& identity) const;
-    bool isOtherMount(const FileSystem::FolderIdentity& identity) const;
     void pushFrame(int fd, const FileSystem::FolderIdentity& identity, std::uint32_t nameOffset);
     void popFrame();
     int folderFd(std::size_t level);
@@ -68,6 +81,8 @@ private:
     ResultStore& mStore;
     SearchSink& mSink;
     FolderReader mReader;
+    std::unique_ptr<FolderPrefetcher> mPrefetcher;  // only while a walk with workers runs
+    FolderPrefetcher::Folder mEntering;             // the folder enterFolder() is opening
     std::vector<Frame>
         mFrames;             // frames [0, mDepth) are the folders being walked; the rest are kept
     std::size_t mDepth = 0;  // for their memory

@@ -1,6 +1,7 @@
 #include "ScanOptions.h"
 
 #include <QString>
+#include <charconv>
 
 #include "LimitRule.h"
 
@@ -8,12 +9,13 @@ namespace lumbrix {
 
 const char* ScanOptions::usage() {
     return "usage: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
-           "                    [--cdrom] [FOLDER | --computer]\n"
+           "                    [--cdrom] [--workers N] [FOLDER | --computer]\n"
            "Lists the files above N MB (default 2) below FOLDER, or on every volume of the "
            "computer,\n"
            "after the search report. --all lists every file; --compressed adds the list of sizes "
            "on\n"
-           "disk; --removable, --network and --cdrom add those volumes to a --computer search.\n";
+           "disk; --removable, --network and --cdrom add those volumes to a --computer search.\n"
+           "--workers N walks with N threads (default: one per hardware thread).\n";
 }
 
 std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& arguments,
@@ -47,6 +49,21 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
                 text = argument.substr(8);
             }
             settings.limitMegabytes = LimitRule::value(QString::fromLocal8Bit(text));
+        } else if (argument == "--workers" || argument.starts_with("--workers=")) {
+            const bool separate = argument == "--workers";
+            if (separate && ++i == arguments.size()) {
+                error = "--workers needs a number of threads";
+                return std::nullopt;
+            }
+            const std::string& text = separate ? arguments[i] : argument.substr(10);
+            int workers = 0;
+            const auto [end, failure] =
+                std::from_chars(text.data(), text.data() + text.size(), workers);
+            if (failure != std::errc() || end != text.data() + text.size() || workers < 1) {
+                error = "--workers needs a number of threads of 1 or more, not \"" + text + '"';
+                return std::nullopt;
+            }
+            settings.workers = workers;
         } else if (argument == "--all") {
             settings.skipSmall = false;
         } else if (argument == "--compressed") {

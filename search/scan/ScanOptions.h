@@ -10,7 +10,7 @@ namespace lumbrix {
 
 // The command line of lumbrix-scan:
 //   lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network] [--cdrom]
-//                [FOLDER | --computer]
+//                [--workers N] [FOLDER | --computer]
 // turned into the settings of one run, as the program's settings dialog and target list would give
 // them.
 class ScanOptions {

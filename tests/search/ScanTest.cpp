@@ -28,12 +28,16 @@ TEST(ScanOptions, ArgumentsBecomeTheRunsSettings) {
     EXPECT_TRUE(computer->settings.skipSmall);
     EXPECT_EQ(computer->settings.limitMegabytes, 2);
 
-    const auto folder = parse({"--all", "--limit", "7", "music/"});
+    EXPECT_EQ(computer->settings.workers, 0) << "one worker per hardware thread";
+
+    const auto folder = parse({"--all", "--limit", "7", "--workers=3", "music/"});
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->settings.targetIndex, 1);
     EXPECT_EQ(folder->settings.target, "/home/me/music");
     EXPECT_FALSE(folder->settings.skipSmall);
     EXPECT_EQ(folder->settings.limitMegabytes, 7);
+    EXPECT_EQ(folder->settings.workers, 3);
+    EXPECT_EQ(parse({"--workers", "1", "/x"})->settings.workers, 1);
 }
 
 TEST(ScanOptions, LimitTextGoesThroughTheLimitRule) {
@@ -49,8 +53,17 @@ TEST(ScanOptions, LimitTextGoesThroughTheLimitRule) {
 }
 
 TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {}, {"--computer", "/x"}, {"/x", "/y"}, {"--limit"}, {"--bogus", "/x"}, {""}}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{},
+                                               {"--computer", "/x"},
+                                               {"/x", "/y"},
+                                               {"--limit"},
+                                               {"--bogus", "/x"},
+                                               {""},
+                                               {"--workers"},
+                                               {"--workers", "0", "/x"},
+                                               {"--workers=2x", "/x"},
+                                               {"--workers=-1", "/x"}}) {
         std::string error;
         EXPECT_FALSE(parse(arguments, &error));
         EXPECT_FALSE(error.empty());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -187,30 +186,6 @@ TEST(SearchWalk, CancelDeepInTheTreeClosesEveryFolderAndAddsNothingMore) {
     EXPECT_EQ(search.sink.lines.count(SearchReport::cancelLine()), 1);
     EXPECT_FALSE(contains(search.sink.lines, SearchReport::finishLine()));
     EXPECT_EQ(openDescriptorCount(), before);
-}
-
-// Runs `body` as an unprivileged user in a child process, since access rights do not stop root, and
-// returns what it wrote to the pipe.
-std::string runUnprivileged(const std::function<std::string()>& body) {
-    int channel[2];
-    if (pipe(channel) != 0) return "pipe failed";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-        const std::string result = body();
-        if (write(channel[1], result.data(), result.size()) < 0) _exit(4);
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        result.append(buffer, size_t(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return result;
 }
 
 TEST(SearchWalk, FolderThatCannotBeListedIsReportedAndTheWalkGoesOn) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,9 @@ private:
 
 // Number of descriptors this process has open now.
 int openDescriptorCount();
+
+// Runs `body` as an unprivileged user in a child process, since access rights do not stop root, and
+// returns what it wrote to the pipe.
+std::string runUnprivileged(const std::function<std::string()>& body);
 
 }  // namespace lumbrix::test

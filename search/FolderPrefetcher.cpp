@@ -1,0 +1,173 @@
+#include "FolderPrefetcher.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "SearchWalk.h"
+
+namespace lumbrix {
+
+FolderPrefetcher::FolderPrefetcher(const RunState& state, unsigned workers)
+    : mState(state), mReader(state) {
+    mWorkers.reserve(workers);
+    for (unsigned i = 0; i < workers; ++i) mWorkers.emplace_back([this] { work(); });
+}
+
+FolderPrefetcher::~FolderPrefetcher() {
+    {
+        std::lock_guard lock(mMutex);
+        mStopping = true;
+        mQueue.clear();
+    }
+    mWorkQueued.notify_all();
+    for (std::thread& worker : mWorkers) worker.join();
+}
+
+void FolderPrefetcher::startFrom(const FileSystem::FolderIdentity& start) {
+    std::lock_guard lock(mMutex);
+    mStart = start;
+}
+
+std::uint64_t FolderPrefetcher::prefetchSubfolders(int parentFd, const FolderListing& listing) {
+    const std::uint64_t first = mNextId;
+    mNextId += listing.folderItems;
+    if (listing.folderItems < 2) return first;
+    std::vector<Job*> batch;
+    batch.reserve(listing.folderItems - 1);
+    {
+        std::lock_guard lock(mMutex);
+        std::uint64_t id = first;
+        for (const FolderListing::Item& item : listing.items) {
+            if (!item.isFolder) continue;
+            if (id++ == first) continue;
+            Job* job;
+            if (mSpare.empty()) {
+                job = mAllJobs.emplace_back(std::make_unique<Job>()).get();
+            } else {
+                job = mSpare.back();
+                mSpare.pop_back();
+            }
+            job->id = id - 1;
+            job->parentFd = parentFd;
+            job->name.assign(listing.name(item));
+            job->stage = Stage::Queued;
+            mJobs.emplace(job->id, job);
+            batch.push_back(job);
+        }
+        // Ahead of everything queued before: the walk finishes these subfolders first.
+        mQueue.insert(mQueue.begin(), batch.begin(), batch.end());
+    }
+    mWorkQueued.notify_all();
+    return first;
+}
+
+bool FolderPrefetcher::take(std::uint64_t id, Folder& into) {
+    std::unique_lock lock(mMutex);
+    const auto found = mJobs.find(id);
+    if (found == mJobs.end()) return false;
+    Job* job = found->second;
+    if (job->stage == Stage::Queued) {
+        mQueue.erase(std::find(mQueue.begin(), mQueue.end(), job));
+        job->stage = Stage::Reading;
+        ++mAhead;
+        lock.unlock();
+        read(*job, mReader);
+        lock.lock();
+        finish(*job);
+    }
+    while (job->stage != Stage::Done) {
+        if (Job* other = claimNext()) {
+            lock.unlock();
+            read(*other, mReader);
+            lock.lock();
+            finish(*other);
+        } else {
+            mJobDone.wait(lock);
+        }
+    }
+    into.fd = std::move(job->folder.fd);
+    into.identity = job->folder.identity;
+    into.error = job->folder.error;
+    into.listed = job->folder.listed;
+    std::swap(into.listing, job->folder.listing);
+    mJobs.erase(found);
+    recycle(job);
+    lock.unlock();
+    mWorkQueued.notify_one();
+    return true;
+}
+
+void FolderPrefetcher::withdraw(std::uint64_t first, std::size_t count) {
+    std::unique_lock lock(mMutex);
+    for (std::uint64_t id = first; id < first + count; ++id) {
+        const auto found = mJobs.find(id);
+        if (found == mJobs.end()) continue;
+        Job* job = found->second;
+        if (job->stage == Stage::Queued) mQueue.erase(std::find(mQueue.begin(), mQueue.end(), job));
+        mJobDone.wait(lock, [job] { return job->stage != Stage::Reading; });
+        mJobs.erase(found);
+        recycle(job);
+    }
+    lock.unlock();
+    mWorkQueued.notify_all();
+}
+
+void FolderPrefetcher::work() {
+    FolderReader reader(mState);
+    std::unique_lock lock(mMutex);
+    for (;;) {
+        mWorkQueued.wait(lock,
+                         [this] { return mStopping || (!mQueue.empty() && mAhead < kReadAhead); });
+        if (mStopping) return;
+        Job* job = claimNext();
+        lock.unlock();
+        read(*job, reader);
+        lock.lock();
+        finish(*job);
+    }
+}
+
+FolderPrefetcher::Job* FolderPrefetcher::claimNext() {
+    if (mQueue.empty()) return nullptr;
+    Job* job = mQueue.front();
+    mQueue.pop_front();
+    job->stage = Stage::Reading;
+    ++mAhead;
+    return job;
+}
+
+// Runs without the mutex: the job is this thread's until it is marked done.
+void FolderPrefetcher::read(Job& job, FolderReader& reader) {
+    Folder& folder = job.folder;
+    folder.listed = false;
+    folder.error = 0;
+    const int fd = FileSystem::openFolder(job.parentFd, job.name.c_str());
+    if (fd < 0) {
+        folder.error = -fd;
+        return;
+    }
+    folder.fd.reset(fd);
+    folder.error = FileSystem::folderIdentity(fd, folder.identity);
+    if (folder.error != 0) {
+        folder.fd.reset();
+        return;
+    }
+    if (SearchWalk::isOtherMount(mStart, folder.identity)) return;
+    reader.read(fd, folder.listing);
+    folder.listed = true;
+}
+
+void FolderPrefetcher::finish(Job& job) {
+    job.stage = Stage::Done;
+    mJobDone.notify_all();
+}
+
+// Closes what the job still holds and keeps its memory; the mutex must be held.
+void FolderPrefetcher::recycle(Job* job) {
+    if (job->stage != Stage::Queued) --mAhead;
+    job->folder.fd.reset();
+    job->id = kNoJob;
+    mSpare.push_back(job);
+}
+
+}  // namespace lumbrix

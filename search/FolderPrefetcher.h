@@ -1,0 +1,105 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "FileDescriptor.h"
+#include "FileSystem.h"
+#include "FolderListing.h"
+#include "FolderReader.h"
+#include "RunState.h"
+
+namespace lumbrix {
+
+// Opens and reads subfolders on worker threads ahead of the walk, so that a second core does the
+// directory reads and metadata calls while the walk reports. It only prepares folders: the walk
+// still decides, in its own order, which ones it enters and what it reports, so its output does not
+// depend on how many workers there are or how fast they were. Workers never touch the store or the
+// sink; a cancel request stops the reader they are using at its next directory entry.
+//
+// A queued folder is opened relative to its parent's descriptor, which the walk owns: the walk must
+// keep that descriptor open until it has taken or withdrawn every folder queued from it. Folders
+// read ahead hold their own descriptors, at most kReadAhead of them besides those being read.
+class FolderPrefetcher {
+public:
+    // What the walk needs of a folder it is entering: the folder opened, its identity, and its
+    // listing unless the folder is on another mount (the walk will not enter it, and reading it
+    // could block on a remote or stale volume).
+    struct Folder {
+        FileDescriptor fd;
+        FileSystem::FolderIdentity identity;
+        int error = 0;  // errno of the open or the identity call; then nothing else is filled
+        bool listed = false;
+        FolderListing listing;
+    };
+
+    static constexpr std::uint64_t kNoJob = 0;
+    static constexpr std::size_t kReadAhead = 64;
+
+    // Starts `workers` threads reading folders for the run of `state`.
+    FolderPrefetcher(const RunState& state, unsigned workers);
+    // Drops what is queued, waits for the folders being read and closes every descriptor held.
+    ~FolderPrefetcher();
+    FolderPrefetcher(const FolderPrefetcher&) = delete;
+    FolderPrefetcher& operator=(const FolderPrefetcher&) = delete;
+
+    // The walk's starting folder: folders on another mount than this one are opened but not read.
+    void startFrom(const FileSystem::FolderIdentity& start);
+
+    // Queues the subfolders of `listing`, open as `parentFd`, to be read ahead. Returns the job of
+    // the first folder item; folder item i (counting folder items only) is job first + i. The first
+    // one is never queued: the walk enters it right after the listing, before a worker could be
+    // done with it, so the walk reads it itself and leaves the others to the workers.
+    std::uint64_t prefetchSubfolders(int parentFd, const FolderListing& listing);
+
+    // Hands over job `job`: waits for a worker reading it, meanwhile reading other queued folders
+    // instead of idling; reads it on this thread when no worker has started it. false when there is
+    // no such job (never queued, or withdrawn): the caller opens the folder itself.
+    bool take(std::uint64_t job, Folder& into);
+
+    // Forgets jobs [first, first + count) before the walk closes their parent's descriptor, waiting
+    // for any of them a worker is reading.
+    void withdraw(std::uint64_t first, std::size_t count);
+
+private:
+    enum class Stage { Queued, Reading, Done };
+    struct Job {
+        std::uint64_t id = kNoJob;
+        int parentFd = -1;
+        std::string name;
+        Stage stage = Stage::Queued;
+        Folder folder;
+    };
+
+    void work();
+    // Claims the queued job needed soonest; the mutex must be held.
+    Job* claimNext();
+    void read(Job& job, FolderReader& reader);
+    void finish(Job& job);
+    void recycle(Job* job);
+
+    const RunState& mState;
+    FileSystem::FolderIdentity mStart;
+    std::mutex mMutex;
+    std::condition_variable mWorkQueued;  // a job was queued, or room to read ahead was freed
+    std::condition_variable mJobDone;
+    std::deque<Job*> mQueue;  // the walk needs front jobs first: it walks depth first
+    std::unordered_map<std::uint64_t, Job*> mJobs;
+    std::vector<std::unique_ptr<Job>> mAllJobs;  // owns every job, queued or spare
+    std::vector<Job*> mSpare;                    // finished with; their memory is reused
+    std::uint64_t mNextId = kNoJob + 1;
+    std::size_t mAhead = 0;  // jobs being read or read and not yet taken
+    bool mStopping = false;
+    FolderReader mReader;  // for the folders read on the walk's thread
+    std::vector<std::thread> mWorkers;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ResultStore.h"
+#include "RunState.h"
+#include "SearchReport.h"
+#include "SearchSink.h"
+#include "SearchWalk.h"
+#include "TestTree.h"
+
+namespace lumbrix::test {
+namespace {
+
+constexpr std::uint64_t kMB = 1 << 20;
+
+// Everything a walk tells its sink, interleaved in the order it was told, so that a row reported
+// before its folder's error line instead of after shows as a difference.
+class EventLog : public SearchSink {
+public:
+    void folderEntered(std::string_view path) override {
+        text.append("enter ").append(path) += '\n';
+        if (onEnter) onEnter();
+    }
+    void reportLine(const QString& line) override { text += "line " + line.toStdString() + '\n'; }
+    void rowAdded(RowId row, bool inSecondList) override {
+        text += "row " + std::to_string(row) + (inSecondList ? " second\n" : "\n");
+    }
+    void finished(bool) override {}
+
+    std::string text;
+    std::function<void()> onEnter;
+};
+
+// A few thousand entries with what the walk treats specially: files on both sides of the limit,
+// dense and sparse; symbolic links to folders, to their own folder's parent and to nothing; folders
+// that cannot be opened, listed or searched; a chain deeper than the descriptor budget; and a comb
+// whose levels each keep subfolders for later, so that the budget closes folders with subfolders
+// still queued to be read ahead.
+void buildMixedTree(const TestTree& tree) {
+    std::uint32_t seed = 20240917;
+    const auto below = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    std::vector<std::string> folders{"mixed"};
+    for (std::uint32_t i = 1; i < 400; ++i)
+        folders.push_back(folders[below(i)] + "/f" + std::to_string(i));
+    for (const std::string& folder : folders) tree.folder(folder);
+
+    constexpr std::uint64_t kSizes[] = {0, 1, 1000, kMB - 1, kMB, kMB + 1, 3 * kMB, 5ull << 30};
+    for (int i = 0; i < 2500; ++i) {
+        const std::string file = folders[below(400)] + "/file-" + std::to_string(i);
+        if (i % 500 == 0)
+            tree.file(file, 2 * kMB);
+        else
+            tree.sparse(file, kSizes[below(std::size(kSizes))]);
+    }
+    for (int i = 0; i < 30; ++i) {
+        const std::string& folder = folders[below(400)];
+        tree.symlink(folder + "/up-" + std::to_string(i), "..");
+        tree.symlink(folder + "/dangling-" + std::to_string(i), "missing");
+        tree.symlink(folder + "/to-folder-" + std::to_string(i), "/tmp");
+    }
+
+    close(tree.chain(folders[3], "deep", 300));
+    tree.sparse(folders[3] + "/deep/deep/found", 3 * kMB);
+    std::string level = folders[7] + "/comb";
+    for (std::size_t i = 0; i < 2 * SearchWalk::kMaxOpenFolders + 10; ++i) {
+        for (int leaf = 0; leaf < 3; ++leaf)
+            tree.sparse(level + "/leaf-" + std::to_string(leaf) + "/big", 2 * kMB);
+        level += "/a";
+    }
+    tree.folder(level);
+
+    // Rights last, once everything below is made.
+    chmod((tree / folders[50]).c_str(), 0);      // cannot be opened
+    chmod((tree / folders[120]).c_str(), 0111);  // can be entered but not listed
+    chmod((tree / folders[200]).c_str(), 0444);  // listed, but nothing in it looked at
+    chmod((tree / folders[333]).c_str(), 0);
+}
+
+struct Walk {
+    const char* label;
+    bool skipSmall;
+    int cancelAtFolder;  // 0: not cancelled
+};
+
+// The walk's whole account of `folder` as text: every sink event, the store row by row with both
+// lists, the counters, and how many descriptors it left open.
+std::string record(const std::string& folder, const Walk& walk, int workers) {
+    RunState state;
+    state.start();
+    state.WantCompressed = true;
+    state.SkipSmall = walk.skipSmall;
+    state.LimitBytes = kMB;
+    state.Workers = workers;
+    ResultStore store;
+    EventLog log;
+    int entered = 0;
+    log.onEnter = [&] {
+        if (++entered == walk.cancelAtFolder) state.requestCancel();
+    };
+    const int before = openDescriptorCount();
+    SearchWalk(state, store, log).SearchFolder(folder);
+    std::string text = log.text;
+    for (RowId row = 0; row < store.rowCount(); ++row)
+        text += "store " + std::string(store.name(row)) + ' ' + std::to_string(store.size(row)) +
+                ' ' + std::to_string(store.diskSize(row)) + ' ' +
+                store.folderPath(store.folder(row)) + '\n';
+    for (std::size_t i = 0; i < store.secondListCount(); ++i)
+        text += "second " + std::to_string(store.secondListRow(i)) + '\n';
+    text += "files " + std::to_string(state.FileCount) + " folders " +
+            std::to_string(state.FolderCount) + " running " + std::to_string(state.Running) +
+            " descriptors left " + std::to_string(openDescriptorCount() - before) + '\n';
+    return text;
+}
+
+TEST(ParallelWalk, ReportsExactlyWhatOneThreadReports) {
+    TestTree tree;
+    buildMixedTree(tree);
+    const std::vector<Walk> walks = {{"over the limit", true, 0},
+                                     {"every file", false, 0},
+                                     {"cancelled at the start", true, 1},
+                                     {"cancelled early", true, 9},
+                                     {"cancelled in the middle", false, 150},
+                                     {"cancelled in the comb", true, 520}};
+    const std::vector<int> workerCounts = {1, 2, 4};
+    constexpr char kSeparator = '\f';
+    const std::string all = runUnprivileged([&] {
+        std::string out;
+        for (const Walk& walk : walks)
+            for (int workers : workerCounts)
+                out += record(tree / "mixed", walk, workers) + kSeparator;
+        return out;
+    });
+    std::vector<std::string> records;
+    for (std::size_t start = 0, end; (end = all.find(kSeparator, start)) != std::string::npos;
+         start = end + 1)
+        records.push_back(all.substr(start, end - start));
+    ASSERT_EQ(records.size(), walks.size() * workerCounts.size()) << all;
+
+    const std::string errorLine = SearchReport::searchErrorLine(tree / "mixed").toStdString();
+    const std::string errorMark = errorLine.substr(0, errorLine.find('/'));
+    const std::string cancelLine = SearchReport::cancelLine().toStdString();
+    for (std::size_t w = 0; w < walks.size(); ++w) {
+        const std::string& single = records[w * workerCounts.size()];
+        EXPECT_NE(single.find("descriptors left 0\n"), std::string::npos) << walks[w].label;
+        if (walks[w].cancelAtFolder == 0) {
+            EXPECT_NE(single.find(errorMark), std::string::npos) << "the tree has error folders";
+            EXPECT_NE(single.find("/comb/a/a/"), std::string::npos) << "the comb is walked";
+        } else {
+            EXPECT_NE(single.find(cancelLine), std::string::npos) << walks[w].label;
+        }
+        for (std::size_t k = 1; k < workerCounts.size(); ++k)
+            EXPECT_EQ(records[w * workerCounts.size() + k], single)
+                << walks[w].label << ", " << workerCounts[k] << " workers";
+    }
+}
+
+}  // namespace
+}  // namespace lumbrix::test
