@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
@@ -22,12 +24,16 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "CommandEnabler.h"
 #include "Computer.h"
+#include "FileActions.h"
 #include "HelpSystem.h"
 #include "LimitRule.h"
+#include "ResultDragOut.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "SearchReport.h"
+#include "TAboutDlg.h"
 #include "TForm2.h"
 #include "TForm5.h"
 #include "UiFont.h"
@@ -64,6 +70,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         std::make_unique<ResultSorting>(*ListView1->resultModel(), *ListView2->resultModel());
     createMenus();
     createToolBar();
+    mFileActions = std::make_unique<FileActions>(this);
+    mCommandEnabler = std::make_unique<CommandEnabler>(CommandEnabler::Commands{
+        ViewMenuSortByCompressedSize, ViewMenuSortByRate, EditMenuSelectAll,
+        ViewMenuArrangeAll->menuAction(), FileMenuExecExplorer, PopupMenuExecExplorer,
+        EditMenuMoveTrash, EditMenuDeleteFile});
 
     StatusBar1 = new QLabel(kNoSearchYet);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -77,10 +88,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 TForm1::~TForm1() = default;
 
-void TForm1::attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help) {
+void TForm1::attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help, TAboutDlg* about) {
     mForm2 = form2;
     mForm5 = form5;
     mHelp = help;
+    mAbout = about;
 }
 
 void TForm1::createPages() {
@@ -138,7 +150,13 @@ void TForm1::createPages() {
     panelLayout->addWidget(Memo1);
     TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("検索ﾚﾎﾟｰﾄ"), 0, 130, Panel1);
 
+    // Each list's rows can be dragged out to other programs; the component lives with its list.
+    new ResultDragOut(ListView1);
+    new ResultDragOut(ListView2);
     for (ResultListView* list : {ListView1, ListView2}) {
+        list->viewport()->installEventFilter(this);
+        connect(list, &QAbstractItemView::doubleClicked, this,
+                [this, list] { ListViewXDblClick(list); });
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, list](const QPoint& point) {
@@ -243,7 +261,13 @@ void TForm1::createMenus() {
     for (QAction* action : {OptionMenuEnv, PopupMenuEnv})
         connect(action, &QAction::triggered, this, &TForm1::OptionMenuEnvClick);
     connect(FileMenuExit, &QAction::triggered, this, &QWidget::close);
+    for (QAction* action : {FileMenuExecExplorer, PopupMenuExecExplorer})
+        connect(action, &QAction::triggered, this, &TForm1::FileMenuExecExplorerClick);
+    for (QAction* action : {EditMenuMoveTrash, EditMenuDeleteFile})
+        connect(action, &QAction::triggered, this,
+                [this, action] { EditMenuMoveTrashClick(action); });
     connect(EditMenuSelectAll, &QAction::triggered, this, &TForm1::EditMenuSelectAllClick);
+    connect(HelpMenuAbout, &QAction::triggered, this, &TForm1::HelpMenuAboutClick);
     connect(HelpMenuContents, &QAction::triggered, this, &TForm1::HelpMenuContentsClick);
     connect(HelpMenuSearchforHelpOn, &QAction::triggered, this,
             &TForm1::HelpMenuSearchforHelpOnClick);
@@ -295,6 +319,8 @@ void TForm1::FormCreate() {
     CmbFolder->setCurrentIndex(0);
     CmbFolder->setToolTip(CmbFolder->currentText());
     Memo1->setPlainText(StatusBar1->text());
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TForm1::UpdateCommands);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -369,8 +395,51 @@ ResultSorting::Page TForm1::activePage() const {
                                : ResultSorting::Page::TabSheet3;
 }
 
+void TForm1::UpdateCommands() {
+    const QWidget* page = PageControl1->currentWidget();
+    mCommandEnabler->update(activePage(), page && page->property("tag").toInt() != 0, activeList());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (ResultListView* list : {ListView1, ListView2})
+            if (watched == list->viewport())
+                return ListViewXMouseDown(list, static_cast<const QMouseEvent&>(*event));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm1::ListViewXMouseDown(ResultListView* sender, const QMouseEvent& event) {
+    if (event.button() != Qt::RightButton) return false;
+    const int row = sender->rowAt(event.position().toPoint());
+    if (row >= 0)
+        sender->selectRow(row);
+    else
+        sender->clearSelection();
+    UpdateCommands();
+    return true;
+}
+
+void TForm1::ListViewXDblClick(const ResultListView* sender) {
+    if (sender) mFileActions->open(*sender);
+}
+
+void TForm1::FileMenuExecExplorerClick() {
+    if (const ResultListView* list = activeList()) mFileActions->openLocation(*list);
+}
+
+void TForm1::EditMenuMoveTrashClick(const QAction* item) {
+    if (ResultListView* list = activeList())
+        mFileActions->remove(*list, item->data().toInt() == 1 ? FileActions::Removal::ForGood
+                                                              : FileActions::Removal::Trash);
+}
+
 void TForm1::EditMenuSelectAllClick() {
-    if (ResultListView* list = activeList()) list->selectAll();
+    if (ResultListView* list = activeList()) FileActions::selectAll(*list);
+}
+
+void TForm1::HelpMenuAboutClick() {
+    if (mAbout) mAbout->exec();
 }
 
 void TForm1::ViewMenuSortByNameClick(int tag) {

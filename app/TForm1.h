@@ -12,6 +12,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QMouseEvent;
 class QPlainTextEdit;
 class QTabWidget;
 class QToolBar;
@@ -19,8 +20,11 @@ class QToolButton;
 
 namespace lumbrix {
 
+class CommandEnabler;
+class FileActions;
 class HelpSystem;
 class ResultListView;
+class TAboutDlg;
 class TForm2;
 class TForm5;
 
@@ -35,8 +39,16 @@ public:
     ~TForm1() override;
 
     // The dialogs the window's commands open; they are made after the window, as the program
-    // starts, and outlive it. `help` answers the help commands.
-    void attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help);
+    // starts, and outlive it. `help` answers the help commands; `about` is the About box.
+    void attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help, TAboutDlg* about = nullptr);
+
+    // Enables the commands on results for the active page, its rows and its selection. It runs
+    // whenever the event loop is about to wait for more events (Qt has no idle event; this is the
+    // moment one would come): once per burst of events, never in a busy loop, and in the loops of
+    // modal dialogs too. Watching every signal that changes a page, a row or a selection
+    // instead would be many connections that could drift from the rule; the rule costs a few
+    // constant-time calls, so recomputing it at each pause is cheaper than tracking it.
+    void UpdateCommands();
 
     // SearchRunHost
     SearchSettings searchSettings() const override;
@@ -98,8 +110,10 @@ public:
     QAction* PopupMenuEnv;
 
     ResultSorting& sorting() { return *mSorting; }
+    FileActions& fileActions() { return *mFileActions; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -113,7 +127,15 @@ private:
     void CmbFolderChange();
     void RunMrenuRunClick();
     void OptionMenuEnvClick();
+    void FileMenuExecExplorerClick();
+    void EditMenuMoveTrashClick(const QAction* item);
     void EditMenuSelectAllClick();
+    void ListViewXDblClick(const ResultListView* sender);
+    // A right press on a list adds the row under the mouse to the selection, or clears the
+    // selection on empty space, and updates the commands before the context menu opens. Returns
+    // true when it took the press, so that the list's own selection rules do not apply to it.
+    bool ListViewXMouseDown(ResultListView* sender, const QMouseEvent& event);
+    void HelpMenuAboutClick();
     void ViewMenuSortByNameClick(int tag);
     void HelpMenuContentsClick();
     void HelpMenuSearchforHelpOnClick();
@@ -125,6 +147,9 @@ private:
     TForm2* mForm2 = nullptr;
     TForm5* mForm5 = nullptr;
     HelpSystem* mHelp = nullptr;
+    TAboutDlg* mAbout = nullptr;
+    std::unique_ptr<FileActions> mFileActions;
+    std::unique_ptr<CommandEnabler> mCommandEnabler;
     std::size_t mListedRows = 0;        // rows of the store ListView1 has taken
     std::size_t mListedSecondRows = 0;  // entries of the compressed-size list ListView2 has taken
 };

@@ -4,6 +4,7 @@
 
 #include "HelpKeyFilter.h"
 #include "HelpSystem.h"
+#include "TAboutDlg.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
@@ -17,9 +18,10 @@ int main(int argc, char** argv) {
     // The forms in the order the program has always made them; each lives until the end.
     lumbrix::TForm1 form1;
     lumbrix::TForm2 form2(&form1);
+    lumbrix::TAboutDlg aboutDlg(&form1);
     lumbrix::TForm5 form5(form1, &form1);
     lumbrix::HelpSystem help(&form1);
-    form1.attachDialogs(&form2, &form5, &help);
+    form1.attachDialogs(&form2, &form5, &help, &aboutDlg);
     lumbrix::HelpKeyFilter helpKeys(help);
     application.installEventFilter(&helpKeys);
 

@@ -12,8 +12,8 @@ public:
     static std::string name();
     // The user's home folder without a trailing "/": $HOME when set, else the password database.
     static std::string homeFolder();
-    // The search-target entries in list order: "\\" + host name (the whole computer), "/" (the system
-    // volume), "/usr" (system programs), "/opt" (add-on programs), the home folder.
+    // The search-target entries in list order: "\\" + host name (the whole computer), "/" (the
+    // system volume), "/usr" (system programs), "/opt" (add-on programs), the home folder.
     static std::vector<std::string> searchTargets();
 };
 

@@ -1,0 +1,25 @@
+#include "CommandEnabler.h"
+
+#include <QAction>
+
+#include "ResultListView.h"
+
+namespace lumbrix {
+
+void CommandEnabler::update(ResultSorting::Page page, bool listPage,
+                            const ResultListView* list) const {
+    const bool hasRows = list && list->rowCount() > 0;
+    const bool hasSelection = hasRows && list->selectionModel()->hasSelection();
+    if (page != ResultSorting::Page::TabSheet3) {
+        const bool compressedPage = page == ResultSorting::Page::TabSheet2;
+        mCommands.sortByCompressedSize->setEnabled(compressedPage);
+        mCommands.sortByRate->setEnabled(compressedPage);
+    }
+    mCommands.selectAll->setEnabled(listPage && hasRows);
+    mCommands.arrangeAll->setEnabled(listPage && hasRows);
+    for (QAction* command : {mCommands.fileExecExplorer, mCommands.popupExecExplorer,
+                             mCommands.moveTrash, mCommands.deleteFile})
+        command->setEnabled(hasSelection);
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ResultSorting.h"
+
+class QAction;
+
+namespace lumbrix {
+
+class ResultListView;
+
+// Works out which of the main window's commands on results may be used now, from the active page
+// and its list alone, and sets their enabled states. It keeps no state of its own, so it can be
+// run whenever anything may have changed; setting a state to the value it has already costs
+// nothing. Commands it does not list keep the state they were made with.
+class CommandEnabler {
+public:
+    // The commands it governs; the window owns them and outlives the object.
+    struct Commands {
+        QAction* sortByCompressedSize;
+        QAction* sortByRate;
+        QAction* selectAll;
+        QAction* arrangeAll;  // the sort submenu's own item
+        QAction* fileExecExplorer;
+        QAction* popupExecExplorer;
+        QAction* moveTrash;
+        QAction* deleteFile;
+    };
+
+    explicit CommandEnabler(const Commands& commands) : mCommands(commands) {}
+
+    // `page` is the active page, `listPage` whether it is marked as a page with a result list and
+    // `list` that list (nullptr on the report page). The two compressed-size sort commands follow
+    // the list pages only and keep their state on the report page.
+    void update(ResultSorting::Page page, bool listPage, const ResultListView* list) const;
+
+private:
+    Commands mCommands;
+};
+
+}  // namespace lumbrix

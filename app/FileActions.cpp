@@ -1,0 +1,238 @@
+#include "FileActions.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QItemSelectionModel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "DesktopOpener.h"
+#include "FileRemover.h"
+#include "ResultListModel.h"
+#include "ResultListView.h"
+#include "SearchReport.h"
+#include "Trash.h"
+
+namespace lumbrix {
+
+struct FileActions::Entry {
+    std::string path;
+    std::string name;
+    std::uint64_t size = 0;
+    FileRemover::Identity identity;
+};
+
+namespace {
+
+// Long enough for a desktop that finishes its work after the call returned; the settle is what
+// the list has always waited before it looks at the disk.
+constexpr int kSettleMilliseconds = 500;
+// Failures beyond this many are counted in the message and listed in its details.
+constexpr int kListedFailures = 10;
+
+QString display(std::string_view bytes) { return SearchReport::displayText(bytes); }
+
+QString reason(int error) {
+    if (error == ESTALE) return QStringLiteral("検索した後で別のファイルに置き換えられています");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+FileActions::FileActions(QWidget* window)
+    : mWindow(window), mOpener([](const std::string& path, std::string& error) {
+          return DesktopOpener::openPath(path, error);
+      }) {}
+
+std::vector<int> FileActions::selectedRows(const ResultListView& list) {
+    // Taken from the selection's ranges rather than row by row, so that a selection of a million
+    // rows costs one pass over them.
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : list.selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<int> rows;
+    for (const auto& [top, bottom] : ranges)
+        for (int row = std::max(top, rows.empty() ? top : rows.back() + 1); row <= bottom; ++row)
+            rows.push_back(row);
+    return rows;
+}
+
+std::vector<std::string> FileActions::selectedPaths(const ResultListView& list) {
+    std::vector<std::string> paths;
+    for (const int row : selectedRows(list)) paths.push_back(list.resultModel()->filePath(row));
+    return paths;
+}
+
+std::vector<FileActions::Entry> FileActions::selectedEntries(const ResultListView& list) {
+    const ResultListModel& model = *list.resultModel();
+    std::vector<Entry> entries;
+    for (const int row : selectedRows(list)) {
+        const RowId id = model.rowId(row);
+        entries.push_back(
+            {model.filePath(row), std::string(model.store().name(id)), model.store().size(id), {}});
+    }
+    return entries;
+}
+
+void FileActions::open(const ResultListView& list) { openEach(selectedPaths(list)); }
+
+void FileActions::openLocation(const ResultListView& list) {
+    std::vector<std::string> folders;
+    for (const int row : selectedRows(list)) folders.push_back(list.resultModel()->folderPath(row));
+    openEach(folders);
+}
+
+void FileActions::openEach(const std::vector<std::string>& paths) {
+    QStringList failures;
+    for (const std::string& path : paths) {
+        std::string error;
+        if (!mOpener(path, error))
+            failures << QStringLiteral("%1: %2").arg(display(path), QString::fromStdString(error));
+    }
+    if (!failures.isEmpty())
+        reportFailures(QStringLiteral("次の %1 個の項目を開けませんでした。").arg(failures.size()),
+                       failures);
+}
+
+void FileActions::remove(ResultListView& list, Removal removal) {
+    if (mRemoving) return;
+    const QScopedValueRollback<bool> removing(mRemoving, true);
+    std::vector<Entry> entries = selectedEntries(list);
+    if (entries.empty()) return;
+
+    // Each file is identified as the question is put, and only that object is removed after the
+    // answer: a file replaced meanwhile (by a link to something else, say) is left alone. Files
+    // already gone need no question; their rows go below.
+    QStringList failures;
+    std::vector<Entry> present;
+    for (Entry& entry : entries) {
+        const int error = FileRemover::identify(entry.path, entry.identity);
+        if (error == 0)
+            present.push_back(std::move(entry));
+        else if (error != ENOENT)
+            failures << QStringLiteral("%1: %2").arg(display(entry.path), reason(error));
+    }
+    if (!present.empty() && !confirm(present, removal)) return;
+
+    for (const Entry& entry : present) {
+        QString why;
+        if (removal == Removal::ForGood) {
+            if (const int error = FileRemover::remove(entry.path, entry.identity))
+                why = reason(error);
+        } else {
+            // The trash takes an entry by its path; checking it just before keeps a newcomer out.
+            FileRemover::Identity now;
+            int error = FileRemover::identify(entry.path, now);
+            if (error == 0 && now != entry.identity) error = ESTALE;
+            std::string message;
+            if (error != 0)
+                why = reason(error);
+            else if (!Trash::moveToTrash(entry.path, message))
+                why = QString::fromStdString(message);
+        }
+        if (!why.isEmpty()) failures << QStringLiteral("%1: %2").arg(display(entry.path), why);
+    }
+
+    settleAndDropGoneRows(list);
+    if (!failures.isEmpty())
+        reportFailures(
+            removal == Removal::Trash
+                ? QStringLiteral("次の %1 個の項目をごみ箱に移せませんでした。")
+                      .arg(failures.size())
+                : QStringLiteral("次の %1 個の項目を削除できませんでした。").arg(failures.size()),
+            failures);
+}
+
+bool FileActions::confirm(const std::vector<Entry>& entries, Removal removal) const {
+    const bool forGood = removal == Removal::ForGood;
+    QString title;
+    QString subject;
+    if (entries.size() == 1) {
+        title = QStringLiteral("ファイルの削除の確認");
+        subject = QStringLiteral("'%1'").arg(display(entries.front().name));
+    } else {
+        std::uint64_t total = 0;
+        for (const Entry& entry : entries) total += entry.size;
+        title = QStringLiteral("複数ファイルの削除の確認");
+        subject = QStringLiteral("これらの %1 個の項目 (合計 %2 バイト)")
+                      .arg(entries.size())
+                      .arg(QLocale(QLocale::Japanese).toString(qulonglong(total)));
+    }
+    const QString question = forGood ? QStringLiteral(
+                                           "%1 を完全に削除しますか?\n"
+                                           "削除した項目は元に戻せません。")
+                                           .arg(subject)
+                                     : QStringLiteral("%1 をごみ箱に移しますか?").arg(subject);
+    QMessageBox box(forGood ? QMessageBox::Warning : QMessageBox::Question, title, question,
+                    QMessageBox::Yes | QMessageBox::No, mWindow);
+    box.setObjectName(QStringLiteral("RemovalQuestion"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
+    // A file deleted for good cannot be brought back, so a hasty Enter must not do it.
+    box.setDefaultButton(forGood ? QMessageBox::No : QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void FileActions::reportFailures(const QString& summary, const QStringList& failures) const {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("エラー"), summary, QMessageBox::Ok,
+                    mWindow);
+    box.setObjectName(QStringLiteral("FailureList"));
+    QStringList shown = failures.mid(0, kListedFailures);
+    if (failures.size() > kListedFailures) {
+        shown << QStringLiteral("ほか %1 個").arg(failures.size() - kListedFailures);
+        box.setDetailedText(failures.join(u'\n'));
+    }
+    box.setInformativeText(shown.join(u'\n'));
+    box.exec();
+}
+
+void FileActions::selectAll(ResultListView& list) {
+    if (list.rowCount() == 0) return;
+    list.suspendUpdates();
+    list.selectAll();
+    list.resumeUpdates();
+}
+
+void FileActions::settleAndDropGoneRows(ResultListView& list) {
+    QCoreApplication::processEvents();
+    // Keys and clicks wait until the pause is over, so that no command starts in the middle of it;
+    // painting and timers go on.
+    QEventLoop pause;
+    QTimer::singleShot(kSettleMilliseconds, &pause, &QEventLoop::quit);
+    pause.exec(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents();
+
+    // The selection is read afresh: the events let through may have changed the list.
+    const std::vector<int> rows = selectedRows(list);
+    const auto gone = [&list](int row) {
+        std::error_code error;
+        return std::filesystem::symlink_status(list.resultModel()->filePath(row), error).type() ==
+               std::filesystem::file_type::not_found;
+    };
+    list.suspendUpdates();
+    // From the bottom up, each run of neighbouring gone rows in one removal, so that the rows
+    // still to be visited keep their places.
+    for (std::size_t i = rows.size(); i-- > 0;) {
+        if (!gone(rows[i])) continue;
+        const int bottom = rows[i];
+        int top = bottom;
+        while (i > 0 && rows[i - 1] == top - 1 && gone(rows[i - 1])) {
+            --i;
+            --top;
+        }
+        list.resultModel()->removeRows(top, bottom - top + 1);
+    }
+    list.resumeUpdates();
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace lumbrix {
+
+class ResultListView;
+
+// What the main window does with the files of a result list: open them, open their folders, move
+// them to the trash or delete them for good, and select every row. Each action works on the
+// selected rows of one list, visited from the top down, and hands the rows' exact path bytes to
+// the desktop. A move or delete asks one question for the whole selection (nothing is touched
+// without a Yes), lists what failed afterwards, and then drops the rows whose files are gone, so
+// that the list stays in line with the disk; the other rows keep their selection, order and sort.
+// All messages are modal boxes over `window`, which must outlive the object.
+class FileActions {
+public:
+    // What hands a file or folder to the desktop's default application: returns true when it was
+    // taken, false with a sentence for the user in `error`.
+    using Opener = std::function<bool(const std::string& path, std::string& error)>;
+    enum class Removal { Trash = 0, ForGood = 1 };
+
+    explicit FileActions(QWidget* window);
+
+    // Puts `opener` in place of the desktop's, for tests.
+    void setOpener(Opener opener) { mOpener = std::move(opener); }
+
+    // The full paths of the selected rows, in visiting order (the topmost first).
+    static std::vector<std::string> selectedPaths(const ResultListView& list);
+
+    // Opens every selected row's file, each with its own request.
+    void open(const ResultListView& list);
+    // Opens every selected row's folder, once per row, so a folder of three selected files opens
+    // three times.
+    void openLocation(const ResultListView& list);
+    // Moves the selected rows' files to the trash, or deletes them for good, after one question.
+    // A file that is no longer the one the question was asked about is left alone and listed as a
+    // failure. Does nothing while another removal is under way (its message loops let keys in).
+    void remove(ResultListView& list, Removal removal);
+    // Selects every row with a single repaint; nothing for an empty list.
+    static void selectAll(ResultListView& list);
+    // Lets pending events through, waits half a second for the desktop to catch up with what it
+    // was given, lets events through again and then drops the list's selected rows whose paths no
+    // longer name anything. A row is only dropped when its entry is known to be gone, never for a
+    // path that merely cannot be examined.
+    static void settleAndDropGoneRows(ResultListView& list);
+
+private:
+    struct Entry;
+    static std::vector<int> selectedRows(const ResultListView& list);
+    static std::vector<Entry> selectedEntries(const ResultListView& list);
+    bool confirm(const std::vector<Entry>& entries, Removal removal) const;
+    void reportFailures(const QString& summary, const QStringList& failures) const;
+    void openEach(const std::vector<std::string>& paths);
+
+    QWidget* mWindow;
+    Opener mOpener;
+    bool mRemoving = false;
+};
+
+}  // namespace lumbrix

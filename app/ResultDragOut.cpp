@@ -1,0 +1,79 @@
+#include "ResultDragOut.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QThread>
+
+#include "DragBridge.h"
+#include "ResultListModel.h"
+#include "ResultListView.h"
+#include "TFileDnDrop.h"
+
+namespace lumbrix {
+
+namespace {
+
+// How long a drop target may take to move the files before the rows are checked.
+constexpr unsigned long SettleMilliseconds = 500;
+
+}  // namespace
+
+ResultDragOut::ResultDragOut(ResultListView* list)
+    : QObject(list), mList(list), mViewport(list->viewport()), mFileDnDrop(new TFileDnDrop(this)) {
+    mFileDnDrop->SetControl(list);
+    // Without this a press on a row of a larger selection would select that row alone before
+    // the move that starts the drag; the view never starts a drag of its own, as the moves that
+    // would are taken here.
+    mList->setDragEnabled(true);
+    mViewport->installEventFilter(this);
+}
+
+bool ResultDragOut::eventFilter(QObject* watched, QEvent* event) {
+    // The viewport as it was at the start: the list may be half destroyed when its last events
+    // come.
+    if (watched != mViewport) return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        mDown = static_cast<QMouseEvent*>(event)->position().toPoint();
+        return false;
+    }
+    if (event->type() != QEvent::MouseMove) return false;
+    const auto* move = static_cast<QMouseEvent*>(event);
+    if (!(move->buttons() & Qt::LeftButton)) return false;
+    if (move->position().toPoint() == mDown) return false;
+    return dragSelectedRows();
+}
+
+bool ResultDragOut::dragSelectedRows() {
+    const int selected = mList->selectedCount();
+    if (selected == 0) return false;
+    const ResultListModel* model = mList->resultModel();
+    std::vector<std::string>& lines = mFileDnDrop->GetList();
+    lines.clear();
+    int row = mList->firstSelected();
+    for (int i = 0; i < selected && row >= 0; ++i) {
+        lines.push_back(model->filePath(row));
+        row = mList->nextSelectedBelow(row);
+    }
+    DWORD effect = DROPEFFECT_NONE;
+    if (mFileDnDrop->StartDrag(effect) != S_OK) return true;
+
+    QCoreApplication::processEvents();
+    QThread::msleep(SettleMilliseconds);
+    QCoreApplication::processEvents();
+
+    mList->suspendUpdates();
+    row = mList->firstSelected();
+    for (int i = 0; i < selected && row >= 0; ++i) {
+        const std::string path = model->filePath(row);
+        int next = mList->nextSelectedBelow(row);
+        if (!fileExists(path)) {
+            mList->removeRow(row);
+            if (next > row) --next;
+        }
+        row = next;
+    }
+    mList->resumeUpdates();
+    return true;
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class QWidget;
+
+namespace lumbrix {
+
+class ResultListView;
+class TFileDnDrop;
+
+// Drags the selected rows of one result list out as files. A press of any button in the list
+// records where it was; moving with the left button held, one pixel or more from there, drags the
+// full path of every selected row (visited from the first selected row downward). When the drag
+// ends in a drop, pending events run, 500 ms pass and pending events run again; then each dragged
+// row whose file is no longer at its place leaves the list. A cancelled or refused drag changes
+// nothing. The list is also registered as a drop target that refuses every drop.
+//
+// It is a child of the list and owns the list's file drag component.
+class ResultDragOut : public QObject {
+public:
+    explicit ResultDragOut(ResultListView* list);
+
+    TFileDnDrop* fileDnDrop() const { return mFileDnDrop; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Drags the selected rows and, after a drop, takes out those whose files are gone. False when
+    // no row is selected, and nothing happened.
+    bool dragSelectedRows();
+
+    ResultListView* mList;
+    QWidget* mViewport;
+    TFileDnDrop* mFileDnDrop;
+    QPoint mDown;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,452 @@
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "FileActions.h"
+#include "ResultListModel.h"
+#include "ResultListView.h"
+#include "TForm1.h"
+#include "TestTree.h"
+
+namespace lumbrix::test {
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// Answers the message boxes the window puts up, as a person would: each box is recorded with its
+// texts and default button, `before` runs while the box is up, and then the button is pressed.
+class Answerer : public QObject {
+public:
+    struct Seen {
+        QString title;
+        QString text;
+        QString details;
+        QMessageBox::StandardButton defaultButton;
+    };
+    std::vector<Seen> seen;
+    std::function<void()> before;
+
+    explicit Answerer(std::vector<QMessageBox::StandardButton> answers)
+        : mAnswers(std::move(answers)) {
+        connect(&mTimer, &QTimer::timeout, this, &Answerer::look);
+        mTimer.start(5);
+    }
+
+private:
+    void look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        seen.push_back({box->windowTitle(), box->text() + u'\n' + box->informativeText(),
+                        box->detailedText(), box->standardButton(box->defaultButton())});
+        if (before) std::exchange(before, nullptr)();
+        const QMessageBox::StandardButton answer =
+            seen.size() <= mAnswers.size() ? mAnswers[seen.size() - 1] : QMessageBox::Ok;
+        if (QAbstractButton* button = box->button(answer))
+            button->click();
+        else
+            box->close();
+    }
+
+    std::vector<QMessageBox::StandardButton> mAnswers;
+    QTimer mTimer;
+};
+
+// A main window whose lists show files of a real tree, as a search would have listed them, and
+// whose opener records what it was given.
+struct Window {
+    TForm1 form;
+    std::vector<std::string> opened;
+
+    Window() {
+        form.fileActions().setOpener([this](const std::string& path, std::string&) {
+            opened.push_back(path);
+            return true;
+        });
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+    }
+    // Lists `names` (paths relative to `tree`) in both lists, in this order, with growing sizes.
+    void list(const TestTree& tree, const std::vector<std::string>& names) {
+        ResultStore& store = form.resultStore();
+        std::size_t row = store.rowCount();
+        for (const std::string& name : names) {
+            const std::string path = tree / name;
+            const std::size_t slash = path.rfind('/');
+            const FolderId folder = store.addFolder(kNoFolder, path.substr(0, slash));
+            store.addToSecondList(store.addRow(folder, path.substr(slash + 1), 1000 + row, 0));
+            ++row;
+        }
+        form.rowsArrived(store.rowCount(), store.secondListCount());
+    }
+    std::vector<std::string> rows(const ResultListView* list) const {
+        std::vector<std::string> paths;
+        for (int row = 0; row < list->rowCount(); ++row)
+            paths.push_back(list->resultModel()->filePath(row));
+        return paths;
+    }
+    void select(ResultListView* list, std::initializer_list<int> rowsToSelect) {
+        list->clearSelection();
+        for (const int row : rowsToSelect) list->selectRow(row);
+    }
+    void press(const QKeySequence& keys) {
+        form.activateWindow();
+        form.ListView1->setFocus();
+        form.UpdateCommands();
+        QTest::keySequence(&form, keys);
+    }
+};
+
+}  // namespace
+
+class FileActionsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pathsAreTheSelectedRowsFromTheTopDown();
+    void openAndOpenLocationAskOncePerSelectedRow();
+    void answeringNoLeavesEveryRowAndFile_data();
+    void answeringNoLeavesEveryRowAndFile();
+    void trashMovesTheFilesAndDropsOnlyTheirRows();
+    void deleteForGoodAsksWithDefaultNoAndRemovesTheFiles();
+    void aSymlinkSwappedInDuringTheQuestionIsLeftAndItsTargetSurvives();
+    void aFileInAReadOnlyFolderKeepsItsRow();
+    void selectAllSelectsEveryRowWithOneRepaint();
+    void commandsFollowThePageAndItsList_data();
+    void commandsFollowThePageAndItsList();
+    void theCommandsAreUpdatedWhenTheEventLoopGoesIdle();
+    void rightClickAddsTheRowOrClearsOnEmptySpace();
+};
+
+// The name list of the old shell call, in our terms: two rows, one in the root folder and one in
+// a folder below it, give their full paths in visiting order, the root's "/" not doubled.
+void FileActionsTest::pathsAreTheSelectedRowsFromTheTopDown() {
+    ResultStore store;
+    store.addRow(store.addFolder(kNoFolder, "/"), "A.BIN", 1, 1);
+    store.addRow(store.addFolder(kNoFolder, "/DATA"), "B.BIN", 1, 1);
+    store.addRow(store.addFolder(kNoFolder, "/DATA"), "C.BIN", 1, 1);
+    ResultListView list(store, ResultList::ListView1);
+    const std::vector<RowId> rows = {2, 0, 1};
+    list.appendRows(rows);
+    list.selectRow(2);
+    list.selectRow(1);
+    QCOMPARE(FileActions::selectedPaths(list), (std::vector<std::string>{"/A.BIN", "/DATA/B.BIN"}));
+    list.selectAll();
+    QCOMPARE(FileActions::selectedPaths(list),
+             (std::vector<std::string>{"/DATA/C.BIN", "/A.BIN", "/DATA/B.BIN"}));
+}
+
+void FileActionsTest::openAndOpenLocationAskOncePerSelectedRow() {
+    TestTree tree;
+    Window window;
+    window.list(tree, {"d/one", "d/two", "d/three", "other/four"});
+    TForm1& form = window.form;
+    window.select(form.ListView1, {2, 0, 1});
+    form.UpdateCommands();
+    form.FileMenuExecExplorer->trigger();
+    QCOMPARE(window.opened, (std::vector<std::string>(3, tree / "d")));
+
+    // A double-click opens every selected row's file, whichever row it was on.
+    window.opened.clear();
+    window.select(form.ListView1, {3, 1});
+    Q_EMIT form.ListView1->doubleClicked(form.ListView1->resultModel()->index(1, 0));
+    QCOMPARE(window.opened, (std::vector<std::string>{tree / "d/two", tree / "other/four"}));
+
+    // The report page has no rows to act on.
+    window.opened.clear();
+    form.PageControl1->setCurrentWidget(form.TabSheet3);
+    form.UpdateCommands();
+    form.PopupMenuExecExplorer->trigger();
+    QVERIFY(window.opened.empty());
+}
+
+void FileActionsTest::answeringNoLeavesEveryRowAndFile_data() {
+    QTest::addColumn<int>("tag");
+    QTest::newRow("trash") << 0;
+    QTest::newRow("delete") << 1;
+}
+
+void FileActionsTest::answeringNoLeavesEveryRowAndFile() {
+    QFETCH(int, tag);
+    TestTree tree;
+    tree.file("a", 10);
+    tree.file("b", 10);
+    Window window;
+    window.list(tree, {"a", "b"});
+    window.select(window.form.ListView1, {0, 1});
+    Answerer answerer({QMessageBox::No});
+    window.press(tag == 0 ? QKeySequence(Qt::Key_Delete)
+                          : QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    QCOMPARE(answerer.seen.size(), std::size_t(1));
+    QCOMPARE(window.rows(window.form.ListView1),
+             (std::vector<std::string>{tree / "a", tree / "b"}));
+    QVERIFY(exists(tree / "a") && exists(tree / "b"));
+}
+
+void FileActionsTest::trashMovesTheFilesAndDropsOnlyTheirRows() {
+    TestTree tree;
+    const std::vector<std::string> names = {"keep1", "sp ace %41", "keep2", "caf\xe9\nx", "gone"};
+    for (const std::string& name : names) tree.file(name, 10);
+    Window window;
+    window.list(tree, names);
+    TForm1& form = window.form;
+    form.sorting().ListView1ColumnClick(2);  // by location, which keeps the order above
+    const int key = form.sorting().sortKey1();
+    window.select(form.ListView1, {1, 2, 3, 4});
+    QCOMPARE(unlink((tree / "gone").c_str()), 0);
+    // A file the trash cannot take (a folder of its own name put in its place after the search)
+    // keeps its row.
+    QCOMPARE(unlink((tree / "keep2").c_str()), 0);
+    tree.folder("keep2");
+
+    Answerer answerer({QMessageBox::Yes, QMessageBox::Ok});
+    window.press(QKeySequence(Qt::Key_Delete));
+    QCOMPARE(answerer.seen.size(), std::size_t(2));
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("複数ファイルの削除の確認"));
+    QCOMPARE(answerer.seen[0].text.section(u'\n', 0, 0),
+             QStringLiteral("これらの 2 個の項目 (合計 2,004 バイト) をごみ箱に移しますか?"));
+    QCOMPARE(answerer.seen[0].defaultButton, QMessageBox::Yes);
+    QCOMPARE(answerer.seen[1].text.section(u'\n', 0, 0),
+             QStringLiteral("次の 1 個の項目をごみ箱に移せませんでした。"));
+
+    QCOMPARE(window.rows(form.ListView1),
+             (std::vector<std::string>{tree / "keep1", tree / "keep2"}));
+    QCOMPARE(form.ListView1->selectedCount(), 1);
+    QCOMPARE(form.ListView1->firstSelected(), 1);
+    QCOMPARE(form.sorting().sortKey1(), key);
+    // The other list is not touched by an action on this one.
+    QCOMPARE(form.ListView2->rowCount(), 5);
+    const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files/";
+    QVERIFY(exists(trash + "sp ace %41"));
+    QVERIFY(exists(trash + "caf\xe9\nx"));
+    QVERIFY(!exists(tree / "sp ace %41"));
+}
+
+void FileActionsTest::deleteForGoodAsksWithDefaultNoAndRemovesTheFiles() {
+    TestTree tree;
+    tree.file("only", 10);
+    tree.file("other", 10);
+    Window window;
+    window.list(tree, {"only", "other"});
+    TForm1& form = window.form;
+    window.select(form.ListView1, {0});
+    Answerer answerer({QMessageBox::Yes});
+    window.press(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    QCOMPARE(answerer.seen.size(), std::size_t(1));
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("ファイルの削除の確認"));
+    QVERIFY(answerer.seen[0].text.startsWith(QStringLiteral("'only' を完全に削除しますか?")));
+    QCOMPARE(answerer.seen[0].defaultButton, QMessageBox::No);
+    QVERIFY(!exists(tree / "only"));
+    QCOMPARE(window.rows(form.ListView1), (std::vector<std::string>{tree / "other"}));
+
+    // With nothing selected, or on the report page, the keys do nothing.
+    window.press(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    form.ListView1->selectAll();
+    form.PageControl1->setCurrentWidget(form.TabSheet3);
+    window.press(QKeySequence(Qt::Key_Delete));
+    QCOMPARE(answerer.seen.size(), std::size_t(1));
+    QVERIFY(exists(tree / "other"));
+}
+
+void FileActionsTest::aSymlinkSwappedInDuringTheQuestionIsLeftAndItsTargetSurvives() {
+    TestTree tree;
+    tree.file("dir/big", 10);
+    tree.file("precious", 10);
+    Window window;
+    window.list(tree, {"dir/big"});
+    window.select(window.form.ListView1, {0});
+    Answerer answerer({QMessageBox::Yes, QMessageBox::Ok});
+    answerer.before = [&] {
+        unlink((tree / "dir/big").c_str());
+        tree.symlink("dir/big", tree / "precious");
+    };
+    window.press(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    QCOMPARE(answerer.seen.size(), std::size_t(2));
+    QVERIFY(answerer.seen[1].text.contains(QStringLiteral("置き換えられています")));
+    QVERIFY(exists(tree / "precious"));
+    QVERIFY(exists(tree / "dir/big"));
+    QCOMPARE(window.form.ListView1->rowCount(), 1);
+}
+
+// The test program runs as an unprivileged user (see main), so the folder's rights hold.
+void FileActionsTest::aFileInAReadOnlyFolderKeepsItsRow() {
+    TestTree tree;
+    tree.file("locked/big", 10);
+    tree.file("open/big", 10);
+    chmod((tree / "locked").c_str(), 0555);
+    Window window;
+    window.list(tree, {"locked/big", "open/big"});
+    window.select(window.form.ListView1, {0, 1});
+    Answerer answerer({QMessageBox::Yes, QMessageBox::Ok});
+    window.press(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    QCOMPARE(answerer.seen.size(), std::size_t(2));
+    QCOMPARE(answerer.seen[1].text.section(u'\n', 0, 0),
+             QStringLiteral("次の 1 個の項目を削除できませんでした。"));
+    QVERIFY(answerer.seen[1].text.contains(QString::fromStdString(tree / "locked/big")));
+    QCOMPARE(window.rows(window.form.ListView1), (std::vector<std::string>{tree / "locked/big"}));
+    QCOMPARE(window.form.ListView1->selectedCount(), 1);
+    QVERIFY(exists(tree / "locked/big"));
+    QVERIFY(!exists(tree / "open/big"));
+}
+
+void FileActionsTest::selectAllSelectsEveryRowWithOneRepaint() {
+    ResultStore store;
+    const FolderId folder = store.addFolder(kNoFolder, "/data");
+    std::vector<RowId> rows;
+    for (int i = 0; i < 10000; ++i) rows.push_back(store.addRow(folder, "f", 1, 1));
+    ResultListView list(store, ResultList::ListView1);
+    list.resize(300, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    FileActions::selectAll(list);
+    QCOMPARE(list.selectedCount(), 0);
+    list.appendRows(rows);
+    QTest::qWait(20);
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    list.viewport()->installEventFilter(&counter);
+    FileActions::selectAll(list);
+    QTest::qWait(50);
+    QCOMPARE(list.selectedCount(), 10000);
+    QCOMPARE(counter.paints, 1);
+}
+
+void FileActionsTest::commandsFollowThePageAndItsList_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<bool>("listCommands");
+    QTest::addColumn<bool>("selectionCommands");
+    QTest::addColumn<bool>("compressedSorts");
+    // On the report page the compressed-size sorts keep what the list page before gave them.
+    QTest::newRow("sizes, empty") << 0 << 0 << false << false << false << false;
+    QTest::newRow("sizes, rows") << 0 << 2 << false << true << false << false;
+    QTest::newRow("sizes, selection") << 0 << 2 << true << true << true << false;
+    QTest::newRow("compressed, empty") << 1 << 0 << false << false << false << true;
+    QTest::newRow("compressed, rows") << 1 << 2 << false << true << false << true;
+    QTest::newRow("compressed, selection") << 1 << 2 << true << true << true << true;
+    QTest::newRow("report after sizes") << 2 << 2 << true << false << false << false;
+}
+
+void FileActionsTest::commandsFollowThePageAndItsList() {
+    QFETCH(int, page);
+    QFETCH(int, rows);
+    QFETCH(bool, selection);
+    QFETCH(bool, listCommands);
+    QFETCH(bool, selectionCommands);
+    QFETCH(bool, compressedSorts);
+    TestTree tree;
+    Window window;
+    TForm1& form = window.form;
+    if (rows) window.list(tree, {"a", "b"});
+    for (ResultListView* list : {form.ListView1, form.ListView2})
+        if (selection) list->selectRow(1);
+    form.UpdateCommands();  // from the sizes page, which the report page then keeps
+    form.PageControl1->setCurrentIndex(page);
+    form.UpdateCommands();
+    QCOMPARE(form.EditMenuSelectAll->isEnabled(), listCommands);
+    QCOMPARE(form.ViewMenuArrangeAll->menuAction()->isEnabled(), listCommands);
+    for (QAction* command : {form.FileMenuExecExplorer, form.PopupMenuExecExplorer,
+                             form.EditMenuMoveTrash, form.EditMenuDeleteFile})
+        QCOMPARE(command->isEnabled(), selectionCommands);
+    QCOMPARE(form.ViewMenuSortByCompressedSize->isEnabled(), compressedSorts);
+    QCOMPARE(form.ViewMenuSortByRate->isEnabled(), compressedSorts);
+    for (QAction* untouched : {form.RunMrenuRun, form.FileMenuBrowsFolder, form.ViewMenuSortByName,
+                               form.ViewMenuSortBySize, form.ViewMenuSortBypath})
+        QVERIFY(untouched->isEnabled());
+}
+
+void FileActionsTest::theCommandsAreUpdatedWhenTheEventLoopGoesIdle() {
+    TestTree tree;
+    Window window;
+    TForm1& form = window.form;
+    window.list(tree, {"a"});
+    form.ListView1->selectRow(0);
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(form.EditMenuMoveTrash->isEnabled());
+    form.ListView1->clearSelection();
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(!form.EditMenuMoveTrash->isEnabled());
+}
+
+void FileActionsTest::rightClickAddsTheRowOrClearsOnEmptySpace() {
+    TestTree tree;
+    Window window;
+    TForm1& form = window.form;
+    window.list(tree, {"a", "b", "c"});
+    ResultListView* list = form.ListView1;
+    const auto rowCentre = [list](int row) {
+        return list->visualRect(list->resultModel()->index(row, 0)).center();
+    };
+    list->selectRow(0);
+    form.UpdateCommands();
+    // Left and middle presses are the list's own business: no update of the commands here.
+    form.ListView1->clearSelection();
+    QTest::mousePress(list->viewport(), Qt::MiddleButton, {}, rowCentre(2));
+    QTest::mouseRelease(list->viewport(), Qt::MiddleButton, {}, rowCentre(2));
+    QVERIFY(form.PopupMenuExecExplorer->isEnabled());
+
+    list->selectRow(0);
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, rowCentre(2));
+    QCOMPARE(FileActions::selectedPaths(*list), (std::vector<std::string>{tree / "a", tree / "c"}));
+    QVERIFY(form.PopupMenuExecExplorer->isEnabled());
+    form.PopupMenu1->close();
+
+    QTest::mousePress(list->viewport(), Qt::RightButton, {},
+                      QPoint(10, list->viewport()->height() - 3));
+    QCOMPARE(list->selectedCount(), 0);
+    QVERIFY(!form.PopupMenuExecExplorer->isEnabled());
+    form.PopupMenu1->close();
+}
+
+}  // namespace lumbrix::test
+
+// Rights on files must hold for these tests, so a run as root goes on as the user "nobody"; the
+// trash is that of a home made for the run, on the volume of the test trees.
+int main(int argc, char** argv) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        return 2;
+    const char* base = std::getenv("TMPDIR");
+    std::string home = std::string(base && *base ? base : "/tmp") + "/lumbrix-home-XXXXXX";
+    if (!mkdtemp(home.data())) return 2;
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    setenv("GIO_USE_VFS", "local", 1);
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        lumbrix::test::FileActionsTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    return result;
+}
+
+#include "FileActionsTest.moc"
