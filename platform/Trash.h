@@ -4,7 +4,7 @@
 
 namespace lumbrix {
 
-// Moves files to the desktop's trash as the freedesktop.org trash specification lays it down, so
+// Moves files to the desktop's trash as the freedesktop.org trash standard lays it down, so
 // that the file manager can list and restore them: the home trash for files on the volume of the
 // user's data folder, the volume's own trash (".Trash/UID" or ".Trash-UID" at its top) for files
 // elsewhere, with an information file holding the percent-encoded original path and the deletion
