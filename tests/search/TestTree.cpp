@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ChildProcess.h"
+
 namespace lumbrix::test {
 
 namespace {
@@ -136,25 +138,7 @@ int openDescriptorCount() {
 }
 
 std::string runUnprivileged(const std::function<std::string()>& body) {
-    int channel[2];
-    if (pipe(channel) != 0) return "pipe failed";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-        const std::string result = body();
-        if (write(channel[1], result.data(), result.size()) < 0) _exit(4);
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
-        result.append(buffer, size_t(n));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return result;
+    return inChild(body, true);
 }
 
 }  // namespace lumbrix::test
