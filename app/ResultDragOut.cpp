@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "DragBridge.h"
 #include "ResultListModel.h"
@@ -14,7 +15,7 @@ namespace lumbrix {
 namespace {
 
 // How long a drop target may take to move the files before the rows are checked.
-constexpr unsigned long SettleMilliseconds = 500;
+constexpr int SettleMilliseconds = 500;
 
 }  // namespace
 
@@ -57,9 +58,13 @@ bool ResultDragOut::dragSelectedRows() {
     DWORD effect = DROPEFFECT_NONE;
     if (mFileDnDrop->StartDrag(effect) != S_OK) return true;
 
-    QCoreApplication::processEvents();
-    QThread::msleep(SettleMilliseconds);
-    QCoreApplication::processEvents();
+    // The target reads the dragged paths from us after the drop (an X selection is served by our
+    // event loop), so the wait runs the loop instead of sleeping; user input is held back until
+    // the rows are settled.
+    QEventLoop settle;
+    QTimer::singleShot(SettleMilliseconds, &settle, &QEventLoop::quit);
+    settle.exec(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     mList->suspendUpdates();
     row = mList->firstSelected();

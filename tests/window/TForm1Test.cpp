@@ -18,47 +18,10 @@
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
+#include "Program.h"
 #include "TestTree.h"
 
 namespace lumbrix::test {
-
-// The program's forms, made as the program makes them.
-struct Program {
-    TForm1 form1;
-    TForm2 form2{&form1};
-    TForm5 form5{form1, &form1};
-    HelpSystem help;
-    Program() {
-        form1.attachDialogs(&form2, &form5, &help);
-        form1.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form1));
-    }
-
-    // Runs a search through the Run command, as F5 would, and presses the progress dialog's button
-    // once (to cancel, when `cancel`) and then OK when the run is over.
-    void run(bool cancel = false) {
-        bool cancelled = false;
-        QTimer watcher;
-        watcher.setInterval(5);
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            if (!form5.isVisible() || !form5.ButtonOKCan->isEnabled()) return;
-            if (form5.ButtonOKCan->text() == QStringLiteral("&OK")) {
-                QTest::keyClick(&form5, Qt::Key_Return);
-            } else if (cancel && !cancelled) {
-                cancelled = true;
-                QTest::keyClick(&form5, Qt::Key_Escape);
-            }
-        });
-        watcher.start();
-        form1.RunMrenuRun->trigger();
-    }
-
-    QStringList report() const { return form1.Memo1->toPlainText().split(u'\n'); }
-    std::string row(ResultListView* list, int row) const {
-        const ResultListModel* model = list->resultModel();
-        return model->store().filePath(model->rowId(row));
-    }
-};
 
 class TForm1Test : public QObject {
     Q_OBJECT
