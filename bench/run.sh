@@ -34,7 +34,7 @@ mkdir -p "$out"
 # --- tools ------------------------------------------------------------------------------
 need=()
 for pair in hyperfine:hyperfine fdfind:fd-find gdu:gdu ncdu:ncdu /usr/bin/time:time strace:strace \
-            jq:jq cmake:cmake ninja:ninja-build c++:g++; do
+            jq:jq cmake:cmake ninja:ninja-build c++:g++ Xvfb:xvfb; do
     command -v "${pair%%:*}" >/dev/null || need+=("${pair#*:}")
 done
 if ((${#need[@]})); then
@@ -49,7 +49,14 @@ cmake -S "$repo" -B "$repo/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBU
 cmake --build "$repo/build-bench" --target lumbrix-scan gui-latency
 scan=$repo/build-bench/bin/lumbrix-scan
 gui=$repo/build-bench/bin/gui-latency
-export QT_QPA_PLATFORM=offscreen # the program's windows, drawn without a display
+# The program's windows go to an X server of their own, started once for every run.
+display=90
+while [[ -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb' EXIT
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+for _ in {1..50}; do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
 
 tree=$work/tree-$files-$folders
 "$repo/bench/make-tree.sh" "$tree" "$files" "$folders"
@@ -166,7 +173,7 @@ section="## Run of $(date -u '+%Y-%m-%d %H:%M UTC')
 
 - Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, kernel $(uname -r), load average $load before the run (the machine is shared: medians, and user + sys beside them)
 - lumbrix-scan and gui-latency at $(git -C "$repo" rev-parse --short HEAD)$dirty; $(find --version | head -1), fd $(fdfind --version | cut -d' ' -f2), gdu $(gdu --version | awk '/Version/ {print $2}'), $(du --version | head -1), ncdu $(ncdu -v | cut -d' ' -f2), hyperfine $(hyperfine --version | cut -d' ' -f2)
-- Warm page cache, output to /dev/null, file system $(df --output=fstype "$tree" | tail -1). \`gui-latency DIR\` is the program (main window, Run, progress dialog, sorted lists) with \`QT_QPA_PLATFORM=offscreen\`; hyperfine times its whole process, its own clock the run alone.
+- Warm page cache, output to /dev/null, file system $(df --output=fstype "$tree" | tail -1). \`gui-latency DIR\` is the program (main window, Run, progress dialog, sorted lists) on Xvfb; hyperfine times its whole process, its own clock the run alone.
 
 ### $files files in $folders folders ($(du -sh "$tree" | cut -f1) on disk, $(find "$tree" -type f -size +2M | wc -l) files above 2 MB; $runs runs after 2 warm-up runs; 1 worker and 2 workers: $smallSame)
 

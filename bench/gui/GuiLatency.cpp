@@ -1,6 +1,5 @@
-// Measures how long the GUI thread is kept from its event loop while the program searches: the
-// longest gap between two turns of the loop during a whole run, from the Run command to the sorted
-// lists. Usage: gui-latency FOLDER [--all]   (prints the figures; not a test, no limit is asserted)
+// Times the program's run, from the Run command to the sorted lists, and how long the GUI thread is
+// kept from its event loop meanwhile: the longest gap between two shots of a 5 ms timer. Usage: gui-latency FOLDER [--all]   (prints the figures; not a test, no limit is asserted)
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,17 +30,19 @@ int main(int argc, char** argv) {
     form1.selectSearchFolder(argv[1]);
     form2.ChkBoxSkip->setChecked(argc > 2 && QByteArray(argv[2]) == "--all" ? false : true);
 
-    // A zero-interval timer fires once per turn of the event loop; the gaps between its shots are
-    // how long the loop was held up.
+    // A precise 5 ms timer: the gaps between its shots beyond 5 ms are how long the loop was held
+    // up. A zero-interval timer would see every turn but keep the GUI thread spinning, which slows
+    // the run it measures.
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
-    qint64 turns = 0;
+    qint64 shots = 0;
     QTimer probe;
-    probe.setInterval(0);
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(5);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (turns++ > 0) longest = std::max(longest, now - last);
+        if (shots++ > 0) longest = std::max(longest, now - last);
         last = now;
         if (form5.isVisible() && form5.ButtonOKCan->text() == QStringLiteral("&OK")) form5.accept();
     });
@@ -50,9 +51,9 @@ int main(int argc, char** argv) {
         probe.start();
         form1.RunMrenuRun->trigger();
         probe.stop();
-        std::printf("run: %.3f s, rows: %d, loop turns: %lld, longest gap: %.1f ms\n",
+        std::printf("run: %.3f s, rows: %d, probe shots: %lld, longest gap: %.1f ms\n",
                     double(clock.nsecsElapsed()) / 1e9, form1.ListView1->rowCount(),
-                    static_cast<long long>(turns), double(longest) / 1e6);
+                    static_cast<long long>(shots), double(longest) / 1e6);
         QApplication::quit();
     });
     return QApplication::exec();
