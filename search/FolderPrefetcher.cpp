@@ -68,8 +68,7 @@ bool FolderPrefetcher::take(std::uint64_t id, Folder& into) {
     Job* job = found->second;
     if (job->stage == Stage::Queued) {
         mQueue.erase(std::find(mQueue.begin(), mQueue.end(), job));
-        job->stage = Stage::Reading;
-        ++mAhead;
+        start(*job);
         lock.unlock();
         read(*job, mReader);
         lock.lock();
@@ -116,8 +115,9 @@ void FolderPrefetcher::work() {
     FolderReader reader(mState);
     std::unique_lock lock(mMutex);
     for (;;) {
-        mWorkQueued.wait(lock,
-                         [this] { return mStopping || (!mQueue.empty() && mAhead < kReadAhead); });
+        mWorkQueued.wait(lock, [this] {
+            return mStopping || (!mQueue.empty() && mHolding < kReadAhead && mAhead < kMaxAhead);
+        });
         if (mStopping) return;
         Job* job = claimNext();
         lock.unlock();
@@ -131,9 +131,16 @@ FolderPrefetcher::Job* FolderPrefetcher::claimNext() {
     if (mQueue.empty()) return nullptr;
     Job* job = mQueue.front();
     mQueue.pop_front();
-    job->stage = Stage::Reading;
-    ++mAhead;
+    start(*job);
     return job;
+}
+
+// Counts the job as read ahead and as holding a descriptor until it is known to have none.
+void FolderPrefetcher::start(Job& job) {
+    job.stage = Stage::Reading;
+    job.holdsDescriptor = true;
+    ++mAhead;
+    ++mHolding;
 }
 
 // Runs without the mutex: the job is this thread's until it is marked done.
@@ -155,16 +162,25 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     if (SearchWalk::isOtherMount(mStart, folder.identity)) return;
     reader.read(fd, folder.listing);
     folder.listed = true;
+    // The walk would close it as soon as it took the folder: nothing is opened from it.
+    if (folder.listing.folderItems == 0) folder.fd.reset();
 }
 
 void FolderPrefetcher::finish(Job& job) {
     job.stage = Stage::Done;
+    if (!job.folder.fd.isOpen()) {
+        job.holdsDescriptor = false;
+        --mHolding;
+        mWorkQueued.notify_one();  // a worker may be waiting for a descriptor to be given back
+    }
     mJobDone.notify_all();
 }
 
 // Closes what the job still holds and keeps its memory; the mutex must be held.
 void FolderPrefetcher::recycle(Job* job) {
     if (job->stage != Stage::Queued) --mAhead;
+    if (job->holdsDescriptor) --mHolding;
+    job->holdsDescriptor = false;
     job->folder.fd.reset();
     job->id = kNoJob;
     mSpare.push_back(job);

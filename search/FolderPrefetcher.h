@@ -26,15 +26,18 @@ namespace lumbrix {
 // sink; a cancel request stops the reader they are using at its next directory entry.
 //
 // A queued folder is opened relative to its parent's descriptor, which the walk owns: the walk must
-// keep that descriptor open until it has taken or withdrawn every folder queued from it. Folders
-// read ahead hold their own descriptors, at most kReadAhead of them besides those being read.
+// keep that descriptor open until it has taken or withdrawn every folder queued from it. A folder
+// read ahead keeps its own descriptor only when it has subfolders to be opened from it; most
+// folders have none, so they do not use up the descriptors. Workers start another folder only while
+// fewer than kReadAhead folders being read or read ahead hold a descriptor, and fewer than
+// kMaxAhead listings wait for the walk, which bounds their memory.
 class FolderPrefetcher {
 public:
     // What the walk needs of a folder it is entering: the folder opened, its identity, and its
     // listing unless the folder is on another mount (the walk will not enter it, and reading it
     // could block on a remote or stale volume).
     struct Folder {
-        FileDescriptor fd;
+        FileDescriptor fd;  // closed once read when the folder has no subfolders
         FileSystem::FolderIdentity identity;
         int error = 0;  // errno of the open or the identity call; then nothing else is filled
         bool listed = false;
@@ -42,7 +45,11 @@ public:
     };
 
     static constexpr std::uint64_t kNoJob = 0;
-    static constexpr std::size_t kReadAhead = 64;
+    // With the walk's own kMaxOpenFolders, a run holds at most 256 folders open: well within the
+    // usual limit of 1024 descriptors. Fewer leave the workers waiting near the top of a wide tree,
+    // where nearly every folder read ahead has subfolders.
+    static constexpr std::size_t kReadAhead = 128;
+    static constexpr std::size_t kMaxAhead = 1024;
 
     // Starts `workers` threads reading folders for the run of `state`.
     FolderPrefetcher(const RunState& state, unsigned workers);
@@ -76,12 +83,14 @@ private:
         int parentFd = -1;
         std::string name;
         Stage stage = Stage::Queued;
+        bool holdsDescriptor = false;  // counted in mHolding
         Folder folder;
     };
 
     void work();
     // Claims the queued job needed soonest; the mutex must be held.
     Job* claimNext();
+    void start(Job& job);
     void read(Job& job, FolderReader& reader);
     void finish(Job& job);
     void recycle(Job* job);
@@ -96,7 +105,8 @@ private:
     std::vector<std::unique_ptr<Job>> mAllJobs;  // owns every job, queued or spare
     std::vector<Job*> mSpare;                    // finished with; their memory is reused
     std::uint64_t mNextId = kNoJob + 1;
-    std::size_t mAhead = 0;  // jobs being read or read and not yet taken
+    std::size_t mAhead = 0;    // jobs being read or read and not yet taken
+    std::size_t mHolding = 0;  // jobs of mAhead that hold their folder's descriptor
     bool mStopping = false;
     FolderReader mReader;  // for the folders read on the walk's thread
     std::vector<std::thread> mWorkers;

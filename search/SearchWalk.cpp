@@ -85,6 +85,7 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     // that is its own ancestor would make the walk go round for ever.
     if (!isStart && (isOtherMount(mFrames[0].identity, identity) || isAncestor(identity)))
         return false;
+    // A folder read ahead without subfolders comes already closed: nothing is opened from it.
     pushFrame(owned.release(), identity, nameOffset);
     Frame& frame = mFrames[mDepth - 1];
     if (mEntering.listed)
@@ -136,7 +137,7 @@ void SearchWalk::pushFrame(int fd, const FileSystem::FolderIdentity& identity,
     if (mDepth == mFrames.size()) mFrames.emplace_back();
     Frame& frame = mFrames[mDepth++];
     frame.fd.reset(fd);
-    ++mOpenFolders;
+    if (fd >= 0) ++mOpenFolders;
     frame.identity = identity;
     frame.next = 0;
     frame.pathLength = mPath.size();

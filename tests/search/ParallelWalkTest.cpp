@@ -3,10 +3,14 @@
 #include <unistd.h>
 
 #include <QString>
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "FolderPrefetcher.h"
 #include "ResultStore.h"
 #include "RunState.h"
 #include "SearchReport.h"
@@ -161,6 +165,39 @@ TEST(ParallelWalk, ReportsExactlyWhatOneThreadReports) {
             EXPECT_EQ(records[w * workerCounts.size() + k], single)
                 << walks[w].label << ", " << workerCounts[k] << " workers";
     }
+}
+
+// Workers reading ahead keep a folder open only while it has subfolders still to be opened from it,
+// and never more than the prefetcher's window of those: a wide tree of folders with and without
+// subfolders must not raise the process's open descriptors beyond that, while the walk, paused in
+// its first subfolder, gives the workers time to read as far ahead as they may.
+TEST(ParallelWalk, ReadingAheadKeepsFewFoldersOpen) {
+    TestTree tree;
+    constexpr int kEach = 2 * int(FolderPrefetcher::kReadAhead) + 100;
+    for (int i = 0; i < kEach; ++i) {
+        tree.sparse("wide/leaf-" + std::to_string(i) + "/big", 3 * kMB);
+        tree.sparse("wide/branch-" + std::to_string(i) + "/inner/big", 3 * kMB);
+    }
+    RunState state;
+    state.start();
+    state.SkipSmall = true;
+    state.LimitBytes = kMB;
+    state.Workers = 4;
+    ResultStore store;
+    EventLog log;
+    const int before = openDescriptorCount();
+    int most = before;
+    int entered = 0;
+    log.onEnter = [&] {
+        if (++entered == 2) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        most = std::max(most, openDescriptorCount());
+    };
+    SearchWalk(state, store, log).SearchFolder(tree / "wide");
+
+    EXPECT_EQ(store.rowCount(), RowId(2 * kEach));
+    // The walk's own folders (three levels deep here), the one it is opening, and the window.
+    EXPECT_LE(most - before, 4 + int(FolderPrefetcher::kReadAhead));
+    EXPECT_EQ(openDescriptorCount(), before);
 }
 
 }  // namespace
