@@ -1,10 +1,12 @@
 #include "FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace lumbrix::FileSystem {
 
@@ -29,6 +31,12 @@ int openFolder(int folderFd, const char* name) {
 }
 
 int openStartFolder(const char* path) { return openRetrying(AT_FDCWD, path, kFolderFlags); }
+
+std::size_t openFileLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    return std::size_t(limit.rlim_cur);
+}
 
 int folderIdentity(int fd, FolderIdentity& identity) {
     struct statx info;

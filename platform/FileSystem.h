@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace lumbrix {
@@ -34,6 +35,9 @@ int openFolder(int folderFd, const char* name);
 // Opens a starting folder by its path, following symbolic links: it is what the user chose. Returns
 // the descriptor, or -errno.
 int openStartFolder(const char* path);
+
+// How many descriptors the process may hold open (its soft limit); SIZE_MAX when it has none.
+std::size_t openFileLimit();
 
 // Fills `identity` for the open folder `fd`. Returns 0, or an errno value.
 int folderIdentity(int fd, FolderIdentity& identity);

@@ -1,14 +1,28 @@
 #include "FolderPrefetcher.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "SearchWalk.h"
 
 namespace lumbrix {
 
+namespace {
+
+// Descriptors the workers may hold once the walk's budget and the reserve are set aside: the whole
+// kReadAhead under the usual limit of 1024, none under a limit so low that reading ahead would
+// starve the walk (which then reads every folder itself).
+std::size_t readAheadWindow() {
+    const std::size_t limit = FileSystem::openFileLimit();
+    const std::size_t kept = SearchWalk::kMaxOpenFolders + FolderPrefetcher::kReserve;
+    return limit > kept ? std::min(FolderPrefetcher::kReadAhead, limit - kept) : 0;
+}
+
+}  // namespace
+
 FolderPrefetcher::FolderPrefetcher(const RunState& state, unsigned workers)
-    : mState(state), mReader(state) {
+    : mState(state), mWindow(readAheadWindow()), mReader(state) {
     mWorkers.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) mWorkers.emplace_back([this] { work(); });
 }
@@ -84,16 +98,21 @@ bool FolderPrefetcher::take(std::uint64_t id, Folder& into) {
             mJobDone.wait(lock);
         }
     }
-    into.fd = std::move(job->folder.fd);
-    into.identity = job->folder.identity;
-    into.error = job->folder.error;
-    into.listed = job->folder.listed;
-    std::swap(into.listing, job->folder.listing);
+    // A folder a worker could not open for want of descriptors says nothing about the folder: the
+    // walk opens it itself, as it would without workers.
+    const bool starved = job->folder.error == EMFILE || job->folder.error == ENFILE;
+    if (!starved) {
+        into.fd = std::move(job->folder.fd);
+        into.identity = job->folder.identity;
+        into.error = job->folder.error;
+        into.listed = job->folder.listed;
+        std::swap(into.listing, job->folder.listing);
+    }
     mJobs.erase(found);
     recycle(job);
     lock.unlock();
     mWorkQueued.notify_one();
-    return true;
+    return !starved;
 }
 
 void FolderPrefetcher::withdraw(std::uint64_t first, std::size_t count) {
@@ -116,7 +135,7 @@ void FolderPrefetcher::work() {
     std::unique_lock lock(mMutex);
     for (;;) {
         mWorkQueued.wait(lock, [this] {
-            return mStopping || (!mQueue.empty() && mHolding < kReadAhead && mAhead < kMaxAhead);
+            return mStopping || (!mQueue.empty() && mHolding < mWindow && mAhead < kMaxAhead);
         });
         if (mStopping) return;
         Job* job = claimNext();

@@ -29,8 +29,9 @@ namespace lumbrix {
 // keep that descriptor open until it has taken or withdrawn every folder queued from it. A folder
 // read ahead keeps its own descriptor only when it has subfolders to be opened from it; most
 // folders have none, so they do not use up the descriptors. Workers start another folder only while
-// fewer than kReadAhead folders being read or read ahead hold a descriptor, and fewer than
-// kMaxAhead listings wait for the walk, which bounds their memory.
+// fewer than kReadAhead folders being read or read ahead hold a descriptor (fewer still when the
+// process may open few descriptors: the walk's own come first), and fewer than kMaxAhead listings
+// wait for the walk, which bounds their memory.
 class FolderPrefetcher {
 public:
     // What the walk needs of a folder it is entering: the folder opened, its identity, and its
@@ -50,6 +51,9 @@ public:
     // where nearly every folder read ahead has subfolders.
     static constexpr std::size_t kReadAhead = 128;
     static constexpr std::size_t kMaxAhead = 1024;
+    // Descriptors left to the rest of the process (the program's windows, its files) besides the
+    // walk's and the workers'.
+    static constexpr std::size_t kReserve = 64;
 
     // Starts `workers` threads reading folders for the run of `state`.
     FolderPrefetcher(const RunState& state, unsigned workers);
@@ -107,6 +111,7 @@ private:
     std::uint64_t mNextId = kNoJob + 1;
     std::size_t mAhead = 0;    // jobs being read or read and not yet taken
     std::size_t mHolding = 0;  // jobs of mAhead that hold their folder's descriptor
+    std::size_t mWindow;       // how many of those there may be
     bool mStopping = false;
     FolderReader mReader;  // for the folders read on the walk's thread
     std::vector<std::thread> mWorkers;

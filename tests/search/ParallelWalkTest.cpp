@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "FolderPrefetcher.h"
 #include "ResultStore.h"
 #include "RunState.h"
@@ -167,6 +169,15 @@ TEST(ParallelWalk, ReportsExactlyWhatOneThreadReports) {
     }
 }
 
+// A folder "wide" of `each` folders without subfolders and `each` with one, each holding a file
+// over the limit.
+void buildWideTree(const TestTree& tree, int each) {
+    for (int i = 0; i < each; ++i) {
+        tree.sparse("wide/leaf-" + std::to_string(i) + "/big", 3 * kMB);
+        tree.sparse("wide/branch-" + std::to_string(i) + "/inner/big", 3 * kMB);
+    }
+}
+
 // Workers reading ahead keep a folder open only while it has subfolders still to be opened from it,
 // and never more than the prefetcher's window of those: a wide tree of folders with and without
 // subfolders must not raise the process's open descriptors beyond that, while the walk, paused in
@@ -174,10 +185,7 @@ TEST(ParallelWalk, ReportsExactlyWhatOneThreadReports) {
 TEST(ParallelWalk, ReadingAheadKeepsFewFoldersOpen) {
     TestTree tree;
     constexpr int kEach = 2 * int(FolderPrefetcher::kReadAhead) + 100;
-    for (int i = 0; i < kEach; ++i) {
-        tree.sparse("wide/leaf-" + std::to_string(i) + "/big", 3 * kMB);
-        tree.sparse("wide/branch-" + std::to_string(i) + "/inner/big", 3 * kMB);
-    }
+    buildWideTree(tree, kEach);
     RunState state;
     state.start();
     state.SkipSmall = true;
@@ -198,6 +206,24 @@ TEST(ParallelWalk, ReadingAheadKeepsFewFoldersOpen) {
     // The walk's own folders (three levels deep here), the one it is opening, and the window.
     EXPECT_LE(most - before, 4 + int(FolderPrefetcher::kReadAhead));
     EXPECT_EQ(openDescriptorCount(), before);
+}
+
+// The descriptors are the whole process's: under a limit too low for the walk's budget and reading
+// ahead together, the workers must leave them to the walk rather than make folders fail to open.
+TEST(ParallelWalk, ALowDescriptorLimitChangesNothing) {
+    TestTree tree;
+    buildWideTree(tree, 300);
+    const Walk walk{"over the limit", true, 0};
+    const std::string both = inChild([&] {
+        const rlimit low{rlim_t(openDescriptorCount() + 40), rlim_t(openDescriptorCount() + 40)};
+        if (setrlimit(RLIMIT_NOFILE, &low) != 0) return std::string("setrlimit failed");
+        return record(tree / "wide", walk, 1) + '\f' + record(tree / "wide", walk, 4);
+    });
+    const std::size_t split = both.find('\f');
+    ASSERT_NE(split, std::string::npos) << both;
+    const std::string errorLine = SearchReport::searchErrorLine(tree / "wide").toStdString();
+    EXPECT_EQ(both.find(errorLine.substr(0, errorLine.find('/'))), std::string::npos) << both;
+    EXPECT_EQ(both.substr(split + 1), both.substr(0, split));
 }
 
 }  // namespace
