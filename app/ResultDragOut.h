@@ -15,8 +15,8 @@ class TFileDnDrop;
 // full path of every selected row (visited from the first selected row downward). When the drag
 // ends in a drop, events (but user input) are handled for 500 ms, time for the target to fetch the
 // paths and move the files; then each dragged row whose file is no longer at its place leaves the
-// list. A cancelled or refused drag changes
-// nothing. The list is also registered as a drop target that refuses every drop.
+// list. A cancelled or refused drag changes nothing. The list is also registered as a drop target
+// that refuses every drop.
 //
 // It is a child of the list and owns the list's file drag component.
 class ResultDragOut : public QObject {

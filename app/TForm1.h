@@ -40,7 +40,7 @@ public:
 
     // The dialogs the window's commands open; they are made after the window, as the program
     // starts, and outlive it. `help` answers the help commands; `about` is the About box.
-    void attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help, TAboutDlg* about = nullptr);
+    void attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help, TAboutDlg* about);
 
     // Enables the commands on results for the active page, its rows and its selection. It runs
     // whenever the event loop is about to wait for more events (Qt has no idle event; this is the

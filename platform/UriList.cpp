@@ -72,21 +72,27 @@ std::optional<std::string> localPath(std::string_view line, std::string_view loc
 
 }  // namespace
 
-std::string encode(const std::vector<std::string>& paths) {
+std::string fileUri(std::string_view path) {
     static constexpr char digits[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    uri.reserve(uri.size() + path.size() * 3);
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isUnreserved(byte) || byte == '/') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += digits[byte >> 4];
+            uri += digits[byte & 0x0F];
+        }
+    }
+    return uri;
+}
+
+std::string encode(const std::vector<std::string>& paths) {
     std::string list;
     for (const std::string& path : paths) {
-        list += "file://";
-        for (const char c : path) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (isUnreserved(byte) || byte == '/') {
-                list += c;
-            } else {
-                list += '%';
-                list += digits[byte >> 4];
-                list += digits[byte & 0x0F];
-            }
-        }
+        list += fileUri(path);
         list += "\r\n";
     }
     return list;

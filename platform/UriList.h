@@ -7,9 +7,12 @@
 // text/uri-list (RFC 2483) of local files, made from and read into path bytes.
 namespace lumbrix::UriList {
 
-// One "file://" URI per path, each line ended by CR LF. Every byte of the path other than an
-// unreserved character (letters, digits, "-", ".", "_", "~") or "/" is written as "%XX" from the
-// path's exact bytes, so invalid UTF-8 survives.
+// The "file://" URI of an absolute path. Every byte of the path other than an unreserved character
+// (letters, digits, "-", ".", "_", "~") or "/" is written as "%XX" from the path's exact bytes, so
+// invalid UTF-8 survives and decodes back exactly.
+std::string fileUri(std::string_view path);
+
+// One fileUri per path, each line ended by CR LF.
 std::string encode(const std::vector<std::string>& paths);
 
 // The local paths a list names, its bytes taken as hostile. Lines end in LF or CR LF; empty lines

@@ -1,5 +1,6 @@
 // Times the program's run, from the Run command to the sorted lists, and how long the GUI thread is
-// kept from its event loop meanwhile: the longest gap between two shots of a 5 ms timer. Usage: gui-latency FOLDER [--all]   (prints the figures; not a test, no limit is asserted)
+// kept from its event loop meanwhile: the longest gap between two shots of a 5 ms timer.
+// Usage: gui-latency FOLDER [--all]   (prints the figures; not a test, no limit is asserted)
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,11 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "HelpSystem.h"
+#include "ProgramForms.h"
 #include "ResultListView.h"
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm5.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -21,14 +19,12 @@ int main(int argc, char** argv) {
         std::fputs("usage: gui-latency FOLDER [--all]\n", stderr);
         return 2;
     }
-    lumbrix::TForm1 form1;
-    lumbrix::TForm2 form2(&form1);
-    lumbrix::TForm5 form5(form1, &form1);
-    lumbrix::HelpSystem help(&form1);
-    form1.attachDialogs(&form2, &form5, &help);
+    lumbrix::ProgramForms forms;
+    lumbrix::TForm1& form1 = forms.form1;
+    lumbrix::TForm5& form5 = forms.form5;
     form1.show();
     form1.selectSearchFolder(argv[1]);
-    form2.ChkBoxSkip->setChecked(argc > 2 && QByteArray(argv[2]) == "--all" ? false : true);
+    forms.form2.ChkBoxSkip->setChecked(argc > 2 && QByteArray(argv[2]) == "--all" ? false : true);
 
     // A precise 5 ms timer: the gaps between its shots beyond 5 ms are how long the loop was held
     // up. A zero-interval timer would see every turn but keep the GUI thread spinning, which slows

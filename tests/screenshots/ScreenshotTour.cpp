@@ -15,11 +15,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "HelpSystem.h"
 #include "HelpWindow.h"
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm5.h"
+#include "ProgramForms.h"
 
 namespace {
 
@@ -70,11 +67,11 @@ int main(int argc, char** argv) {
     QTemporaryDir sample;
     makeSampleTree(sample.path());
 
-    lumbrix::TForm1 form1;
-    lumbrix::TForm2 form2(&form1);
-    lumbrix::TForm5 form5(form1, &form1);
-    lumbrix::HelpSystem help(&form1);
-    form1.attachDialogs(&form2, &form5, &help);
+    lumbrix::ProgramForms forms;
+    lumbrix::TForm1& form1 = forms.form1;
+    lumbrix::TForm2& form2 = forms.form2;
+    lumbrix::TForm5& form5 = forms.form5;
+    lumbrix::HelpSystem& help = forms.help;
     form1.show();
     save(&form1, out, "main-window");
 

@@ -6,23 +6,15 @@
 #include <QtTest>
 #include <string>
 
-#include "HelpSystem.h"
+#include "ProgramForms.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm5.h"
 
 namespace lumbrix::test {
 
-// The program's forms, made as the program makes them.
-struct Program {
-    TForm1 form1;
-    TForm2 form2{&form1};
-    TForm5 form5{form1, &form1};
-    HelpSystem help;
+// The program's forms, made as the program makes them, with the main window shown.
+struct Program : ProgramForms {
     Program() {
-        form1.attachDialogs(&form2, &form5, &help);
         form1.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form1));
     }
