@@ -1,0 +1,31 @@
+# Bash completion for lumbrix-scan: its options, a number after --limit and --workers, and folders.
+
+_lumbrix_scan() {
+    local cur prev words cword
+    _init_completion -s || return
+
+    case $prev in
+        --limit | --workers)
+            return
+            ;;
+    esac
+    [[ $was_split ]] && return
+
+    local word
+    for word in "${words[@]:1:cword-1}"; do
+        if [[ $word == -- ]]; then
+            _filedir -d
+            return
+        fi
+    done
+
+    if [[ $cur == -* ]]; then
+        local options="--limit --all --compressed --removable --network --cdrom --workers
+            --computer --help"
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        return
+    fi
+    _filedir -d
+} &&
+    complete -F _lumbrix_scan lumbrix-scan
