@@ -22,8 +22,7 @@ _lumbrix_scan() {
     if [[ $cur == -* ]]; then
         local options="--limit --all --compressed --removable --network --cdrom --workers
             --computer --help"
-        COMPREPLY=($(compgen -W "$options" -- "$cur"))
-        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi
     _filedir -d

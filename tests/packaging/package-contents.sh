@@ -51,7 +51,7 @@ actual=$(awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' <<<"$listing" | sort)
 expected=$(sort <<<"$expected")
 if [[ $actual != "$expected" ]]; then
   fail "file list differs (< expected, > in the package):"
-  diff <(echo "$expected") <(echo "$actual") | grep '^[<>]'
+  diff <(echo "$expected") <(echo "$actual") | grep '^[<>]' || true
 fi
 awk '$2 != "root/root" { print "FAIL: not owned by root: " $6; bad = 1 } END { exit bad }' \
   <<<"$listing" || failures=$((failures + 1))

@@ -21,11 +21,12 @@ compare() {
   local name=$1 found=$2
   if [[ $found != "$from_help" ]]; then
     echo "$name and lumbrix-scan --help name different options:"
-    diff <(echo "$from_help") <(echo "$found") | sed -n 's/^</  only in --help:/p; s/^>/  only in '"$name"':/p'
+    diff <(echo "$from_help") <(echo "$found") |
+      sed -n 's/^</  only in --help:/p; s/^>/  only in '"$name"':/p' || true
     status=1
   fi
 }
 compare "the manual page" "$from_manual"
 compare "the bash completion" "$from_completion"
-[[ $status -eq 0 ]] && echo "options documented and completed: $(echo $from_help)"
+[[ $status -eq 0 ]] && echo "options documented and completed: $(paste -sd " " <<<"$from_help")"
 exit $status
