@@ -3,15 +3,15 @@
 // window icon does.
 //   lumbrix-icon-render SVG SIZE PNG
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    // No window is shown, so no display is needed wherever this runs during a build.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    // A core application only: drawing an SVG into an image needs no display, so the tool runs
+    // wherever the build does.
+    QCoreApplication application(argc, argv);
     if (argc != 4) {
         std::fputs("usage: lumbrix-icon-render SVG SIZE PNG\n", stderr);
         return 2;

@@ -55,9 +55,9 @@ if [[ $actual != "$expected" ]]; then
 fi
 awk '$2 != "root/root" { print "FAIL: not owned by root: " $6; bad = 1 } END { exit bad }' \
   <<<"$listing" || failures=$((failures + 1))
-awk '$6 ~ /\/bin\// && $1 != "-rwxr-xr-x" || $6 !~ /\/bin\// && $1 ~ /^-/ && $1 != "-rw-r--r--" {
-       print "FAIL: mode " $1 " of " $6; bad = 1 } END { exit bad }' <<<"$listing" ||
-  failures=$((failures + 1))
+awk '$1 ~ /^-/ { want = $6 ~ /\/bin\// ? "-rwxr-xr-x" : "-rw-r--r--"
+                 if ($1 != want) { print "FAIL: mode " $1 " of " $6; bad = 1 } }
+     END { exit bad }' <<<"$listing" || failures=$((failures + 1))
 
 # Dependencies: the libraries dpkg-shlibdeps found in the binaries, with their least versions,
 # and the packages loaded at run time.
