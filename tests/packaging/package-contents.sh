@@ -9,9 +9,9 @@ set -euo pipefail
 build=$1
 work=$2
 
-for tool in cpack dpkg-deb dpkg-shlibdeps appstreamcli desktop-file-validate; do
+for tool in cpack dpkg-deb dpkg-shlibdeps readelf appstreamcli desktop-file-validate; do
   if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is missing (Debian packages dpkg-dev, appstream, desktop-file-utils)"
+    echo "skipped: $tool is missing (Debian packages dpkg-dev, binutils, appstream, desktop-file-utils)"
     exit 77
   fi
 done
@@ -58,6 +58,13 @@ awk '$2 != "root/root" { print "FAIL: not owned by root: " $6; bad = 1 } END { e
 awk '$1 ~ /^-/ { want = $6 ~ /\/bin\// ? "-rwxr-xr-x" : "-rw-r--r--"
                  if ($1 != want) { print "FAIL: mode " $1 " of " $6; bad = 1 } }
      END { exit bad }' <<<"$listing" || failures=$((failures + 1))
+
+# The programs are stripped of symbols, debugging information and the compiler's notes.
+for program in lumbrix lumbrix-scan; do
+  left=$(readelf -SW "$root/usr/bin/$program" | grep -oE '\.(symtab|debug_[a-z]+|comment)' | sort -u || true)
+  [[ -z $left ]] && continue
+  fail "$program is not stripped of: $(paste -sd " " <<<"$left")"
+done
 
 # Dependencies: the libraries dpkg-shlibdeps found in the binaries, with their least versions,
 # and the packages loaded at run time.
