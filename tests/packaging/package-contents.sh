@@ -80,6 +80,11 @@ entry=$root/usr/share/applications/org.example.Lumbrix.desktop
 metainfo=$root/usr/share/metainfo/org.example.Lumbrix.metainfo.xml
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+appstreamcli validate-tree --no-net "$root" || fail "appstreamcli validate-tree"
+# What a software centre shows; the validator passes a file without some of them.
+for element in summary description screenshot content_rating release; do
+  grep -q "<${element}[ >]" "$metainfo" || fail "the metadata has no <$element>"
+done
 grep -q '<launchable type="desktop-id">org.example.Lumbrix.desktop</launchable>' "$metainfo" ||
   fail "the metadata does not launch the desktop entry"
 icon=$(sed -n 's/^Icon=//p' "$entry")
