@@ -2,16 +2,20 @@
 
 #include <QApplication>
 
+#include "ApplicationSetup.h"
 #include "HelpKeyFilter.h"
 #include "ProgramForms.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lumbrix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vintor Lumbrix - G"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrix.svg")));
+    lumbrix::ApplicationSetup::apply(application);
 
     lumbrix::ProgramForms forms;
+    // Folders named on the command line (a desktop's "open with" passes them so) join the target
+    // list, the last of them selected. Qt has taken its own options out of argv by now.
+    for (int i = 1; i < argc; ++i)
+        if (const QByteArray folder = lumbrix::TForm1::folderTarget(argv[i]); !folder.isEmpty())
+            forms.form1.selectSearchFolder(folder);
     lumbrix::HelpKeyFilter helpKeys(forms.help);
     application.installEventFilter(&helpKeys);
 

@@ -1,0 +1,34 @@
+#include "ApplicationSetup.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "UiFont.h"
+
+namespace lumbrix {
+
+void ApplicationSetup::apply(QApplication& application) {
+    // The program sets no display name: Qt adds one to every title the window manager shows
+    // ("環境 — ..."), and each window's title is designed whole. The main window's title names the
+    // program, as the task bar shows it.
+    QApplication::setApplicationName(QStringLiteral("lumbrix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumbrix"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrix.svg")));
+    // The desktop may give menus and message boxes faces of their own; ours are the window's.
+    QApplication::setFont(UiFont::gothic(12));
+    for (const char* kind : {"QMenu", "QMenuBar", "QMessageBox"})
+        QApplication::setFont(UiFont::gothic(12), kind);
+
+    // Qt's texts in the user's language where Qt has them; English where it has none.
+    auto* qtTexts = new QTranslator(&application);
+    if (qtTexts->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qtTexts);
+    else
+        delete qtTexts;
+}
+
+}  // namespace lumbrix
