@@ -4,8 +4,8 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
+#include "QtTexts.h"
 #include "UiFont.h"
 
 namespace lumbrix {
@@ -23,7 +23,7 @@ void ApplicationSetup::apply(QApplication& application) {
         QApplication::setFont(UiFont::gothic(12), kind);
 
     // Qt's texts in the user's language where Qt has them; English where it has none.
-    auto* qtTexts = new QTranslator(&application);
+    auto* qtTexts = new QtTexts(&application);
     if (qtTexts->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qtTexts);

@@ -96,8 +96,10 @@ void ResultListView::fitColumns() {
                 break;
         }
         if (!widest.isEmpty()) mNumberWidths[i] = numberWidth(widest);
+        // The last column, stretched over the rest of the list, gives way when the others grew.
+        const int designed = i + 1 < table.size() ? table[i].width : 0;
         columns->resizeSection(
-            column, std::max({table[i].width, columns->sectionSizeHint(column), mNumberWidths[i]}));
+            column, std::max({designed, columns->sectionSizeHint(column), mNumberWidths[i]}));
     }
 }
 

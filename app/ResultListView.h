@@ -27,7 +27,8 @@ class ResultListModel;
 // Columns of numbers are never narrower than their widest number: at least a 10-digit size or
 // "100.0" for a ratio, more when a row needs it, whatever the font; they can be dragged wider,
 // never narrower than that. Names and locations give way in the middle ("/home/…/Videos"). Every
-// column is at least as wide as its designed width and its caption.
+// column is at least as wide as its caption, and but for the location, last, which takes the rest
+// of the list, at least as wide as designed.
 class ResultListView : public QTableView {
     Q_OBJECT
 

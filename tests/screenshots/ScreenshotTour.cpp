@@ -19,6 +19,7 @@
 #include "ApplicationSetup.h"
 #include "HelpWindow.h"
 #include "ProgramForms.h"
+#include "ResultListView.h"
 
 namespace {
 

@@ -171,6 +171,10 @@ void OnScreenTest::qtTextsReadJapanese() {
     for (const QAbstractButton* button : box.findChildren<QAbstractButton*>())
         texts << button->text();
 
+    // The kind of entry the folder dialog lists.
+    texts << QCoreApplication::translate("QAbstractFileIconProvider", "Folder",
+                                         "All other platforms");
+
     for (const QString& text : texts) QVERIFY2(!hasLatinWords(text), qPrintable(text));
 }
 
