@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "TLinkLabel.h"
 #include "UiFont.h"
@@ -62,6 +63,22 @@ TAboutDlg::TAboutDlg(QWidget* parent)
                            QStringLiteral("Vintor Lumbrix - G v1.00 Formal Release 1"),
                            QRect(48, 12, 217, 13));
     Label1->setAlignment(Qt::AlignCenter);
+    // The title is centred on its designed place. Where the face is wider than the designed one it
+    // grows to both sides, as far as the picture on the left and the panel's edge on the right, and
+    // is drawn narrower if that is not room enough: it is never cut.
+    const int room = Panel1->contentsRect().right() + 1 - 49;
+    const int titleWidth = Label1->sizeHint().width();
+    if (titleWidth > room) {
+        QFont narrower = Label1->font();
+        narrower.setStretch(
+            std::max(int(QFont::ExtraCondensed), int(QFont::Unstretched) * room / titleWidth));
+        Label1->setFont(narrower);
+    }
+    if (const int width = std::min(Label1->sizeHint().width(), room); width > Label1->width()) {
+        const int left =
+            std::clamp(Label1->geometry().center().x() - width / 2, 49, 49 + room - width);
+        Label1->setGeometry(left, Label1->y(), width, Label1->height());
+    }
     Label2 = autoSized<QLabel>(Panel1, QStringLiteral("Label2"), QStringLiteral("お問い合わせ:"),
                                QRect(76, 27, 80, 13), Edge::Right);
     LinkLabel1 = autoSized<TLinkLabel>(Panel1, QStringLiteral("LinkLabel1"),
@@ -85,8 +102,11 @@ TAboutDlg::TAboutDlg(QWidget* parent)
 
 void TAboutDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void TAboutDlg::Button1Click() { close(); }

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "DesktopOpener.h"
+#include "FileManager.h"
 #include "FileRemover.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
@@ -48,9 +49,11 @@ QString reason(int error) {
 }  // namespace
 
 FileActions::FileActions(QWidget* window)
-    : mWindow(window), mOpener([](const std::string& path, std::string& error) {
+    : mWindow(window),
+      mOpener([](const std::string& path, std::string& error) {
           return DesktopOpener::openPath(path, error);
-      }) {}
+      }),
+      mLocator(&FileManager::showItems) {}
 
 std::vector<int> FileActions::selectedRows(const ResultListView& list) {
     // Taken from the selection's ranges rather than row by row, so that a selection of a million
@@ -86,6 +89,10 @@ std::vector<FileActions::Entry> FileActions::selectedEntries(const ResultListVie
 void FileActions::open(const ResultListView& list) { openEach(selectedPaths(list)); }
 
 void FileActions::openLocation(const ResultListView& list) {
+    const std::vector<std::string> files = selectedPaths(list);
+    if (files.empty()) return;
+    std::string ignored;
+    if (mLocator(files, ignored)) return;
     std::vector<std::string> folders;
     for (const int row : selectedRows(list)) folders.push_back(list.resultModel()->folderPath(row));
     openEach(folders);

@@ -24,20 +24,26 @@ public:
     // What hands a file or folder to the desktop's default application: returns true when it was
     // taken, false with a sentence for the user in `error`.
     using Opener = std::function<bool(const std::string& path, std::string& error)>;
+    // What asks the desktop's file manager to show files selected in their folders: returns true
+    // when a file manager took all of `paths`.
+    using Locator = std::function<bool(const std::vector<std::string>& paths, std::string& error)>;
     enum class Removal { Trash = 0, ForGood = 1 };
 
     explicit FileActions(QWidget* window);
 
     // Puts `opener` in place of the desktop's, for tests.
     void setOpener(Opener opener) { mOpener = std::move(opener); }
+    // Puts `locator` in place of the file manager, for tests.
+    void setLocator(Locator locator) { mLocator = std::move(locator); }
 
     // The full paths of the selected rows, in visiting order (the topmost first).
     static std::vector<std::string> selectedPaths(const ResultListView& list);
 
     // Opens every selected row's file, each with its own request.
     void open(const ResultListView& list);
-    // Opens every selected row's folder, once per row, so a folder of three selected files opens
-    // three times.
+    // Asks the file manager to show the selected rows' files, selected in their folders, with one
+    // request. Where no file manager takes it, opens every selected row's folder instead, once per
+    // row, so a folder of three selected files opens three times.
     void openLocation(const ResultListView& list);
     // Moves the selected rows' files to the trash, or deletes them for good, after one question.
     // A file that is no longer the one the question was asked about is left alone and listed as a
@@ -61,6 +67,7 @@ private:
 
     QWidget* mWindow;
     Opener mOpener;
+    Locator mLocator;
     bool mRemoving = false;
 };
 

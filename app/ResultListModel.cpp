@@ -39,8 +39,12 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
     const ResultColumns::Column& column = mColumns[std::size_t(index.column())];
     if (role == Qt::TextAlignmentRole) return column.alignment.toInt();
     if (role != Qt::DisplayRole) return {};
-    const RowId row = rowId(index.row());
-    switch (column.field) {
+    return text(index.column(), rowId(index.row()));
+}
+
+QString ResultListModel::text(int column, RowId row) const {
+    if (column < 0 || column >= columnCount()) return {};
+    switch (mColumns[std::size_t(column)].field) {
         case ResultColumns::Field::Name:
             return displayText(mStore.name(row));
         case ResultColumns::Field::Size:

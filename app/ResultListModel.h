@@ -60,6 +60,8 @@ public:
     // -1, 0 or +1 as row `a` sorts before, with or after row `b` by `column` (0-based), ascending;
     // 0 for a column the list lacks.
     int compare(int column, RowId a, RowId b) const;
+    // The text of row `row` of the store in `column` (0-based), as the list shows it.
+    QString text(int column, RowId row) const;
 
     // Bytes the model holds beside the store, for measuring.
     std::size_t memoryBytes() const;

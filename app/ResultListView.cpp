@@ -7,9 +7,11 @@
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
+#include <cstdlib>
 
 #include "ResultListModel.h"
 #include "RowFocusDelegate.h"
+#include "RowText.h"
 
 namespace lumbrix {
 
@@ -37,16 +39,95 @@ ResultListView::ResultListView(const ResultStore& store, ResultList list, QWidge
     QHeaderView* columns = horizontalHeader();
     columns->setSectionsClickable(true);
     columns->setSectionsMovable(false);
-    columns->setStretchLastSection(false);
+    // The location, last, takes what the window has to spare.
+    columns->setStretchLastSection(true);
     // Every column of a selected row is selected; a table would mark all the captions for it.
     columns->setHighlightSections(false);
-    const auto table = ResultColumns::of(list);
-    for (std::size_t i = 0; i < table.size(); ++i)
-        columns->resizeSection(static_cast<int>(i), table[i].width);
+    columns->setSortIndicatorShown(true);
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
+    setTextElideMode(Qt::ElideMiddle);
+    fitColumns();
     connect(columns, &QHeaderView::sectionClicked, this, &ResultListView::columnClicked);
+    connect(columns, &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { keepNumbersWhole(column, width); });
 }
 
-void ResultListView::appendRows(std::span<const RowId> rows) { mModel->appendRows(rows); }
+void ResultListView::appendRows(std::span<const RowId> rows) {
+    mModel->appendRows(rows);
+    if (rows.empty()) return;
+    // The largest number of a batch has the widest text; comparing numbers costs less than
+    // making the text of every row.
+    for (int column = 0; column < int(mNumberWidths.size()); ++column) {
+        if (mNumberWidths[std::size_t(column)] == 0) continue;
+        RowId largest = rows.front();
+        for (const RowId row : rows)
+            if (mModel->compare(column, largest, row) < 0) largest = row;
+        const int width = numberWidth(mModel->text(column, largest));
+        if (width > mNumberWidths[std::size_t(column)]) {
+            mNumberWidths[std::size_t(column)] = width;
+            if (horizontalHeader()->sectionSize(column) < width)
+                horizontalHeader()->resizeSection(column, width);
+        }
+    }
+}
+
+void ResultListView::showSortKey(int key) {
+    horizontalHeader()->setSortIndicator(key == 0 ? -1 : std::abs(key) - 1,
+                                         key < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void ResultListView::fitColumns() {
+    QHeaderView* columns = horizontalHeader();
+    const auto table = ResultColumns::of(mModel->list());
+    mNumberWidths.assign(table.size(), 0);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const int column = static_cast<int>(i);
+        QString widest;
+        switch (table[i].field) {
+            case ResultColumns::Field::Size:
+            case ResultColumns::Field::DiskSize:
+                widest = RowText::size(9'999'999'999);
+                break;
+            case ResultColumns::Field::Ratio:
+                widest = RowText::ratio(1, 1);
+                break;
+            case ResultColumns::Field::Name:
+            case ResultColumns::Field::Location:
+                break;
+        }
+        if (!widest.isEmpty()) mNumberWidths[i] = numberWidth(widest);
+        // The last column, stretched over the rest of the list, gives way when the others grew.
+        const int designed = i + 1 < table.size() ? table[i].width : 0;
+        columns->resizeSection(
+            column, std::max({designed, columns->sectionSizeHint(column), mNumberWidths[i]}));
+    }
+}
+
+int ResultListView::cellWidth(const QString& text) const {
+    QStyleOptionViewItem cell;
+    initViewItemOption(&cell);
+    cell.features |= QStyleOptionViewItem::HasDisplay;
+    cell.text = text;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), this).width();
+}
+
+int ResultListView::numberWidth(const QString& text) const {
+    const QFontMetrics metrics(font());
+    QChar widestDigit = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit)
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QChar(digit);
+    QString widest = text;
+    for (QChar& character : widest)
+        if (character.isDigit()) character = widestDigit;
+    return cellWidth(widest);
+}
+
+void ResultListView::keepNumbersWhole(int column, int width) {
+    if (column < 0 || column >= int(mNumberWidths.size())) return;
+    const int least = mNumberWidths[std::size_t(column)];
+    if (width < least) horizontalHeader()->resizeSection(column, least);
+}
 
 int ResultListView::rowCount() const { return mModel->rowCount(); }
 
@@ -133,7 +214,10 @@ void ResultListView::paintEvent(QPaintEvent* event) {
 
 void ResultListView::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitRowHeight();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        fitRowHeight();
+        fitColumns();
+    }
 }
 
 void ResultListView::fitRowHeight() {

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QTableView>
 #include <span>
+#include <vector>
 
 #include "ResultColumns.h"
 #include "ResultStore.h"
@@ -22,6 +23,12 @@ class ResultListModel;
 // frame goes round the whole row, Home and End go to the first and last row, and Left and Right
 // scroll the columns instead of moving between cells. selectRow() and rowAt() hide the table's
 // functions of those names and mean what is written below.
+//
+// Columns of numbers are never narrower than their widest number: at least a 10-digit size or
+// "100.0" for a ratio, more when a row needs it, whatever the font; they can be dragged wider,
+// never narrower than that. Names and locations give way in the middle ("/home/…/Videos"). Every
+// column is at least as wide as its caption, and but for the location, last, which takes the rest
+// of the list, at least as wide as designed.
 class ResultListView : public QTableView {
     Q_OBJECT
 
@@ -32,6 +39,7 @@ public:
     ResultListModel* resultModel() const { return mModel; }
 
     // Appends a batch of the store's rows at the end; they stay there until the list is sorted.
+    // Widens a column of numbers that one of them would not fit.
     void appendRows(std::span<const RowId> rows);
     int rowCount() const;
     // The number of selected rows; costs one step per selected run of rows, not per row.
@@ -50,6 +58,8 @@ public:
     // once, when every suspend has been matched by a resume.
     void suspendUpdates();
     void resumeUpdates();
+    // Marks the column header of a sort key (+c ascending by column c, -c descending, 0 none).
+    void showSortKey(int key);
 
 Q_SIGNALS:
     // A column header was clicked; `column` is its 0-based place.
@@ -65,11 +75,21 @@ private:
     // Sets the height of every row to what a cell of one line of text asks for in the current
     // font and style.
     void fitRowHeight();
+    // Sets every column to its least width in the current font and style (see above).
+    void fitColumns();
+    // The width a cell needs to show `text` whole.
+    int cellWidth(const QString& text) const;
+    // The width a cell of numbers needs for `text`, every digit counted as the font's widest, so
+    // that any number with as many digits fits.
+    int numberWidth(const QString& text) const;
+    // Keeps a column of numbers from being made narrower than its numbers.
+    void keepNumbersWhole(int column, int width);
     // The viewport rectangle of a whole row, across every column.
     QRect rowRect(int row) const;
 
     ResultListModel* mModel;
     int mSuspended = 0;
+    std::vector<int> mNumberWidths;  // per column: the least width of a column of numbers, else 0
 };
 
 }  // namespace lumbrix

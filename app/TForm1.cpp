@@ -13,15 +13,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <vector>
 
 #include "CommandEnabler.h"
@@ -37,6 +40,7 @@
 #include "TForm2.h"
 #include "TForm5.h"
 #include "UiFont.h"
+#include "UriList.h"
 
 namespace lumbrix {
 
@@ -64,6 +68,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setFont(UiFont::gothic(12));
     setHelpContext(this, 10);
     resize(373, 298);
+    // A folder dropped on the window becomes the search target.
+    setAcceptDrops(true);
 
     createPages();
     mSorting =
@@ -142,10 +148,13 @@ void TForm1::createPages() {
     Memo1->setAccessibleName(QStringLiteral("検索ﾚﾎﾟｰﾄ"));
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // The report is only shown: no caret, no focus, but it scrolls, so a long one can be read.
-    Memo1->setTextInteractionFlags(Qt::NoTextInteraction);
-    Memo1->setFocusPolicy(Qt::NoFocus);
-    Memo1->setBackgroundRole(QPalette::Window);
+    // The report cannot be changed, but its lines can be selected and copied, to paste into a
+    // mail or a note. It takes the page's colour rather than an edit box's.
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setFocusPolicy(Qt::ClickFocus);
+    QPalette pageColour = Memo1->palette();
+    pageColour.setBrush(QPalette::Base, pageColour.brush(QPalette::Window));
+    Memo1->setPalette(pageColour);
     setHelpContext(Memo1, 130);
     panelLayout->addWidget(Memo1);
     TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("検索ﾚﾎﾟｰﾄ"), 0, 130, Panel1);
@@ -155,18 +164,39 @@ void TForm1::createPages() {
     new ResultDragOut(ListView2);
     for (ResultListView* list : {ListView1, ListView2}) {
         list->viewport()->installEventFilter(this);
-        connect(list, &QAbstractItemView::doubleClicked, this,
-                [this, list] { ListViewXDblClick(list); });
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, list](const QPoint& point) {
                     PopupMenu1->popup(list->viewport()->mapToGlobal(point));
                 });
     }
-    connect(ListView1, &ResultListView::columnClicked, this,
-            [this](int column) { mSorting->ListView1ColumnClick(column); });
-    connect(ListView2, &ResultListView::columnClicked, this,
-            [this](int column) { mSorting->ListView2ColumnClick(column); });
+    connect(ListView1, &ResultListView::columnClicked, this, [this](int column) {
+        mSorting->ListView1ColumnClick(column);
+        showSortKeys();
+    });
+    connect(ListView2, &ResultListView::columnClicked, this, [this](int column) {
+        mSorting->ListView2ColumnClick(column);
+        showSortKeys();
+    });
+
+    // Ctrl+PgUp and Ctrl+PgDn turn the pages, as on every desktop; Qt's tab widget only takes
+    // Ctrl+Tab. Both go round from the last page to the first.
+    const auto pageKey = [this](QKeySequence key, int step) {
+        auto* turn = new QAction(this);
+        turn->setShortcut(key);
+        connect(turn, &QAction::triggered, this, [this, step] {
+            const int count = PageControl1->count();
+            PageControl1->setCurrentIndex((PageControl1->currentIndex() + step + count) % count);
+        });
+        addAction(turn);
+    };
+    pageKey(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
+    pageKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+}
+
+void TForm1::showSortKeys() {
+    ListView1->showSortKey(mSorting->sortKey1());
+    ListView2->showSortKey(mSorting->sortKey2());
 }
 
 void TForm1::createMenus() {
@@ -401,12 +431,57 @@ void TForm1::UpdateCommands() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (ResultListView* list : {ListView1, ListView2})
-            if (watched == list->viewport())
-                return ListViewXMouseDown(list, static_cast<const QMouseEvent&>(*event));
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    if (press || doubleClick) {
+        for (ResultListView* list : {ListView1, ListView2}) {
+            if (watched != list->viewport()) continue;
+            const auto& mouse = static_cast<const QMouseEvent&>(*event);
+            if (mouse.button() == Qt::LeftButton && list->rowAt(mouse.position().toPoint()) < 0) {
+                // A double-click opens the selected rows wherever it lands, but the list drops
+                // its selection at a press on empty space: the press keeps it for the second one.
+                if (press) mSelectionBeforePress = list->selectionModel()->selection();
+                if (doubleClick && !list->selectionModel()->hasSelection())
+                    list->selectionModel()->select(mSelectionBeforePress,
+                                                   QItemSelectionModel::Select);
+            }
+            if (doubleClick && mouse.button() == Qt::LeftButton) {
+                ListViewXDblClick(list);
+                return true;
+            }
+            if (press) return ListViewXMouseDown(list, mouse);
+        }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFolder(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QByteArray folder = droppedFolder(*event->mimeData());
+    if (folder.isEmpty()) return;
+    selectSearchFolder(folder);
+    event->acceptProposedAction();
+}
+
+QByteArray TForm1::droppedFolder(const QMimeData& data) {
+    const QByteArray list = data.data(QStringLiteral("text/uri-list"));
+    const std::string host = QSysInfo::machineHostName().toStdString();
+    for (const std::string& path :
+         UriList::decode(std::string_view(list.data(), list.size()), host))
+        if (QByteArray folder = folderTarget(path); !folder.isEmpty()) return folder;
+    return {};
+}
+
+QByteArray TForm1::folderTarget(const std::string& path) {
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_directory(path, error)) return {};
+    std::string normal = std::filesystem::absolute(path, error).lexically_normal().native();
+    if (error) return {};
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return QByteArray::fromStdString(normal);
 }
 
 bool TForm1::ListViewXMouseDown(ResultListView* sender, const QMouseEvent& event) {
@@ -444,6 +519,7 @@ void TForm1::HelpMenuAboutClick() {
 
 void TForm1::ViewMenuSortByNameClick(int tag) {
     mSorting->ViewMenuSortByNameClick(tag, activePage());
+    showSortKeys();
 }
 
 void TForm1::HelpMenuContentsClick() {
@@ -492,6 +568,7 @@ void TForm1::rowsArrived(std::size_t rows, std::size_t secondRows) {
 
 void TForm1::sortAndShowLists(std::vector<RowId> sizeList, std::vector<RowId> secondList) {
     mSorting->sortAfterRun(std::move(sizeList), std::move(secondList));
+    showSortKeys();
     ListView1->resumeUpdates();
     ListView2->resumeUpdates();
 }

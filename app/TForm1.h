@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QItemSelection>
 #include <QMainWindow>
 #include <memory>
+#include <string>
 
 #include "ResultSorting.h"
 #include "ResultStore.h"
@@ -12,6 +14,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QMouseEvent;
 class QPlainTextEdit;
 class QTabWidget;
@@ -64,6 +67,10 @@ public:
     // Selects the folder `path` in the target list, adding it at the end when no entry is equal
     // (byte for byte), and shows its text as the list's hint.
     void selectSearchFolder(const QByteArray& path);
+    // The target-list form of a folder the user named (on the command line, or by dropping it on
+    // the window): its absolute path without "." or ".." steps or a trailing "/". Empty when `path`
+    // names no folder.
+    static QByteArray folderTarget(const std::string& path);
 
     QToolBar* ToolBar1;
     QToolButton* ToolButton1;
@@ -116,6 +123,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createMenus();
@@ -139,6 +148,10 @@ private:
     void ViewMenuSortByNameClick(int tag);
     void HelpMenuContentsClick();
     void HelpMenuSearchforHelpOnClick();
+    // Shows each list's sort key as its header's sort mark.
+    void showSortKeys();
+    // The first folder among the local files `data` carries, as folderTarget(); empty for none.
+    static QByteArray droppedFolder(const QMimeData& data);
     ResultListView* activeList() const;
     ResultSorting::Page activePage() const;
 
@@ -150,7 +163,8 @@ private:
     TAboutDlg* mAbout = nullptr;
     std::unique_ptr<FileActions> mFileActions;
     std::unique_ptr<CommandEnabler> mCommandEnabler;
-    std::size_t mListedRows = 0;        // rows of the store ListView1 has taken
+    QItemSelection mSelectionBeforePress;  // a list's selection at a press on its empty space
+    std::size_t mListedRows = 0;           // rows of the store ListView1 has taken
     std::size_t mListedSecondRows = 0;  // entries of the compressed-size list ListView2 has taken
 };
 

@@ -1,27 +1,21 @@
 // Lumbrix: finds the large files on this computer.
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
+#include "ApplicationSetup.h"
 #include "HelpKeyFilter.h"
 #include "ProgramForms.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("lumbrix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vintor Lumbrix - G"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrix.svg")));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Lumbrix"));
-
-    // The window speaks Japanese whatever the locale, so Qt's own texts (the folder dialog, the
-    // context menus of edit fields) do too, where Qt's translations are installed.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_ja"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    lumbrix::ApplicationSetup::apply(application);
 
     lumbrix::ProgramForms forms;
+    // Folders named on the command line (a desktop's "open with" passes them so) join the target
+    // list, the last of them selected. Qt has taken its own options out of argv by now.
+    for (int i = 1; i < argc; ++i)
+        if (const QByteArray folder = lumbrix::TForm1::folderTarget(argv[i]); !folder.isEmpty())
+            forms.form1.selectSearchFolder(folder);
     lumbrix::HelpKeyFilter helpKeys(forms.help);
     application.installEventFilter(&helpKeys);
 

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QThread>
 #include <exception>
@@ -98,6 +99,12 @@ TForm5::~TForm5() {
 
 void TForm5::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Centred on the screen each time the program shows it; Qt would centre it on the main window.
+    if (const QScreen* screen = this->screen(); screen && !event->spontaneous()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
     // A run starts each time the program shows the dialog, not when the window system shows it
     // again (after it was minimised, say).
     if (!event->spontaneous()) FormActivate();

@@ -187,6 +187,9 @@ void AboutTest::aboutBoxShowsTheProgramAndItsLinks() {
                  qPrintable(label->objectName()));
     QVERIFY(dialog.Label2->geometry().right() < dialog.LinkLabel1->x());
     QVERIFY(dialog.Label3->geometry().right() < dialog.LinkLabel2->x());
+    // The title is shown whole, beside the picture, whatever the face.
+    QVERIFY(dialog.Label1->sizeHint().width() <= dialog.Label1->width());
+    QVERIFY(dialog.Label1->x() > dialog.Image1->geometry().right());
 }
 
 }  // namespace lumbrix::test

@@ -31,10 +31,11 @@ TEST(ResultListViewTest, ReportStyleListsWithTheirColumnWidths) {
           std::pair{ResultList::ListView2, std::vector<int>{128, 64, 64, 40, 57}}}) {
         ListFixture lists(0, list);
         const ResultListView& view = lists.view;
-        std::vector<int> shown;
-        for (int c = 0; c < view.horizontalHeader()->count(); ++c)
-            shown.push_back(view.horizontalHeader()->sectionSize(c));
-        EXPECT_EQ(shown, widths);
+        // At least the designed widths; the location, last, takes the rest of the list.
+        const int count = view.horizontalHeader()->count();
+        ASSERT_EQ(count, int(widths.size()));
+        for (int c = 0; c + 1 < count; ++c)
+            EXPECT_GE(view.horizontalHeader()->sectionSize(c), widths[std::size_t(c)]) << c;
         EXPECT_EQ(view.selectionMode(), QAbstractItemView::ExtendedSelection);
         EXPECT_EQ(view.selectionBehavior(), QAbstractItemView::SelectRows);
         EXPECT_EQ(view.editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -43,7 +44,7 @@ TEST(ResultListViewTest, ReportStyleListsWithTheirColumnWidths) {
         EXPECT_FALSE(view.wordWrap());
         EXPECT_TRUE(view.horizontalHeader()->sectionsClickable());
         EXPECT_FALSE(view.horizontalHeader()->sectionsMovable());
-        EXPECT_FALSE(view.horizontalHeader()->stretchLastSection());
+        EXPECT_TRUE(view.horizontalHeader()->stretchLastSection());
         // Rows never measured one by one: that would be a pass over millions of rows.
         EXPECT_EQ(view.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     }

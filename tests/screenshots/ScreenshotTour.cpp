@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -15,8 +16,10 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "ApplicationSetup.h"
 #include "HelpWindow.h"
 #include "ProgramForms.h"
+#include "ResultListView.h"
 
 namespace {
 
@@ -59,6 +62,7 @@ void save(QWidget* widget, const QDir& out, const char* name) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    lumbrix::ApplicationSetup::apply(application);
     if (argc < 2) {
         std::fputs("usage: lumbrix-screenshots OUTPUT_FOLDER\n", stderr);
         return 2;
@@ -81,6 +85,17 @@ int main(int argc, char** argv) {
     save(&form2, out, "settings-conditions");
     form2.close();
 
+    // The About box and the folder dialog, each pictured and closed once it is up.
+    for (QAction* command : {form1.HelpMenuAbout, form1.FileMenuBrowsFolder}) {
+        QTimer::singleShot(300, [&out, command, &form1] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) return;
+            save(dialog, out, command == form1.HelpMenuAbout ? "about" : "folder-dialog");
+            dialog->close();
+        });
+        command->trigger();
+    }
+
     form1.selectSearchFolder(QFile::encodeName(sample.path()));
     form2.ChkBoxCompressed->setChecked(true);
     QTimer::singleShot(0, [&] {
@@ -101,6 +116,10 @@ int main(int argc, char** argv) {
     save(&form1, out, "file-size-page");
     form1.PageControl1->setCurrentWidget(form1.TabSheet2);
     save(&form1, out, "compressed-size-page");
+    form1.PageControl1->setCurrentWidget(form1.TabSheet1);
+    form1.PopupMenu1->popup(form1.ListView1->viewport()->mapToGlobal(QPoint(40, 30)));
+    save(form1.PopupMenu1, out, "context-menu");
+    form1.PopupMenu1->close();
 
     help.showContents();
     save(help.window(), out, "help-contents");

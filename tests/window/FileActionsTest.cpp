@@ -72,11 +72,17 @@ private:
 struct Window {
     TForm1 form;
     std::vector<std::string> opened;
+    std::vector<std::vector<std::string>> shown;  // requests a file manager took, when there is one
+    bool fileManager = false;
 
     Window() {
         form.fileActions().setOpener([this](const std::string& path, std::string&) {
             opened.push_back(path);
             return true;
+        });
+        form.fileActions().setLocator([this](const std::vector<std::string>& paths, std::string&) {
+            if (fileManager) shown.push_back(paths);
+            return fileManager;
         });
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -161,11 +167,30 @@ void FileActionsTest::openAndOpenLocationAskOncePerSelectedRow() {
     form.FileMenuExecExplorer->trigger();
     QCOMPARE(window.opened, (std::vector<std::string>(3, tree / "d")));
 
-    // A double-click opens every selected row's file, whichever row it was on.
+    // A file manager on the desktop is asked once to show the files themselves.
     window.opened.clear();
-    window.select(form.ListView1, {3, 1});
-    Q_EMIT form.ListView1->doubleClicked(form.ListView1->resultModel()->index(1, 0));
-    QCOMPARE(window.opened, (std::vector<std::string>{tree / "d/two", tree / "other/four"}));
+    window.fileManager = true;
+    form.FileMenuExecExplorer->trigger();
+    QVERIFY(window.opened.empty());
+    QCOMPARE(window.shown, (std::vector<std::vector<std::string>>{
+                               {tree / "d/one", tree / "d/two", tree / "d/three"}}));
+
+    // A double-click opens every selected row's file, whichever row it was on, and on the empty
+    // space below the rows too, although the press before it clears the selection.
+    QWidget* rows = form.ListView1->viewport();
+    const QPoint onRow =
+        form.ListView1->visualRect(form.ListView1->resultModel()->index(1, 0)).center();
+    const QPoint below(onRow.x(), rows->height() - 3);
+    QVERIFY(form.ListView1->rowAt(below) < 0);
+    for (const QPoint at : {onRow, below}) {
+        window.opened.clear();
+        window.select(form.ListView1, {3, 1});
+        if (at == below) QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, rows->mapToGlobal(at),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(rows, &doubleClick);
+        QCOMPARE(window.opened, (std::vector<std::string>{tree / "d/two", tree / "other/four"}));
+    }
 
     // The report page has no rows to act on.
     window.opened.clear();

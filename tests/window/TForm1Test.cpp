@@ -1,9 +1,12 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -12,14 +15,15 @@
 #include <QtTest>
 
 #include "HelpSystem.h"
+#include "Program.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "SearchReport.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
-#include "Program.h"
 #include "TestTree.h"
+#include "UriList.h"
 
 namespace lumbrix::test {
 
@@ -34,6 +38,10 @@ private Q_SLOTS:
     void runCommandSearchesReportsAndSortsLargestFirst();
     void cancelStopsTheRunAndSaysSo();
     void closingHidesTheWindowAndEmptiesTheList();
+    void ctrlPageKeysTurnThePagesRound();
+    void headersMarkTheSortKey();
+    void theReportCanBeSelectedButNotChanged();
+    void aFolderNamedOrDroppedBecomesTheTarget();
 };
 
 void TForm1Test::startsWithTheTargetsAndTheNoSearchText() {
@@ -159,6 +167,91 @@ void TForm1Test::closingHidesTheWindowAndEmptiesTheList() {
     form.close();
     QVERIFY(!form.isVisible());
     QCOMPARE(form.ListView1->rowCount(), 0);
+}
+
+void TForm1Test::ctrlPageKeysTurnThePagesRound() {
+    Program program;
+    TForm1& form = program.form1;
+    form.activateWindow();
+    form.ListView1->setFocus();
+    const struct {
+        Qt::Key key;
+        QWidget* page;
+    } steps[] = {{Qt::Key_PageDown, form.TabSheet2},
+                 {Qt::Key_PageDown, form.TabSheet3},
+                 {Qt::Key_PageDown, form.TabSheet1},
+                 {Qt::Key_PageUp, form.TabSheet3},
+                 {Qt::Key_PageUp, form.TabSheet2}};
+    for (const auto& step : steps) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &form, step.key, Qt::ControlModifier);
+        QCOMPARE(form.PageControl1->currentWidget(), step.page);
+    }
+}
+
+void TForm1Test::headersMarkTheSortKey() {
+    TestTree tree;
+    tree.sparse("big", 3 << 20);
+    Program program;
+    TForm1& form = program.form1;
+    const QHeaderView* header = form.ListView1->horizontalHeader();
+    QCOMPARE(header->sortIndicatorSection(), -1);
+    form.selectSearchFolder(QByteArray::fromStdString(tree.path()));
+    program.run();
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(form.ListView2->horizontalHeader()->sortIndicatorSection(), 1);
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    form.ViewMenuSortBypath->trigger();
+    QCOMPARE(header->sortIndicatorSection(), 2);
+}
+
+void TForm1Test::theReportCanBeSelectedButNotChanged() {
+    Program program;
+    QPlainTextEdit* report = program.form1.Memo1;
+    QVERIFY(report->isReadOnly());
+    QVERIFY(report->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(report->focusPolicy() != Qt::NoFocus);
+    QCOMPARE(report->palette().color(QPalette::Base), report->palette().color(QPalette::Window));
+    program.form1.PageControl1->setCurrentWidget(program.form1.TabSheet3);
+    report->setFocus();
+    report->selectAll();
+    QTest::keyClick(report, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("検索は実行されていません"));
+    QTest::keyClicks(report, QStringLiteral("x"));
+    QCOMPARE(report->toPlainText(), QStringLiteral("検索は実行されていません"));
+}
+
+void TForm1Test::aFolderNamedOrDroppedBecomesTheTarget() {
+    TestTree tree;
+    tree.folder("sub");
+    tree.file("file", 10);
+    const QByteArray sub = QByteArray::fromStdString(tree / "sub");
+    QCOMPARE(TForm1::folderTarget(tree / "sub/"), sub);
+    QCOMPARE(TForm1::folderTarget(tree / "sub/../sub/."), sub);
+    QVERIFY(TForm1::folderTarget(tree / "file").isEmpty());
+    QVERIFY(TForm1::folderTarget(tree / "missing").isEmpty());
+
+    Program program;
+    TForm1& form = program.form1;
+    const auto drop = [&form](const std::string& path) {
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"),
+                     QByteArray::fromStdString(UriList::fileUri(path) + "\r\n"));
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&form, &enter);
+        QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&form, &dropped);
+        return enter.isAccepted();
+    };
+    QVERIFY(!drop(tree / "file"));
+    QCOMPARE(form.CmbFolder->currentIndex(), 0);
+    QVERIFY(drop(tree / "sub"));
+    QCOMPARE(form.targetBytes(form.CmbFolder->currentIndex()), sub);
 }
 
 }  // namespace lumbrix::test
