@@ -1,5 +1,6 @@
 #include "ScanOutput.h"
 
+#include "LineEscape.h"
 #include "ResultOrder.h"
 #include "RowText.h"
 
@@ -38,7 +39,7 @@ public:
         if (folder != mFolder) {
             mFolder = folder;
             mText.clear();
-            ScanOutput::appendEscaped(mText, mStore.folderPath(folder));
+            LineEscape::append(mText, mStore.folderPath(folder));
         }
         return mText;
     }
@@ -51,24 +52,6 @@ private:
 
 }  // namespace
 
-void ScanOutput::appendEscaped(std::string& out, std::string_view bytes) {
-    for (char c : bytes) {
-        switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
-
 void ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
                        bool withSecondList) {
     BlockWriter writer(stream);
@@ -80,7 +63,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
     LocationCache locations(store);
     writer.lineDone();
     for (RowId row : ResultOrder::bySizeLargestFirst(store, ResultOrder::sizeListRows(store))) {
-        appendEscaped(out, store.name(row));
+        LineEscape::append(out, store.name(row));
         out += '\t';
         appendNumber(out, store.size(row));
         out += '\t';
@@ -89,8 +72,9 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
     }
     if (!withSecondList) return;
     writer.lineDone();
-    for (RowId row : ResultOrder::byDiskSizeLargestFirst(store, ResultOrder::secondListRows(store))) {
-        appendEscaped(out, store.name(row));
+    for (RowId row :
+         ResultOrder::byDiskSizeLargestFirst(store, ResultOrder::secondListRows(store))) {
+        LineEscape::append(out, store.name(row));
         out += '\t';
         appendNumber(out, store.diskSize(row));
         out += '\t';

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "LineEscape.h"
 #include "ScanOptions.h"
 #include "ScanOutput.h"
 #include "TestTree.h"
@@ -82,10 +83,18 @@ TEST(ScanOptions, FoldersAreMadeAbsoluteByBytes) {
         EXPECT_EQ(ScanOptions::absoluteFolder(folder, "/home/me"), absolute) << folder;
 }
 
-TEST(ScanOutput, EscapesOnlyTabNewlineAndBackslash) {
+TEST(LineEscape, EscapesOnlyTabNewlineAndBackslashAndReadsBackOnlyWhatItWrites) {
+    const std::string bytes = "a\tb\nc\\d \xff\xfe\r\\n";
     std::string out;
-    ScanOutput::appendEscaped(out, "a\tb\nc\\d \xff\xfe\r");
-    EXPECT_EQ(out, "a\\tb\\nc\\\\d \xff\xfe\r");
+    LineEscape::append(out, bytes);
+    EXPECT_EQ(out, "a\\tb\\nc\\\\d \xff\xfe\r\\\\n");
+    std::string back;
+    EXPECT_TRUE(LineEscape::appendUnescaped(back, out));
+    EXPECT_EQ(back, bytes);
+    for (const std::string escaped : {"a\\", "a\\x", "a\tb", "a\nb", "\\r"}) {
+        back.clear();
+        EXPECT_FALSE(LineEscape::appendUnescaped(back, escaped)) << escaped;
+    }
 }
 
 std::string runScanner(const std::string& arguments, int& status) {
