@@ -1,6 +1,7 @@
 #include "ScanOutput.h"
 
 #include "LineEscape.h"
+#include "ResultComparison.h"
 #include "ResultOrder.h"
 #include "RowText.h"
 
@@ -53,9 +54,15 @@ private:
 }  // namespace
 
 void ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
-                       bool withSecondList) {
+                       bool withSecondList, const ResultComparison* comparison) {
     BlockWriter writer(stream);
     std::string& out = writer.text();
+    const auto appendGrowth = [&](RowId row) {
+        if (!comparison || !comparison->active()) return;
+        const std::int64_t growth = comparison->growth(row);
+        out += '\t';
+        out += RowText::growth(growth, growth == ResultComparison::kNew).toStdString();
+    };
     for (const QString& line : report) {
         out += line.toStdString();
         writer.lineDone();
@@ -68,6 +75,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
         appendNumber(out, store.size(row));
         out += '\t';
         out += locations.escaped(store.folder(row));
+        appendGrowth(row);
         writer.lineDone();
     }
     if (!withSecondList) return;
@@ -83,6 +91,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
         out += RowText::ratio(store.diskSize(row), store.size(row)).toStdString();
         out += '\t';
         out += locations.escaped(store.folder(row));
+        appendGrowth(row);
         writer.lineDone();
     }
 }
