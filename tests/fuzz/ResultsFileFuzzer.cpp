@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    ResultStore store;
+    // One store for every input: a fresh one costs its chunk directories, megabytes to clear.
+    static ResultStore store;
+    store.clear();
     ResultsFile::Contents contents;
     ResultsFile::Error error;
     if (ResultsFile::read(buffer, QStringLiteral("fuzz"), store, contents, error)) {
