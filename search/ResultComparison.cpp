@@ -84,11 +84,14 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
     }
 
     std::vector<bool> matched(earlierRows.size(), false);
+    // The current folder each earlier folder was last found equal to: rows of one folder follow
+    // each other, so its path is compared once, not once per row.
+    std::vector<FolderId> sameFolder(earlier.folderCount(), kNoFolder);
     const PathHashes currentHashes(current);
     for (const RowId row : rows) {
         const std::uint64_t hash = currentHashes.file(row);
         const std::string_view name = current.name(row);
-        std::string path;
+        const FolderId folder = current.folder(row);
         std::int64_t growth = kNew;
         for (std::size_t slot = hash & (slots - 1); table[slot].entry != 0;
              slot = (slot + 1) & (slots - 1)) {
@@ -96,8 +99,11 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
             const RowId before = earlierRows[entry];
             if (table[slot].hash != hash || matched[entry] || earlier.name(before) != name)
                 continue;
-            if (path.empty()) path = current.filePath(row);
-            if (earlier.filePath(before) != path) continue;
+            const FolderId earlierFolder = earlier.folder(before);
+            if (sameFolder[earlierFolder] != folder) {
+                if (earlier.folderPath(earlierFolder) != current.folderPath(folder)) continue;
+                sameFolder[earlierFolder] = folder;
+            }
             matched[entry] = true;
             growth = difference(current.size(row), earlier.size(before));
             break;

@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -117,6 +118,19 @@ private:
     bool mReadFailed = false;
 };
 
+// The bytes `field` stands for: the field itself when it holds no escape, else their copy in
+// `buffer`. False for a field the escaping rule never writes.
+bool unescaped(std::string_view field, std::string& buffer, std::string_view& bytes) {
+    if (field.find('\\') == std::string_view::npos) {
+        bytes = field;
+        return true;
+    }
+    buffer.clear();
+    if (!LineEscape::appendUnescaped(buffer, field)) return false;
+    bytes = buffer;
+    return true;
+}
+
 // Splits `line` at tabs into exactly `count` fields; false for another number of fields.
 template <std::size_t N>
 bool splitFields(std::string_view line, std::string_view (&fields)[N]) {
@@ -130,65 +144,42 @@ bool splitFields(std::string_view line, std::string_view (&fields)[N]) {
     return fields[N - 1].find('\t') == std::string_view::npos;
 }
 
-// Turns each location read into a folder of the store. Rows come in the order a walk listed them,
-// so the folders of consecutive rows share most of their path: the chain of the last location is
-// kept, and a new location reuses the longest part of it that it starts with. A location read
-// again later becomes a second folder of the same path, which shows and sorts as the first.
-class FolderChain {
+// Turns each location read into a folder of the store, each folder once: a location is split
+// into its parts, and each part is looked up below its parent in a table of the folders made so
+// far (4 bytes a slot, the names staying in the store), so rows may come in any order and a
+// folder read again is the same folder. Rows of one folder mostly follow each other, so the last
+// location is remembered whole.
+class FolderTable {
 public:
-    explicit FolderChain(ResultStore& store) : mStore(store) {}
+    explicit FolderTable(ResultStore& store) : mStore(store), mSlots(1024, kNoFolder) {}
 
     // The folder whose path is exactly `location`; false when a part of it is longer than a
     // store can hold.
     bool folderOf(std::string_view location, FolderId& folder) {
-        if (!mLevels.empty() && location == mPath) {
-            folder = mLevels.back().folder;
+        if (mLast != kNoFolder && location == mLastPath) {
+            folder = mLast;
             return true;
         }
         if (!splittable(location)) {
-            mLevels.clear();
-            mPath.clear();
             if (location.size() > ByteArena::kMaxLength) return false;
-            folder = mStore.addFolder(kNoFolder, location);
-            return true;
-        }
-        std::size_t kept = 0;
-        if (!mLevels.empty() && mPath.starts_with('/')) {
-            kept = 1;
-            for (std::size_t level = mLevels.size(); level > 1; --level) {
-                const std::size_t end = mLevels[level - 1].end;
-                if (location.size() >= end && location.compare(0, end, mPath, 0, end) == 0 &&
-                    (location.size() == end || location[end] == '/')) {
-                    kept = level;
-                    break;
-                }
+            folder = child(kNoFolder, location);
+        } else {
+            folder = child(kNoFolder, "/");
+            for (std::size_t start = 1; start < location.size();) {
+                std::size_t end = location.find('/', start);
+                if (end == std::string_view::npos) end = location.size();
+                const std::string_view part = location.substr(start, end - start);
+                if (part.size() > ByteArena::kMaxLength) return false;
+                folder = child(folder, part);
+                start = end + 1;
             }
         }
-        mLevels.resize(kept);
-        if (mLevels.empty()) mLevels.push_back({mStore.addFolder(kNoFolder, "/"), 1});
-        std::size_t start = mLevels.back().end + (mLevels.size() > 1 ? 1 : 0);
-        while (start < location.size()) {
-            std::size_t end = location.find('/', start);
-            if (end == std::string_view::npos) end = location.size();
-            const std::string_view part = location.substr(start, end - start);
-            if (part.size() > ByteArena::kMaxLength) {
-                mLevels.clear();
-                return false;
-            }
-            mLevels.push_back({mStore.addFolder(mLevels.back().folder, part), end});
-            start = end + 1;
-        }
-        mPath.assign(location);
-        folder = mLevels.back().folder;
+        mLast = folder;
+        mLastPath.assign(location);
         return true;
     }
 
 private:
-    struct Level {
-        FolderId folder;
-        std::size_t end;  // where this folder's path ends in mPath
-    };
-
     // A path the store rebuilds exactly from its parts: "/" or "/" followed by non-empty parts
     // joined by single "/".
     static bool splittable(std::string_view location) {
@@ -196,10 +187,40 @@ private:
         return location.size() > 1 && location.front() == '/' && location.back() != '/' &&
                location.find("//") == std::string_view::npos;
     }
+    static std::size_t hash(FolderId parent, std::string_view name) {
+        return std::hash<std::string_view>()(name) ^ (std::size_t(parent) * 0x9e3779b97f4a7c15ull);
+    }
+    // The folder `name` below `parent`, made when there is none yet.
+    FolderId child(FolderId parent, std::string_view name) {
+        const std::size_t mask = mSlots.size() - 1;
+        std::size_t slot = hash(parent, name) & mask;
+        for (; mSlots[slot] != kNoFolder; slot = (slot + 1) & mask) {
+            const FolderId folder = mSlots[slot];
+            if (mStore.parentFolder(folder) == parent && mStore.folderName(folder) == name)
+                return folder;
+        }
+        const FolderId folder = mStore.addFolder(parent, name);
+        mSlots[slot] = folder;
+        if (++mUsed * 2 > mSlots.size()) grow();
+        return folder;
+    }
+    void grow() {
+        std::vector<FolderId> slots(mSlots.size() * 2, kNoFolder);
+        const std::size_t mask = slots.size() - 1;
+        for (const FolderId folder : mSlots) {
+            if (folder == kNoFolder) continue;
+            std::size_t slot = hash(mStore.parentFolder(folder), mStore.folderName(folder)) & mask;
+            while (slots[slot] != kNoFolder) slot = (slot + 1) & mask;
+            slots[slot] = folder;
+        }
+        mSlots.swap(slots);
+    }
 
     ResultStore& mStore;
-    std::vector<Level> mLevels;
-    std::string mPath;
+    std::vector<FolderId> mSlots;
+    std::size_t mUsed = 0;
+    FolderId mLast = kNoFolder;
+    std::string mLastPath;
 };
 
 // The reading of one file, line by line; each step returns false with the error filled.
@@ -363,26 +384,26 @@ private:
         }
         return true;
     }
-    // One row: "lists<TAB>name<TAB>size<TAB>size on disk<TAB>location". A name is one entry of a
+    // One row: "lists<TAB>name<TAB>size<TAB>size on disk<TAB>location"; the buffers hold the
+    // unescaped name and location when they need one. A name is one entry of a
     // folder, never empty, without "/" or NUL; anything else would make a path that leads
     // somewhere the row does not say.
-    bool row(std::string_view line, std::string& name, std::string& location) {
+    bool row(std::string_view line, std::string& nameBuffer, std::string& locationBuffer) {
         std::string_view fields[5];
         if (!splitFields(line, fields)) return false;
         const std::string_view lists = fields[0];
         const bool inSize = lists == "1" || lists == "12";
         const bool inSecond = lists == "2" || lists == "12";
         if (!inSize && !inSecond) return false;
-        name.clear();
-        location.clear();
+        std::string_view name;
+        std::string_view location;
         std::uint64_t size = 0;
         std::uint64_t diskSize = 0;
-        if (!LineEscape::appendUnescaped(name, fields[1]) || name.empty() ||
-            name.size() > ByteArena::kMaxLength || name.find('/') != std::string::npos ||
-            name.find('\0') != std::string::npos || !parseNumber(fields[2], size) ||
-            !parseNumber(fields[3], diskSize) ||
-            !LineEscape::appendUnescaped(location, fields[4]) || location.empty() ||
-            location.find('\0') != std::string::npos)
+        if (!unescaped(fields[1], nameBuffer, name) || name.empty() ||
+            name.size() > ByteArena::kMaxLength || name.find('/') != std::string_view::npos ||
+            name.find('\0') != std::string_view::npos || !parseNumber(fields[2], size) ||
+            !parseNumber(fields[3], diskSize) || !unescaped(fields[4], locationBuffer, location) ||
+            location.empty() || location.find('\0') != std::string_view::npos)
             return false;
         FolderId folder = kNoFolder;
         if (!mFolders.folderOf(location, folder)) return false;
@@ -410,7 +431,7 @@ private:
     ResultStore& mStore;
     ResultsFile::Contents& mContents;
     ResultsFile::Error& mError;
-    FolderChain mFolders;
+    FolderTable mFolders;
 };
 
 // The locations of consecutive rows of one folder are escaped once.

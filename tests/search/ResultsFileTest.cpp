@@ -195,7 +195,7 @@ TEST(ResultsFileRead, EachKindOfBadFileIsNamedWithItsLine) {
 }
 
 // Locations that the store cannot rebuild from parts ("//", a trailing "/", a relative path) are
-// kept whole, and come back as they were; consecutive rows share their folders.
+// kept whole, and come back as they were; each folder is made once, whatever the rows' order.
 TEST(ResultsFileRead, LocationsComeBackExactlyWhateverTheirShape) {
     const std::vector<std::string> locations = {"/",     "/a/b/c", "/a/b",  "/a/b/c/d", "/a/x",
                                                 "/a//b", "/a/b/",  "rel/x", "/a/b/c",   "/"};
@@ -215,7 +215,7 @@ TEST(ResultsFileRead, LocationsComeBackExactlyWhateverTheirShape) {
     ASSERT_EQ(contents.sizeList.size(), locations.size());
     for (std::size_t i = 0; i < locations.size(); ++i)
         EXPECT_EQ(store.folderPath(store.folder(contents.sizeList[i])), locations[i]);
-    EXPECT_LE(store.folderCount(), 14u);
+    EXPECT_EQ(store.folderCount(), 9u);
 }
 
 }  // namespace
