@@ -471,10 +471,12 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
     appendNumber(out, std::uint64_t(std::max(settings.limitMegabytes, 1)));
     writer.lineDone();
     out += "options";
-    const auto option = [&out](bool on, std::string_view word) {
+    char separator = '\t';
+    const auto option = [&](bool on, std::string_view word) {
         if (!on) return;
-        out += out.back() == 's' && out.ends_with("options") ? '\t' : ' ';
+        out += separator;
         out += word;
+        separator = ' ';
     };
     option(!settings.skipSmall, kAll);
     option(settings.wantCompressed, kCompressed);
