@@ -27,23 +27,28 @@ cmake --build "$repo/build-bench" --target results_benchmark >/dev/null
 bench=$repo/build-bench/bin/results_benchmark
 
 # field NAME LINE: the value of NAME=... in LINE
-field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
+field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
 # median of the numbers on standard input
 median() { sort -g | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
 
 now=$work/now.lumbrix earlier=$work/earlier.lumbrix
 "$bench" variant "$rows" "$earlier" >/dev/null
-save=() open=() compare=() openPeak=() runRss=()
+save=() open=() compare=() openPeak=() runRss=() saveCpu=() openCpu=() compareCpu=()
 for ((i = 0; i < runs; i++)); do
-    line=$("$bench" save "$rows" "$now"); save+=("$(field seconds "$line")")
-    line=$("$bench" open "$now"); open+=("$(field seconds "$line")")
+    line=$("$bench" save "$rows" "$now")
+    save+=("$(field seconds "$line")") saveCpu+=("$(field cpu_seconds "$line")")
+    line=$("$bench" open "$now")
+    open+=("$(field seconds "$line")") openCpu+=("$(field cpu_seconds "$line")")
     openPeak+=("$(field peak_kib "$line")")
-    line=$("$bench" compare "$now" "$earlier" 2>/dev/null); compare+=("$(field seconds "$line")")
+    line=$("$bench" compare "$now" "$earlier" 2>/dev/null)
+    compare+=("$(field seconds "$line")") compareCpu+=("$(field cpu_seconds "$line")")
     line=$("$bench" run "$rows"); runRss+=("$(field rss_kib "$line")")
 done
 m() { printf '%s\n' "$@" | median; }
 saveM=$(m "${save[@]}") openM=$(m "${open[@]}") compareM=$(m "${compare[@]}")
 peakM=$(m "${openPeak[@]}") rssM=$(m "${runRss[@]}")
+saveC=$(m "${saveCpu[@]}") openC=$(m "${openCpu[@]}") compareC=$(m "${compareCpu[@]}")
+load=$(cut -d' ' -f1 /proc/loadavg)
 ratio=$(awk -v p="$peakM" -v r="$rssM" 'BEGIN {printf "%.2f", p / r}')
 size=$(du -m "$now" | cut -f1)
 
@@ -52,17 +57,18 @@ table=$(cat <<TABLE
 ## Results files, run of $(date -u '+%Y-%m-%d %H:%M') UTC
 
 $rows rows, every row in both lists; a results file of $size MB. Median of $runs runs on $(nproc)
-cores. Open is read plus both lists sorted largest first; compare is reading the earlier file and
-comparing (10% of sizes changed, 1% renamed); memory is the process's resident set.
+cores (load average $load at the end). Open is read plus both lists sorted largest first; compare
+is reading the earlier file and comparing (10% of sizes changed, 1% renamed); memory is the
+process's resident set, the lists' after freed blocks are handed back.
 
-| step | median | goal |
-| --- | --- | --- |
-| save | ${saveM} s | < 1 s |
-| open to sorted lists | ${openM} s | < 2 s |
-| compare with an earlier file | ${compareM} s | < 2 s |
-| peak memory of open | $((peakM / 1024)) MiB | |
-| memory of the same lists after a run | $((rssM / 1024)) MiB | |
-| ratio | ${ratio} | < 1.2 |
+| step | wall (median) | processor (median) | goal |
+| --- | --- | --- | --- |
+| save | ${saveM} s | ${saveC} s | < 1 s |
+| open to sorted lists | ${openM} s | ${openC} s | < 2 s |
+| compare with an earlier file | ${compareM} s | ${compareC} s | < 2 s |
+| peak memory of open | $((peakM / 1024)) MiB | | |
+| memory of the same lists after a run | $((rssM / 1024)) MiB | | |
+| ratio | ${ratio} | | < 1.2 |
 TABLE
 )
 printf '%s\n' "$table"

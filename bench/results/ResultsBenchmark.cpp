@@ -9,7 +9,8 @@
 //   results_benchmark open FILE          opens a file to sorted lists
 //   results_benchmark compare NOW EARLIER  opens NOW, then compares it with EARLIER
 //
-// Each prints "seconds=S rss_kib=R peak_kib=P" (resident and peak resident memory at the end).
+// Each prints "seconds=S cpu_seconds=C rss_kib=R peak_kib=P": wall and processor time of the step,
+// resident and peak resident memory at the end.
 
 #include <malloc.h>
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,16 +83,29 @@ long statusKib(const char* field) {
     return -1;
 }
 
-double since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Wall time and this process's processor time since a start; on a busy machine the second shows
+// what the step costs apart from waiting for a core.
+struct Start {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    std::clock_t cpu = std::clock();
+};
+
+struct Elapsed {
+    double wall;
+    double cpu;
+};
+
+Elapsed since(const Start& start) {
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start.wall).count(),
+            double(std::clock() - start.cpu) / CLOCKS_PER_SEC};
 }
 
 // Resident memory is measured after the allocator has handed back what it keeps of freed blocks,
 // so that it counts what the lists hold.
-void print(double seconds) {
+void print(Elapsed elapsed) {
     malloc_trim(0);
-    std::printf("seconds=%.3f rss_kib=%ld peak_kib=%ld\n", seconds, statusKib("VmRSS:"),
-                statusKib("VmHWM:"));
+    std::printf("seconds=%.3f cpu_seconds=%.3f rss_kib=%ld peak_kib=%ld\n", elapsed.wall,
+                elapsed.cpu, statusKib("VmRSS:"), statusKib("VmHWM:"));
 }
 
 bool open(const QString& path, Lists& lists) {
@@ -110,7 +125,7 @@ bool open(const QString& path, Lists& lists) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto start = std::chrono::steady_clock::now();
+    const Start start;
     Lists lists;
     if (args.size() == 2 && args[0] == "run") {
         makeRows(lists, std::stoul(args[1]), false);
@@ -121,7 +136,7 @@ int main(int argc, char** argv) {
         facts.computer = "bench";
         facts.started = facts.ended = QDateTime::currentDateTime();
         ResultsFile::Error error;
-        const auto saving = std::chrono::steady_clock::now();
+        const Start saving;
         if (!ResultsFile::write(QString::fromStdString(args[2]), facts, {}, lists.store,
                                 lists.sizeList, lists.secondList, error))
             return 1;
@@ -131,7 +146,7 @@ int main(int argc, char** argv) {
         print(since(start));
     } else if (args.size() == 3 && args[0] == "compare") {
         if (!open(QString::fromStdString(args[1]), lists)) return 1;
-        const auto comparing = std::chrono::steady_clock::now();
+        const Start comparing;
         Lists earlier;
         ResultsFile::Contents contents;
         ResultsFile::Error error;
