@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "ResultListModel.h"
 #include "ResultListView.h"
 
 namespace lumbrix {
@@ -10,6 +11,7 @@ void CommandEnabler::update(ResultSorting::Page page, bool listPage,
                             const ResultListView* list) const {
     const bool hasRows = list && list->rowCount() > 0;
     const bool hasSelection = hasRows && list->selectionModel()->hasSelection();
+    const bool actsOnFiles = hasSelection && !list->resultModel()->fromOtherComputer();
     if (page != ResultSorting::Page::TabSheet3) {
         const bool compressedPage = page == ResultSorting::Page::TabSheet2;
         mCommands.sortByCompressedSize->setEnabled(compressedPage);
@@ -19,7 +21,7 @@ void CommandEnabler::update(ResultSorting::Page page, bool listPage,
     mCommands.arrangeAll->setEnabled(listPage && hasRows);
     for (QAction* command : {mCommands.fileExecExplorer, mCommands.popupExecExplorer,
                              mCommands.moveTrash, mCommands.deleteFile})
-        command->setEnabled(hasSelection);
+        command->setEnabled(actsOnFiles);
 }
 
 }  // namespace lumbrix

@@ -30,7 +30,8 @@ public:
 
     // `page` is the active page, `listPage` whether it is marked as a page with a result list and
     // `list` that list (nullptr on the report page). The two compressed-size sort commands follow
-    // the list pages only and keep their state on the report page.
+    // the list pages only and keep their state on the report page. The commands that act on files
+    // need a selection of rows listed on this computer.
     void update(ResultSorting::Page page, bool listPage, const ResultListView* list) const;
 
 private:

@@ -86,9 +86,12 @@ std::vector<FileActions::Entry> FileActions::selectedEntries(const ResultListVie
     return entries;
 }
 
-void FileActions::open(const ResultListView& list) { openEach(selectedPaths(list)); }
+void FileActions::open(const ResultListView& list) {
+    if (!list.resultModel()->fromOtherComputer()) openEach(selectedPaths(list));
+}
 
 void FileActions::openLocation(const ResultListView& list) {
+    if (list.resultModel()->fromOtherComputer()) return;
     const std::vector<std::string> files = selectedPaths(list);
     if (files.empty()) return;
     std::string ignored;
@@ -111,7 +114,7 @@ void FileActions::openEach(const std::vector<std::string>& paths) {
 }
 
 void FileActions::remove(ResultListView& list, Removal removal) {
-    if (mRemoving) return;
+    if (mRemoving || list.resultModel()->fromOtherComputer()) return;
     const QScopedValueRollback<bool> removing(mRemoving, true);
     std::vector<Entry> entries = selectedEntries(list);
     if (entries.empty()) return;

@@ -18,7 +18,8 @@ class ResultListView;
 // the desktop. A move or delete asks one question for the whole selection (nothing is touched
 // without a Yes), lists what failed afterwards, and then drops the rows whose files are gone, so
 // that the list stays in line with the disk; the other rows keep their selection, order and sort.
-// All messages are modal boxes over `window`, which must outlive the object.
+// All messages are modal boxes over `window`, which must outlive the object. Rows listed on
+// another computer are never acted on: open, open location and the removals do nothing for them.
 class FileActions {
 public:
     // What hands a file or folder to the desktop's default application: returns true when it was

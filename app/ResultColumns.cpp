@@ -23,11 +23,15 @@ constexpr std::array kListView2 = {
     ResultColumns::Column{u"場所", 57, kLeft, ResultColumns::Field::Location},
 };
 
+constexpr ResultColumns::Column kGrowth{u"増減", 64, kRight, ResultColumns::Field::Growth};
+
 }  // namespace
 
 std::span<const ResultColumns::Column> ResultColumns::of(ResultList list) {
     if (list == ResultList::ListView1) return kListView1;
     return kListView2;
 }
+
+const ResultColumns::Column& ResultColumns::growth() { return kGrowth; }
 
 }  // namespace lumbrix

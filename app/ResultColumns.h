@@ -16,7 +16,7 @@ enum class ResultList { ListView1, ListView2 };
 class ResultColumns {
 public:
     // What a column shows, and so how it is formatted and compared.
-    enum class Field { Name, Size, DiskSize, Ratio, Location };
+    enum class Field { Name, Size, DiskSize, Ratio, Location, Growth };
 
     struct Column {
         QStringView caption;
@@ -26,6 +26,8 @@ public:
     };
 
     static std::span<const Column> of(ResultList list);
+    // The column both lists add at their end while they are compared with earlier results.
+    static const Column& growth();
 };
 
 }  // namespace lumbrix

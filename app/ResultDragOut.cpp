@@ -1,8 +1,8 @@
 #include "ResultDragOut.h"
 
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "DragBridge.h"
@@ -46,8 +46,8 @@ bool ResultDragOut::eventFilter(QObject* watched, QEvent* event) {
 
 bool ResultDragOut::dragSelectedRows() {
     const int selected = mList->selectedCount();
-    if (selected == 0) return false;
     const ResultListModel* model = mList->resultModel();
+    if (selected == 0 || model->fromOtherComputer()) return false;
     std::vector<std::string>& lines = mFileDnDrop->GetList();
     lines.clear();
     int row = mList->firstSelected();

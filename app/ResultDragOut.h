@@ -30,7 +30,7 @@ protected:
 
 private:
     // Drags the selected rows and, after a drop, takes out those whose files are gone. False when
-    // no row is selected, and nothing happened.
+    // no row is selected or the rows were listed on another computer, and nothing happened.
     bool dragSelectedRows();
 
     ResultListView* mList;

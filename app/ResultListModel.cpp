@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "ResultComparison.h"
 #include "RowText.h"
 
 namespace lumbrix {
@@ -22,7 +23,7 @@ ResultListModel::ResultListModel(const ResultStore& store, ResultList list, QObj
     : QAbstractTableModel(parent),
       mStore(store),
       mList(list),
-      mColumns(ResultColumns::of(list)),
+      mColumns(ResultColumns::of(list).begin(), ResultColumns::of(list).end()),
       mSorter(store) {}
 
 int ResultListModel::rowCount(const QModelIndex& parent) const {
@@ -55,6 +56,10 @@ QString ResultListModel::text(int column, RowId row) const {
             return RowText::ratio(mStore.diskSize(row), mStore.size(row));
         case ResultColumns::Field::Location:
             return displayText(mStore.folderPath(mStore.folder(row)));
+        case ResultColumns::Field::Growth: {
+            const std::int64_t growth = mComparison ? mComparison->growth(row) : 0;
+            return RowText::growth(growth, growth == ResultComparison::kNew);
+        }
     }
     return {};
 }
@@ -126,6 +131,28 @@ void ResultListModel::clear() {
     beginResetModel();
     mRows = {};
     endResetModel();
+}
+
+void ResultListModel::setComparison(const ResultComparison* comparison) {
+    if (comparison && !comparison->active()) comparison = nullptr;
+    const bool shown = mColumns.back().field == ResultColumns::Field::Growth;
+    mSorter.setComparison(comparison);
+    if (comparison && !shown) {
+        beginInsertColumns(QModelIndex(), columnCount(), columnCount());
+        mComparison = comparison;
+        mColumns.push_back(ResultColumns::growth());
+        endInsertColumns();
+    } else if (!comparison && shown) {
+        beginRemoveColumns(QModelIndex(), columnCount() - 1, columnCount() - 1);
+        mComparison = nullptr;
+        mColumns.pop_back();
+        endRemoveColumns();
+    } else {
+        mComparison = comparison;
+        if (shown && rowCount() > 0)
+            Q_EMIT dataChanged(index(0, columnCount() - 1),
+                               index(rowCount() - 1, columnCount() - 1));
+    }
 }
 
 std::string ResultListModel::folderPath(int row) const {

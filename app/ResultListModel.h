@@ -12,6 +12,8 @@
 
 namespace lumbrix {
 
+class ResultComparison;
+
 // The rows of one result list: row ids of the engine's store in display order, 4 bytes a row.
 // Every cell text is made when a view asks for it, as the walk would have written it: sizes in
 // plain decimal bytes, the ratio with one decimal in the locale's separator (or "100"), the
@@ -28,6 +30,15 @@ public:
     ResultListModel(const ResultStore& store, ResultList list, QObject* parent = nullptr);
 
     ResultList list() const { return mList; }
+
+    // Shows each row's growth in a column added at the end while `comparison` is active; null or
+    // inactive takes the column away. The model does not own it; it must outlive the model or be
+    // replaced first.
+    void setComparison(const ResultComparison* comparison);
+    // Marks the rows as listed on another computer: their paths do not name this computer's
+    // files, so nothing may open, trash, delete or drag them.
+    void setFromOtherComputer(bool other) { mFromOtherComputer = other; }
+    bool fromOtherComputer() const { return mFromOtherComputer; }
     const ResultStore& store() const { return mStore; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -62,6 +73,8 @@ public:
     int compare(int column, RowId a, RowId b) const;
     // The text of row `row` of the store in `column` (0-based), as the list shows it.
     QString text(int column, RowId row) const;
+    // The columns shown now: the list's own, and the growth column while a comparison is shown.
+    const std::vector<ResultColumns::Column>& columns() const { return mColumns; }
 
     // Bytes the model holds beside the store, for measuring.
     std::size_t memoryBytes() const;
@@ -69,7 +82,9 @@ public:
 private:
     const ResultStore& mStore;
     ResultList mList;
-    std::span<const ResultColumns::Column> mColumns;
+    std::vector<ResultColumns::Column> mColumns;
+    const ResultComparison* mComparison = nullptr;
+    bool mFromOtherComputer = false;
     RowSorter mSorter;
     std::vector<RowId> mRows;
 };

@@ -47,6 +47,9 @@ ResultListView::ResultListView(const ResultStore& store, ResultList list, QWidge
     columns->setSortIndicator(-1, Qt::AscendingOrder);
     setTextElideMode(Qt::ElideMiddle);
     fitColumns();
+    // A comparison adds or takes away the growth column; every column is fitted again.
+    connect(mModel, &QAbstractItemModel::columnsInserted, this, &ResultListView::fitColumns);
+    connect(mModel, &QAbstractItemModel::columnsRemoved, this, &ResultListView::fitColumns);
     connect(columns, &QHeaderView::sectionClicked, this, &ResultListView::columnClicked);
     connect(columns, &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { keepNumbersWhole(column, width); });
@@ -78,7 +81,7 @@ void ResultListView::showSortKey(int key) {
 
 void ResultListView::fitColumns() {
     QHeaderView* columns = horizontalHeader();
-    const auto table = ResultColumns::of(mModel->list());
+    const std::vector<ResultColumns::Column>& table = mModel->columns();
     mNumberWidths.assign(table.size(), 0);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const int column = static_cast<int>(i);
@@ -90,6 +93,9 @@ void ResultListView::fitColumns() {
                 break;
             case ResultColumns::Field::Ratio:
                 widest = RowText::ratio(1, 1);
+                break;
+            case ResultColumns::Field::Growth:
+                widest = RowText::growth(-9'999'999'999, false);
                 break;
             case ResultColumns::Field::Name:
             case ResultColumns::Field::Location:

@@ -48,6 +48,13 @@ void ResultSorting::sortAfterRun(std::vector<RowId> listView1Rows,
     mListView2.setRows(std::move(listView2Rows));
 }
 
+void ResultSorting::sortBy(int key1, int key2) {
+    SortKey1 = key1;
+    SortKey2 = key2;
+    resortWithWaitCursor(mListView1, SortKey1);
+    resortWithWaitCursor(mListView2, SortKey2);
+}
+
 int ResultSorting::ListView1Compare(RowId item1, RowId item2) const {
     return compare(mListView1, SortKey1, item1, item2);
 }

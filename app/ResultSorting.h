@@ -42,6 +42,9 @@ public:
     // the list holds now. No sorting happens here, so a million rows cost the GUI a copy, not a
     // sort.
     void sortAfterRun(std::vector<RowId> listView1Rows, std::vector<RowId> listView2Rows);
+    // Both lists take these keys and are sorted by them, with the wait cursor showing; as after
+    // a comparison, which shows the largest growth first.
+    void sortBy(int key1, int key2);
 
     // The three-way comparison of two rows of a list under its current key: negative when
     // `item1` goes before `item2`, positive when after, 0 when the key does not order them

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ResultComparison.h"
 #include "RowText.h"
 
 namespace lumbrix {
@@ -44,6 +45,8 @@ int RowSorter::compare(ResultColumns::Field field, RowId a, RowId b) const {
         case ResultColumns::Field::Ratio:
             return threeWay(RowText::ratioTenths(mStore.diskSize(a), mStore.size(a)),
                             RowText::ratioTenths(mStore.diskSize(b), mStore.size(b)));
+        case ResultColumns::Field::Growth:
+            return threeWay(growth(a), growth(b));
         case ResultColumns::Field::Location:
             if (mStore.folder(a) == mStore.folder(b)) return 0;
             return threeWay(mCollator.compare(displayText(mStore.folderPath(mStore.folder(a))),
@@ -51,6 +54,10 @@ int RowSorter::compare(ResultColumns::Field field, RowId a, RowId b) const {
                             0);
     }
     return 0;
+}
+
+std::int64_t RowSorter::growth(RowId row) const {
+    return mComparison ? mComparison->sortGrowth(mStore, row) : 0;
 }
 
 std::vector<std::uint32_t> RowSorter::nameRanks(std::span<const RowId> rows) const {
@@ -127,6 +134,12 @@ std::vector<std::uint32_t> RowSorter::sortedOrder(std::span<const RowId> rows,
             fill([&](std::size_t i) {
                 return static_cast<std::uint64_t>(
                     RowText::ratioTenths(mStore.diskSize(rows[i]), mStore.size(rows[i])));
+            });
+            break;
+        case ResultColumns::Field::Growth:
+            // Flipping the sign bit orders signed growths as unsigned keys.
+            fill([&](std::size_t i) {
+                return std::uint64_t(growth(rows[i])) ^ (std::uint64_t{1} << 63);
             });
             break;
     }

@@ -13,6 +13,8 @@
 
 namespace lumbrix {
 
+class ResultComparison;
+
 // The comparison rules of the result lists, and a sort that follows them over millions of rows.
 // Names and locations compare as texts, by the user's collation with letter case mattering; sizes
 // by their 64-bit value; the ratio by the value its text shows, the "100" of an empty file being
@@ -20,6 +22,10 @@ namespace lumbrix {
 class RowSorter {
 public:
     explicit RowSorter(const ResultStore& store, const QLocale& collation = QLocale().collation());
+
+    // The comparison whose growths the Growth field sorts by (a new file by its size, as grown
+    // from nothing); none sorts every growth as 0. The sorter does not own it.
+    void setComparison(const ResultComparison* comparison) { mComparison = comparison; }
 
     // -1, 0 or +1 as row `a` sorts before, together with or after row `b` by `field`, ascending.
     // This is the rule itself, one pair at a time; sortedOrder() gives the same order in bulk.
@@ -36,7 +42,10 @@ private:
     std::vector<std::uint32_t> nameRanks(std::span<const RowId> rows) const;
     std::vector<std::uint32_t> locationRanks(std::span<const RowId> rows) const;
 
+    std::int64_t growth(RowId row) const;
+
     const ResultStore& mStore;
+    const ResultComparison* mComparison = nullptr;
     QCollator mCollator;
     CollationRanker mRanker;
 };

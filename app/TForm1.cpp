@@ -35,6 +35,7 @@
 #include "ResultDragOut.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
+#include "ResultsFileCommands.h"
 #include "SearchReport.h"
 #include "TAboutDlg.h"
 #include "TForm2.h"
@@ -81,6 +82,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         ViewMenuSortByCompressedSize, ViewMenuSortByRate, EditMenuSelectAll,
         ViewMenuArrangeAll->menuAction(), FileMenuExecExplorer, PopupMenuExecExplorer,
         EditMenuMoveTrash, EditMenuDeleteFile});
+    mResultsFile = std::make_unique<ResultsFileCommands>(
+        *this, ResultsFileCommands::Commands{FileMenuOpenResults, FileMenuSaveResults,
+                                             FileMenuCompareResults, FileMenuExportCsv});
+    connect(FileMenuOpenResults, &QAction::triggered, this, [this] { mResultsFile->open(); });
+    connect(FileMenuSaveResults, &QAction::triggered, this, [this] { mResultsFile->save(); });
+    connect(FileMenuCompareResults, &QAction::triggered, this, [this] { mResultsFile->compare(); });
+    connect(FileMenuExportCsv, &QAction::triggered, this,
+            [this] { mResultsFile->exportCsv(activeList()); });
 
     StatusBar1 = new QLabel(kNoSearchYet);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -207,6 +216,15 @@ void TForm1::createMenus() {
                                   QStringLiteral("検索ﾌｫﾙﾀﾞの指定(&F)..."));
     FileMenuExecExplorer = addItem(MainMenuFile, QStringLiteral("FileMenuExecExplorer"),
                                    QStringLiteral("場所を開く(&O)"));
+    MainMenuFile->addSeparator();
+    FileMenuOpenResults = addItem(MainMenuFile, QStringLiteral("FileMenuOpenResults"),
+                                  QStringLiteral("結果ﾌｧｲﾙを開く(&L)..."));
+    FileMenuSaveResults = addItem(MainMenuFile, QStringLiteral("FileMenuSaveResults"),
+                                  QStringLiteral("結果ﾌｧｲﾙに保存(&S)..."));
+    FileMenuCompareResults = addItem(MainMenuFile, QStringLiteral("FileMenuCompareResults"),
+                                     QStringLiteral("以前の結果と比較(&C)..."));
+    FileMenuExportCsv = addItem(MainMenuFile, QStringLiteral("FileMenuExportCsv"),
+                                QStringLiteral("CSVﾌｧｲﾙに書き出し(&E)..."));
     MainMenuFile->addSeparator();
     FileMenuExit =
         addItem(MainMenuFile, QStringLiteral("FileMenuExit"), QStringLiteral("終了(&X)"));
@@ -428,6 +446,7 @@ ResultSorting::Page TForm1::activePage() const {
 void TForm1::UpdateCommands() {
     const QWidget* page = PageControl1->currentWidget();
     mCommandEnabler->update(activePage(), page && page->property("tag").toInt() != 0, activeList());
+    mResultsFile->update(activeList());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -546,6 +565,7 @@ SearchSettings TForm1::searchSettings() const {
 }
 
 void TForm1::prepareLists() {
+    mResultsFile->runStarted(searchSettings());
     ListView1->suspendUpdates();
     ListView2->suspendUpdates();
     ListView1->resultModel()->clear();
@@ -571,6 +591,7 @@ void TForm1::sortAndShowLists(std::vector<RowId> sizeList, std::vector<RowId> se
     showSortKeys();
     ListView1->resumeUpdates();
     ListView2->resumeUpdates();
+    mResultsFile->runEnded();
 }
 
 void TForm1::appendReportLine(const QString& line) { Memo1->appendPlainText(line); }

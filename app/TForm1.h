@@ -27,6 +27,7 @@ class CommandEnabler;
 class FileActions;
 class HelpSystem;
 class ResultListView;
+class ResultsFileCommands;
 class TAboutDlg;
 class TForm2;
 class TForm5;
@@ -90,6 +91,10 @@ public:
     QMenu* MainMenuFile;
     QAction* FileMenuBrowsFolder;
     QAction* FileMenuExecExplorer;
+    QAction* FileMenuOpenResults;
+    QAction* FileMenuSaveResults;
+    QAction* FileMenuCompareResults;
+    QAction* FileMenuExportCsv;
     QAction* FileMenuExit;
     QMenu* MainMenuEdit;
     QAction* EditMenuMoveTrash;
@@ -118,6 +123,7 @@ public:
 
     ResultSorting& sorting() { return *mSorting; }
     FileActions& fileActions() { return *mFileActions; }
+    ResultsFileCommands& resultsFile() { return *mResultsFile; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -163,6 +169,7 @@ private:
     TAboutDlg* mAbout = nullptr;
     std::unique_ptr<FileActions> mFileActions;
     std::unique_ptr<CommandEnabler> mCommandEnabler;
+    std::unique_ptr<ResultsFileCommands> mResultsFile;
     QItemSelection mSelectionBeforePress;  // a list's selection at a press on its empty space
     std::size_t mListedRows = 0;           // rows of the store ListView1 has taken
     std::size_t mListedSecondRows = 0;  // entries of the compressed-size list ListView2 has taken

@@ -1,6 +1,7 @@
 #include "ByteArena.h"
 
 #include <cstring>
+#include <utility>
 
 namespace lumbrix {
 
@@ -30,6 +31,12 @@ std::size_t ByteArena::memoryBytes() const {
     std::size_t held = 0;
     while (held < kMaxChunks && mChunks[held]) ++held;
     return kMaxChunks * sizeof(std::unique_ptr<char[]>) + held * kChunkSize;
+}
+
+void ByteArena::swap(ByteArena& other) noexcept {
+    mChunks.swap(other.mChunks);
+    std::swap(mChunkCount, other.mChunkCount);
+    std::swap(mUsed, other.mUsed);
 }
 
 }  // namespace lumbrix

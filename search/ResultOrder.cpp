@@ -17,18 +17,50 @@ std::vector<RowId> ResultOrder::secondListRows(const ResultStore& store) {
     return rows;
 }
 
+namespace {
+
+// Sorts `rows` by the key `keyOf` gives each, largest first, equal keys keeping their order. The
+// keys are read once into one array, which sorts in place and in cache order; comparing through
+// the store would fetch a row at random for every comparison. An entry is 12 bytes: the key in
+// two halves (so that it packs at 4-byte alignment) and what breaks ties, the row itself when the
+// rows come in the store's order, as runs and results files leave them, else its place.
+template <typename KeyOf>
+std::vector<RowId> largestFirst(std::vector<RowId> rows, const KeyOf& keyOf) {
+    struct Keyed {
+        std::uint32_t high;
+        std::uint32_t low;
+        std::uint32_t tie;
+    };
+    const bool storeOrder = std::is_sorted(rows.begin(), rows.end());
+    std::vector<RowId> original;
+    if (!storeOrder) original = rows;
+    std::vector<Keyed> keyed(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::uint64_t key = keyOf(rows[i]);
+        keyed[i] = {std::uint32_t(key >> 32), std::uint32_t(key),
+                    storeOrder ? rows[i] : std::uint32_t(i)};
+    }
+    // The tie-break makes the order total, so the unstable sort keeps equal keys in order.
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.high != b.high) return a.high > b.high;
+        if (a.low != b.low) return a.low > b.low;
+        return a.tie < b.tie;
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = storeOrder ? keyed[i].tie : original[keyed[i].tie];
+    return rows;
+}
+
+}  // namespace
+
 std::vector<RowId> ResultOrder::bySizeLargestFirst(const ResultStore& store,
                                                    std::vector<RowId> rows) {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](RowId a, RowId b) { return store.size(a) > store.size(b); });
-    return rows;
+    return largestFirst(std::move(rows), [&](RowId row) { return store.size(row); });
 }
 
 std::vector<RowId> ResultOrder::byDiskSizeLargestFirst(const ResultStore& store,
                                                        std::vector<RowId> rows) {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](RowId a, RowId b) { return store.diskSize(a) > store.diskSize(b); });
-    return rows;
+    return largestFirst(std::move(rows), [&](RowId row) { return store.diskSize(row); });
 }
 
 }  // namespace lumbrix

@@ -33,6 +33,9 @@ public:
     // Puts an existing row into the compressed-size list too.
     void addToSecondList(RowId row);
     void clear();
+    // Exchanges the contents of two stores, so that results read elsewhere take the place of the
+    // shown ones at once. No reader or writer of either may be active.
+    void swap(ResultStore& other) noexcept;
 
     std::size_t rowCount() const { return mRows.size(); }
     std::size_t secondListCount() const { return mSecondList.size(); }

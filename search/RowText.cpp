@@ -7,6 +7,11 @@ namespace lumbrix {
 
 QString RowText::size(std::uint64_t bytes) { return QString::number(bytes); }
 
+QString RowText::growth(std::int64_t bytes, bool isNew) {
+    if (isNew) return QStringLiteral("新規");
+    return bytes > 0 ? u'+' + QString::number(bytes) : QString::number(bytes);
+}
+
 QString RowText::ratio(std::uint64_t compressed, std::uint64_t size, const QLocale& locale) {
     if (size == 0) return QStringLiteral("100");
     const std::int64_t tenths = ratioTenths(compressed, size);

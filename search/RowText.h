@@ -11,6 +11,8 @@ class RowText {
 public:
     // A size as plain decimal bytes: no separators, no unit.
     static QString size(std::uint64_t bytes);
+    // A growth in bytes since earlier results: "+N", "-N" or "0"; "新規" for a new file.
+    static QString growth(std::int64_t bytes, bool isNew);
     // The compression ratio, compressed size x 100 / size, to the nearest tenth with exactly one
     // decimal in the locale's separator and no grouping; "100" for an empty file. It reads as
     // ratioTenths() / 10.

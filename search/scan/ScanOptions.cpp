@@ -9,13 +9,19 @@ namespace lumbrix {
 
 const char* ScanOptions::usage() {
     return "usage: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
-           "                    [--cdrom] [--workers N] [FOLDER | --computer]\n"
+           "                    [--cdrom] [--workers N] [--save FILE] [--compare FILE]\n"
+           "                    [--csv] [FOLDER | --computer]\n"
            "Lists the files above N MB (default 2) below FOLDER, or on every volume of the "
            "computer,\n"
            "after the search report. --all lists every file; --compressed adds the list of sizes "
            "on\n"
            "disk; --removable, --network and --cdrom add those volumes to a --computer search.\n"
-           "--workers N walks with N threads (default: one per hardware thread).\n";
+           "--workers N walks with N threads (default: one per hardware thread).\n"
+           "--save FILE also saves the results as a results file; --compare FILE compares them "
+           "with\n"
+           "an earlier results file (growth column, report lines); --csv prints the size list "
+           "(with\n"
+           "--compressed the compressed-size list) as CSV instead.\n";
 }
 
 std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& arguments,
@@ -64,6 +70,26 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             settings.workers = workers;
+        } else if (argument == "--save" || argument.starts_with("--save=") ||
+                   argument == "--compare" || argument.starts_with("--compare=")) {
+            const bool save = argument.starts_with("--save");
+            const std::size_t nameLength = save ? 6 : 9;
+            std::string& file = save ? options.saveFile : options.compareFile;
+            if (argument.size() == nameLength) {
+                if (++i == arguments.size()) {
+                    error = argument + " needs a file";
+                    return std::nullopt;
+                }
+                file = arguments[i];
+            } else {
+                file = argument.substr(nameLength + 1);
+            }
+            if (file.empty()) {
+                error = argument.substr(0, nameLength) + " needs a file";
+                return std::nullopt;
+            }
+        } else if (argument == "--csv") {
+            options.csv = true;
         } else if (argument == "--all") {
             settings.skipSmall = false;
         } else if (argument == "--compressed") {

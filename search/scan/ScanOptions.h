@@ -10,7 +10,7 @@ namespace lumbrix {
 
 // The command line of lumbrix-scan:
 //   lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network] [--cdrom]
-//                [--workers N] [FOLDER | --computer]
+//                [--workers N] [--save FILE] [--compare FILE] [--csv] [FOLDER | --computer]
 // turned into the settings of one run, as the program's settings dialog and target list would give
 // them.
 class ScanOptions {
@@ -29,6 +29,12 @@ public:
 
     SearchSettings settings;
     bool help = false;
+    // Where to save the results as a results file, and which earlier results file to compare them
+    // with; empty for none. Paths as given.
+    std::string saveFile;
+    std::string compareFile;
+    // Print the list as CSV instead of the report and the lists as text.
+    bool csv = false;
 };
 
 }  // namespace lumbrix

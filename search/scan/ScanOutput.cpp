@@ -1,5 +1,7 @@
 #include "ScanOutput.h"
 
+#include "LineEscape.h"
+#include "ResultComparison.h"
 #include "ResultOrder.h"
 #include "RowText.h"
 
@@ -38,7 +40,7 @@ public:
         if (folder != mFolder) {
             mFolder = folder;
             mText.clear();
-            ScanOutput::appendEscaped(mText, mStore.folderPath(folder));
+            LineEscape::append(mText, mStore.folderPath(folder));
         }
         return mText;
     }
@@ -51,28 +53,16 @@ private:
 
 }  // namespace
 
-void ScanOutput::appendEscaped(std::string& out, std::string_view bytes) {
-    for (char c : bytes) {
-        switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
-
 void ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
-                       bool withSecondList) {
+                       bool withSecondList, const ResultComparison* comparison) {
     BlockWriter writer(stream);
     std::string& out = writer.text();
+    const auto appendGrowth = [&](RowId row) {
+        if (!comparison || !comparison->active()) return;
+        const std::int64_t growth = comparison->growth(row);
+        out += '\t';
+        out += RowText::growth(growth, growth == ResultComparison::kNew).toStdString();
+    };
     for (const QString& line : report) {
         out += line.toStdString();
         writer.lineDone();
@@ -80,17 +70,19 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
     LocationCache locations(store);
     writer.lineDone();
     for (RowId row : ResultOrder::bySizeLargestFirst(store, ResultOrder::sizeListRows(store))) {
-        appendEscaped(out, store.name(row));
+        LineEscape::append(out, store.name(row));
         out += '\t';
         appendNumber(out, store.size(row));
         out += '\t';
         out += locations.escaped(store.folder(row));
+        appendGrowth(row);
         writer.lineDone();
     }
     if (!withSecondList) return;
     writer.lineDone();
-    for (RowId row : ResultOrder::byDiskSizeLargestFirst(store, ResultOrder::secondListRows(store))) {
-        appendEscaped(out, store.name(row));
+    for (RowId row :
+         ResultOrder::byDiskSizeLargestFirst(store, ResultOrder::secondListRows(store))) {
+        LineEscape::append(out, store.name(row));
         out += '\t';
         appendNumber(out, store.diskSize(row));
         out += '\t';
@@ -99,6 +91,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
         out += RowText::ratio(store.diskSize(row), store.size(row)).toStdString();
         out += '\t';
         out += locations.escaped(store.folder(row));
+        appendGrowth(row);
         writer.lineDone();
     }
 }

@@ -9,19 +9,20 @@
 
 namespace lumbrix {
 
+class ResultComparison;
+
 // What lumbrix-scan prints: the search report as the program shows it, a blank line, the size list
 // and, when asked, a blank line and the compressed-size list. Each list is sorted largest first
 // (rows of equal size stay in the order the walk found them) and printed one row a line, its
 // columns separated by tabs. Names and locations are written as their bytes, with tab, newline and
-// backslash escaped as \t, \n and \\ so that every row stays on its line.
+// backslash escaped by LineEscape so that every row stays on its line.
 class ScanOutput {
 public:
     // Writes everything to `out` through a small buffer, so that a million rows never sit in memory
     // as text.
+    // With an active `comparison`, each row ends in its growth column.
     static void write(std::FILE* out, const QStringList& report, const ResultStore& store,
-                      bool withSecondList);
-    // Appends `bytes` to `out` with tab, newline and backslash escaped.
-    static void appendEscaped(std::string& out, std::string_view bytes);
+                      bool withSecondList, const ResultComparison* comparison = nullptr);
 };
 
 }  // namespace lumbrix

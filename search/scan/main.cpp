@@ -12,7 +12,7 @@
 #include "MountTable.h"
 #include "ResultStore.h"
 #include "ScanOptions.h"
-#include "ScanOutput.h"
+#include "ScanResults.h"
 #include "ScanSink.h"
 #include "SearchRun.h"
 
@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    ScanResults results(*options, stdout, stderr);
+    if (!results.begin()) return kExitBadArguments;
     const MountTable volumes;
     ResultStore store;
     ScanSink sink(::isatty(STDERR_FILENO) ? stderr : nullptr);
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
 
     run.search(options->settings);
     run.finish();
-    ScanOutput::write(stdout, sink.report(), store, options->settings.wantCompressed);
+    const bool written = results.finish(sink.report(), store);
     std::fflush(stdout);
+    if (!written) return 1;
     return run.state().Running ? 0 : kExitCancelled;
 }

@@ -127,14 +127,14 @@ void HelpSystemTest::contentsLinksEveryTopic() {
     for (const QUrl& link : linksOf(HelpTopics::contentsPage())) {
         linked.insert(HelpTopics::contextOf(link));
     }
-    QCOMPARE(linked, (QSet<int>{10, 100, 110, 120, 130, 140}));
-    QCOMPARE(topics.topics().size(), 6);
+    QCOMPARE(linked, (QSet<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153}));
+    QCOMPARE(topics.topics().size(), 10);
 }
 
 void HelpSystemTest::everyLinkResolves_data() {
     QTest::addColumn<QUrl>("page");
     QTest::newRow("contents") << HelpTopics::contentsPage();
-    for (const int context : {10, 100, 110, 120, 130, 140}) {
+    for (const int context : {10, 100, 110, 120, 130, 140, 150, 151, 152, 153}) {
         QTest::newRow(qPrintable(QString::number(context))) << HelpTopics::pageFor(context);
     }
 }
@@ -168,7 +168,8 @@ void HelpSystemTest::searchFindsTopics_data() {
     QTest::newRow("words shared by two")
         << QStringLiteral("ゴミ箱  Shift+Del") << QList<int>{110, 120};
     QTest::newRow("nothing typed")
-        << QStringLiteral("  ") << QList<int>{10, 100, 110, 120, 130, 140};
+        << QStringLiteral("  ") << QList<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153};
+    QTest::newRow("word of the comparison") << QStringLiteral("消えたﾌｧｲﾙ") << QList<int>{152};
     QTest::newRow("word of no topic") << QStringLiteral("xyzzy") << QList<int>{};
 }
 
@@ -186,7 +187,7 @@ void HelpSystemTest::searchFieldOpensTheChosenTopic() {
     auto* matches = help.window()->findChild<QListWidget*>();
     QVERIFY(QTest::qWaitForWindowActive(help.window()));
     QCOMPARE(QApplication::focusWidget(), field);
-    QCOMPARE(matches->count(), 6);
+    QCOMPARE(matches->count(), 10);
 
     QTest::keyClicks(field, QStringLiteral("removable"));
     QCOMPARE(matches->count(), 1);

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 
+#include "LineEscape.h"
 #include "ScanOptions.h"
 #include "ScanOutput.h"
 #include "TestTree.h"
@@ -82,10 +84,18 @@ TEST(ScanOptions, FoldersAreMadeAbsoluteByBytes) {
         EXPECT_EQ(ScanOptions::absoluteFolder(folder, "/home/me"), absolute) << folder;
 }
 
-TEST(ScanOutput, EscapesOnlyTabNewlineAndBackslash) {
+TEST(LineEscape, EscapesOnlyTabNewlineAndBackslashAndReadsBackOnlyWhatItWrites) {
+    const std::string bytes = "a\tb\nc\\d \xff\xfe\r\\n";
     std::string out;
-    ScanOutput::appendEscaped(out, "a\tb\nc\\d \xff\xfe\r");
-    EXPECT_EQ(out, "a\\tb\\nc\\\\d \xff\xfe\r");
+    LineEscape::append(out, bytes);
+    EXPECT_EQ(out, "a\\tb\\nc\\\\d \xff\xfe\r\\\\n");
+    std::string back;
+    EXPECT_TRUE(LineEscape::appendUnescaped(back, out));
+    EXPECT_EQ(back, bytes);
+    for (const std::string escaped : {"a\\", "a\\x", "a\tb", "a\nb", "\\r"}) {
+        back.clear();
+        EXPECT_FALSE(LineEscape::appendUnescaped(back, escaped)) << escaped;
+    }
 }
 
 std::string runScanner(const std::string& arguments, int& status) {
@@ -116,6 +126,42 @@ TEST(ScanCommand, PrintsTheReportThenBothListsLargestFirst) {
 
     EXPECT_THAT(runScanner("--limit", status), ::testing::HasSubstr("usage:"));
     EXPECT_EQ(status, 2);
+}
+
+TEST(ScanCommand, SavesComparesWithAnEarlierRunAndWritesCsv) {
+    TestTree tree;
+    tree.file("grows", 1000);
+    tree.file("goes", 2000);
+    tree.file("bad\xff,name", 10);
+    const std::string saved = tree / "earlier.lumbrix";
+    int status = -1;
+    runScanner("--all --save " + saved + " " + tree.path(), status);
+    ASSERT_EQ(status, 0);
+
+    tree.file("grows", 1500);
+    ::unlink((tree / "goes").c_str());
+    tree.file("new", 5);
+    std::string out = runScanner("--all --compare=" + saved + " " + tree.path(), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(out, ::testing::HasSubstr("\ngrows\t1500\t" + tree.path() + "\t+500\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr("\nnew\t5\t" + tree.path() + "\t新規\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr("  消えたﾌｧｲﾙ:1ﾌｧｲﾙ, 合計 2000 ﾊﾞｲﾄ\n    2000\t" +
+                                          tree.path() + "/goes\n"));
+
+    out = runScanner("--all --csv " + tree.path(), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(out, ::testing::StartsWith("\xef\xbb\xbf名前,ｻｲｽﾞ,場所\r\n"
+                                           "grows,1500,"));
+    EXPECT_THAT(out, ::testing::HasSubstr("\"bad\xef\xbf\xbd,name\",10,"));
+    EXPECT_THAT(out, ::testing::HasSubstr("1ﾌｧｲﾙの名前または場所は UTF-8 ではない"));
+
+    std::FILE* broken = std::fopen(saved.c_str(), "a");
+    std::fputs("more\n", broken);
+    std::fclose(broken);
+    out = runScanner("--compare " + saved + " " + tree.path(), status);
+    EXPECT_EQ(status, 2);
+    EXPECT_THAT(out, ::testing::HasSubstr("earlier.lumbrix"));
+    EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("検索開始")));
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "ResultComparison.h"
+#include "ResultStore.h"
+#include "ResultsFacts.h"
+#include "SearchSettings.h"
+
+class QAction;
+
+namespace lumbrix {
+
+class ResultListView;
+class TForm1;
+
+// The File menu's commands on whole results: save the current results to a results file, open
+// one (its lists and report take the place of the current ones, sorted largest first, and the
+// status bar names the file), compare the current results with an earlier file (a growth column
+// in both lists, sorted largest growth first, and lines in the report), and export the active list
+// as CSV. Rows opened from a file made on another computer are marked so that no command acts on
+// their paths. Reading and comparing run on a worker thread while a modal box waits, so the
+// window never freezes; a file that cannot be read changes nothing shown. The window owns the
+// object and outlives it.
+class ResultsFileCommands {
+public:
+    struct Commands {
+        QAction* open;
+        QAction* save;
+        QAction* compare;
+        QAction* exportCsv;
+    };
+
+    ResultsFileCommands(TForm1& window, const Commands& commands);
+
+    // A run starts with `settings`: the shown results are the run's from now on, compared with
+    // nothing, and listed on this computer.
+    void runStarted(const SearchSettings& settings);
+    // The run has ended and its lists are shown.
+    void runEnded();
+    // Enables the commands: saving and comparing need results, exporting a list page with rows.
+    void update(const ResultListView* activeList) const;
+
+    void open();
+    void save();
+    void compare();
+    void exportCsv(const ResultListView* list);
+
+    // The parts of the commands after their file dialogs, for tests: each returns false when the
+    // file could not be used, after telling the user (when `quiet` is false).
+    bool openFile(const QString& path, bool quiet = false);
+    bool saveFile(const QString& path, bool quiet = false);
+    bool compareFile(const QString& path, bool quiet = false);
+    bool exportCsvFile(const ResultListView& list, const QString& path, bool quiet = false);
+
+    const ResultComparison& comparison() const { return mComparison; }
+
+private:
+    // Runs `work` on a worker thread while a modal box with `label` keeps the user out.
+    void runInBackground(const QString& label, const std::function<void()>& work);
+    std::vector<RowId> shownRows() const;
+    void tell(const QString& message, bool warning) const;
+
+    TForm1& mWindow;
+    Commands mCommands;
+    ResultsFacts mFacts;
+    bool mHaveResults = false;
+    QString mShownName;  // how the report's comparison lines call the shown results
+    ResultComparison mComparison;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumbrix {
+
+// The one escaping rule for byte strings written one record a line with tab-separated fields (the
+// scanner's output, the results file): tab, newline and backslash become \t, \n and \\, every
+// other byte stays as it is, so names keep their exact bytes whatever their encoding.
+class LineEscape {
+public:
+    // Appends `bytes` to `out` escaped.
+    static void append(std::string& out, std::string_view bytes);
+    // Appends the bytes that `escaped` stands for to `out`. Returns false, leaving `out` with a
+    // part of them, when `escaped` holds a raw tab or newline, a backslash before anything but
+    // "t", "n" or "\", or a lone backslash at its end: text this rule never writes.
+    static bool appendUnescaped(std::string& out, std::string_view escaped);
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <string>
+
+#include "SearchSettings.h"
+
+namespace lumbrix {
+
+// What a results file says about the run that made its lists: where, what and how it searched,
+// when, and with which Lumbrix. Whether rows may be acted on depends on `computer`: paths only name
+// the same files on the computer that listed them.
+struct ResultsFacts {
+    std::string computer;  // the host name, as the computer gave it
+    // The target, the limit and the options; targetIndex 0 is the whole computer. workers is not
+    // kept.
+    SearchSettings settings;
+    QDateTime started;
+    QDateTime ended;
+    std::string version;  // the Lumbrix version that wrote the file
+};
+
+}  // namespace lumbrix

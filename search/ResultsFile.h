@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "ResultStore.h"
+#include "ResultsFacts.h"
+
+class QIODevice;
+
+namespace lumbrix {
+
+// Lumbrix's own results file: the facts of a run, its report and both result lists, as UTF-8 text
+// one record a line (the layout is described in the README). Names and locations are written as
+// their bytes with LineEscape's rule, so they come back exactly. Both directions stream: writing
+// formats rows into a small buffer, reading adds each row to the store as its line is read, so a
+// million rows never exist twice in memory.
+class ResultsFile {
+public:
+    static constexpr int kVersion = 1;
+
+    // Why a file could not be written or read, and where: `line` is the 1-based line of the file
+    // at fault (0 when the fault is not in a line, as for a file that cannot be opened).
+    struct Error {
+        enum class Kind { CannotOpen, CannotWrite, NotResults, NewerVersion, Truncated, Malformed };
+        Kind kind = Kind::CannotOpen;
+        QString file;
+        std::int64_t line = 0;
+        QString detail;  // the system's reason, or the version found
+        // One Japanese sentence naming the file and the line, for the user.
+        QString message() const;
+    };
+
+    // What a file holds beside its rows.
+    struct Contents {
+        ResultsFacts facts;
+        QStringList report;
+        std::vector<RowId> sizeList;    // rows of the file's size list, in the file's order
+        std::vector<RowId> secondList;  // rows of its compressed-size list, in the file's order
+    };
+
+    // Writes the rows `sizeList` and `secondList` of `store` (each row once, in the store's order,
+    // marked with the lists it is in) to a temporary file beside `path`, renamed to `path` only
+    // when all of it is written, so a failure or a crash never leaves half a file under that name.
+    // Returns false with `error` filled when the file could not be written.
+    static bool write(const QString& path, const ResultsFacts& facts, const QStringList& report,
+                      const ResultStore& store, std::span<const RowId> sizeList,
+                      std::span<const RowId> secondList, Error& error);
+
+    // Reads the file at `path` into `store` (which must be empty) and `contents`. Returns false
+    // with `error` filled when the file cannot be read or is not a complete, well-formed results
+    // file of a version this program knows; `store` and `contents` then hold a part of it and are
+    // to be thrown away, so the caller reads into a store of its own and keeps its shown results.
+    static bool read(const QString& path, ResultStore& store, Contents& contents, Error& error);
+    // The same from an open device; `name` is what errors call it.
+    static bool read(QIODevice& device, const QString& name, ResultStore& store, Contents& contents,
+                     Error& error);
+};
+
+}  // namespace lumbrix

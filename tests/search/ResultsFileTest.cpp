@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "QtPrinting.h"
+#include "ResultsFile.h"
+
+namespace lumbrix::test {
+namespace {
+
+using Kind = ResultsFile::Error::Kind;
+using RowTexts = std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t, std::string>>;
+
+RowTexts texts(const ResultStore& store, const std::vector<RowId>& rows) {
+    RowTexts out;
+    for (const RowId row : rows)
+        out.emplace_back(store.name(row), store.size(row), store.diskSize(row),
+                         store.folderPath(store.folder(row)));
+    return out;
+}
+
+ResultsFacts sampleFacts() {
+    ResultsFacts facts;
+    facts.computer = "pc\t01\\";
+    facts.settings.targetIndex = 1;
+    facts.settings.target = "/srv/\xff data";
+    facts.settings.limitMegabytes = 7;
+    facts.settings.skipSmall = false;
+    facts.settings.wantCompressed = true;
+    facts.settings.searchNetwork = true;
+    facts.started =
+        QDateTime(QDate(2026, 12, 16), QTime(7, 31, 15, 250), Qt::OffsetFromUTC, 9 * 3600);
+    facts.ended = facts.started.addSecs(62);
+    facts.version = "0.1.0";
+    return facts;
+}
+
+std::string readAll(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll().toStdString();
+}
+
+ResultsFile::Error readText(const std::string& text, ResultStore& store,
+                            ResultsFile::Contents& contents, bool& ok) {
+    QByteArray bytes = QByteArray::fromStdString(text);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ResultsFile::Error error;
+    ok = ResultsFile::read(buffer, QStringLiteral("old.lumbrix"), store, contents, error);
+    return error;
+}
+
+class ResultsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(mDir.isValid());
+        mPath = mDir.filePath(QStringLiteral("run.lumbrix"));
+        // Folders made as a walk makes them: a starting folder with its whole path, then parts.
+        const FolderId start = mStore.addFolder(kNoFolder, "/srv/\xff data");
+        const FolderId odd = mStore.addFolder(start, "tab\there\nnew\\line \xc3\x28");
+        const FolderId other = mStore.addFolder(start, "b");
+        mSizeList.push_back(mStore.addRow(start, "movie.mkv", 5368709120ull, 5368709120ull));
+        mSizeList.push_back(mStore.addRow(odd, "\t\n\\\\n\r\x01\xfe\xff name", 3, 4096));
+        mSizeList.push_back(mStore.addRow(other, "same", 0, 0));
+        mSizeList.push_back(mStore.addRow(start, "same", ~0ull, 1));
+        mSizeList.push_back(mStore.addRow(odd, "only-in-second", 10, 4));
+        mSecondList = {mSizeList[1], mSizeList[3], mSizeList[4]};
+        // A row taken out of the size list, kept in the second; one taken out of both.
+        mSizeList.erase(mSizeList.begin() + 4);
+        mStore.addRow(other, "deleted", 1, 1);
+    }
+
+    QTemporaryDir mDir;
+    QString mPath;
+    ResultStore mStore;
+    std::vector<RowId> mSizeList;
+    std::vector<RowId> mSecondList;
+};
+
+TEST_F(ResultsFileTest, RoundTripKeepsEveryByteOfBothListsAndTheFacts) {
+    const QStringList report = {QStringLiteral("------ 検索開始(2026/12/16 7:31:15) -----"),
+                                QStringLiteral("a\tb\\n"), QString()};
+    ResultsFile::Error error;
+    ASSERT_TRUE(
+        ResultsFile::write(mPath, sampleFacts(), report, mStore, mSizeList, mSecondList, error))
+        << error.message().toStdString();
+
+    ResultStore store;
+    ResultsFile::Contents contents;
+    ASSERT_TRUE(ResultsFile::read(mPath, store, contents, error)) << error.message().toStdString();
+    EXPECT_EQ(texts(store, contents.sizeList), texts(mStore, mSizeList));
+    EXPECT_EQ(texts(store, contents.secondList), texts(mStore, mSecondList));
+    EXPECT_EQ(store.rowCount(), 5u) << "the row in neither list is not saved";
+    EXPECT_EQ(store.secondListCount(), 3u);
+    EXPECT_EQ(contents.report, report);
+    const ResultsFacts expected = sampleFacts();
+    EXPECT_EQ(contents.facts.computer, expected.computer);
+    EXPECT_EQ(contents.facts.settings.target, expected.settings.target);
+    EXPECT_EQ(contents.facts.settings.targetIndex, 1);
+    EXPECT_EQ(contents.facts.settings.limitMegabytes, 7);
+    EXPECT_FALSE(contents.facts.settings.skipSmall);
+    EXPECT_TRUE(contents.facts.settings.wantCompressed && contents.facts.settings.searchNetwork);
+    EXPECT_FALSE(contents.facts.settings.searchRemovable || contents.facts.settings.searchCdRom);
+    EXPECT_EQ(contents.facts.started, expected.started);
+    EXPECT_EQ(contents.facts.ended, expected.ended);
+    EXPECT_EQ(contents.facts.version, "0.1.0");
+
+    // Written again from what was read, the file is the same to the byte.
+    const QString again = mDir.filePath(QStringLiteral("again.lumbrix"));
+    ASSERT_TRUE(ResultsFile::write(again, contents.facts, contents.report, store, contents.sizeList,
+                                   contents.secondList, error));
+    EXPECT_EQ(readAll(again), readAll(mPath));
+    EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
+}
+
+TEST_F(ResultsFileTest, AFailedWriteLeavesTheEarlierFileAsItWas) {
+    ResultsFile::Error error;
+    ASSERT_TRUE(ResultsFile::write(mPath, sampleFacts(), {}, mStore, mSizeList, {}, error));
+    const std::string before = readAll(mPath);
+    const QString inMissingFolder = mDir.filePath(QStringLiteral("missing/run.lumbrix"));
+    EXPECT_FALSE(
+        ResultsFile::write(inMissingFolder, sampleFacts(), {}, mStore, mSizeList, {}, error));
+    EXPECT_EQ(error.kind, Kind::CannotWrite);
+    EXPECT_TRUE(error.message().contains(inMissingFolder));
+    EXPECT_EQ(readAll(mPath), before);
+}
+
+TEST(ResultsFileRead, EachKindOfBadFileIsNamedWithItsLine) {
+    const std::string head =
+        "Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
+        "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\nversion\t0.1.0\n"
+        "report\t1\nline\n";
+    const std::string good = head + "rows\t2\n1\ta\t5\t5\t/d\n12\tb\t6\t6\t/d/e\nend\n";
+    struct Case {
+        std::string text;
+        Kind kind;
+        std::int64_t line;
+    };
+    const std::vector<Case> cases = {
+        {"", Kind::NotResults, 0},
+        {"name\tsize\n", Kind::NotResults, 1},
+        {"\x89PNG\r\n\x1a\n", Kind::NotResults, 1},
+        {"Lumbrix results x\n", Kind::NotResults, 1},
+        {"Lumbrix results 2\ncomputer\tpc\n", Kind::NewerVersion, 1},
+        {"Lumbrix results 1\n", Kind::Truncated, 2},
+        {"Lumbrix results 1\ncomp", Kind::Truncated, 2},
+        {good.substr(0, good.size() - 4), Kind::Truncated, 14},
+        {good.substr(0, good.size() - 1), Kind::Truncated, 14},
+        {head + "rows\t3\n1\ta\t5\t5\t/d\n", Kind::Truncated, 13},
+        {head + "rows\t1\n1\ta\t5\t5\t/d\nend\nmore\n", Kind::Malformed, 14},
+        {head + "rows\t1\n3\ta\t5\t5\t/d\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t-5\t5\t/d\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t18446744073709551616\t5\t/d\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t5\t5\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t5\t5\t/d\textra\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\t../x/y\t5\t5\t/d\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\t\t5\t5\t/d\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\\q\t5\t5\t/d\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t5\t5\t\nend\n", Kind::Malformed, 12},
+        {head + "rows\t99999999999999\n", Kind::Malformed, 11},
+        {head + "rows\t1\n1\ta\t5\t5\t/d\nfin\n", Kind::Malformed, 13},
+        {"Lumbrix results 1\ncomputer\tpc\ntarget\t2\t/d\n", Kind::Malformed, 3},
+        {"Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t0\n", Kind::Malformed, 4},
+        {"Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\tfast\n",
+         Kind::Malformed, 5},
+        {"Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\nstarted\tnoon\n",
+         Kind::Malformed, 6},
+        {"Lumbrix results 1\n" + std::string(5 << 20, 'x'), Kind::Malformed, 2},
+    };
+    for (const Case& k : cases) {
+        ResultStore store;
+        ResultsFile::Contents contents;
+        bool ok = true;
+        const ResultsFile::Error error = readText(k.text, store, contents, ok);
+        const std::string shown = k.text.substr(0, 120);
+        EXPECT_FALSE(ok) << shown;
+        EXPECT_EQ(error.kind, k.kind) << shown;
+        EXPECT_EQ(error.line, k.line) << shown;
+        EXPECT_TRUE(error.message().contains(QStringLiteral("old.lumbrix"))) << shown;
+    }
+    ResultStore store;
+    ResultsFile::Contents contents;
+    bool ok = false;
+    readText(good, store, contents, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(texts(store, contents.sizeList), (RowTexts{{"a", 5, 5, "/d"}, {"b", 6, 6, "/d/e"}}));
+    EXPECT_EQ(texts(store, contents.secondList), (RowTexts{{"b", 6, 6, "/d/e"}}));
+}
+
+// Locations that the store cannot rebuild from parts ("//", a trailing "/", a relative path) are
+// kept whole, and come back as they were; each folder is made once, whatever the rows' order.
+TEST(ResultsFileRead, LocationsComeBackExactlyWhateverTheirShape) {
+    const std::vector<std::string> locations = {"/",     "/a/b/c", "/a/b",  "/a/b/c/d", "/a/x",
+                                                "/a//b", "/a/b/",  "rel/x", "/a/b/c",   "/"};
+    std::string text =
+        "Lumbrix results 1\ncomputer\tpc\ntarget\t0\t\\\\\\\\pc\nlimit\t2\noptions\n"
+        "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\nversion\t0.1.0\n"
+        "report\t0\nrows\t" +
+        std::to_string(locations.size()) + "\n";
+    for (const std::string& location : locations) text += "1\tf\t1\t1\t" + location + "\n";
+    text += "end\n";
+    ResultStore store;
+    ResultsFile::Contents contents;
+    bool ok = false;
+    const ResultsFile::Error error = readText(text, store, contents, ok);
+    ASSERT_TRUE(ok) << error.message().toStdString();
+    EXPECT_EQ(contents.facts.settings.target, "\\\\pc");
+    ASSERT_EQ(contents.sizeList.size(), locations.size());
+    for (std::size_t i = 0; i < locations.size(); ++i)
+        EXPECT_EQ(store.folderPath(store.folder(contents.sizeList[i])), locations[i]);
+    EXPECT_EQ(store.folderCount(), 9u);
+}
+
+}  // namespace
+}  // namespace lumbrix::test

@@ -1,0 +1,159 @@
+#include <unistd.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "FileActions.h"
+#include "Program.h"
+#include "ResultListModel.h"
+#include "ResultListView.h"
+#include "ResultsFile.h"
+#include "ResultsFileCommands.h"
+#include "TForm1.h"
+#include "TestTree.h"
+
+namespace lumbrix::test {
+
+class ResultsFileCommandsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void savedResultsOpenAgainAndCompareWithALaterRun();
+    void aBadFileLeavesTheShownResultsAlone();
+    void rowsFromAnotherComputerAreShownButNotActedOn();
+};
+
+namespace {
+
+QStringList column(const ResultListView* list, int column) {
+    QStringList texts;
+    const ResultListModel* model = list->resultModel();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, column).data().toString();
+    return texts;
+}
+
+}  // namespace
+
+void ResultsFileCommandsTest::savedResultsOpenAgainAndCompareWithALaterRun() {
+    TestTree tree;
+    tree.sparse("grows", 3 << 20);
+    tree.sparse("goes", 4 << 20);
+    tree.sparse("same", 5 << 20);
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("before.lumbrix"));
+    Program program;
+    TForm1& form = program.form1;
+    ResultsFileCommands& commands = form.resultsFile();
+    form.selectSearchFolder(QByteArray::fromStdString(tree.path()));
+    program.run();
+    QCOMPARE(form.ListView1->rowCount(), 3);
+    QVERIFY(commands.saveFile(saved, true));
+
+    tree.sparse("grows", 9 << 20);
+    QCOMPARE(::unlink((tree / "goes").c_str()), 0);
+    tree.sparse("new", 3 << 20);
+    program.run();
+    QVERIFY(commands.compareFile(saved, true));
+    QCOMPARE(form.ListView1->resultModel()->columnCount(), 4);
+    QCOMPARE(form.ListView1->resultModel()->headerData(3, Qt::Horizontal).toString(),
+             QStringLiteral("増減"));
+    // Largest growth first: a new file grew from nothing.
+    QCOMPARE(column(form.ListView1, 0),
+             (QStringList{QStringLiteral("grows"), QStringLiteral("new"), QStringLiteral("same")}));
+    QCOMPARE(column(form.ListView1, 3), (QStringList{QStringLiteral("+6291456"),
+                                                     QStringLiteral("新規"), QStringLiteral("0")}));
+    QVERIFY(program.report().contains(QStringLiteral("  消えたﾌｧｲﾙ:1ﾌｧｲﾙ, 合計 4194304 ﾊﾞｲﾄ")));
+
+    const QString csv = dir.filePath(QStringLiteral("list.csv"));
+    QVERIFY(commands.exportCsvFile(*form.ListView1, csv, true));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readLine().startsWith("\xef\xbb\xbf名前,ｻｲｽﾞ,場所,増減\r\n"));
+    QVERIFY(file.readLine().startsWith("grows,9437184,"));
+
+    // Opened again, the earlier results are shown as after their run, and the comparison is gone.
+    QVERIFY(commands.openFile(saved, true));
+    QCOMPARE(form.ListView1->resultModel()->columnCount(), 3);
+    QCOMPARE(column(form.ListView1, 0), (QStringList{QStringLiteral("same"), QStringLiteral("goes"),
+                                                     QStringLiteral("grows")}));
+    QCOMPARE(column(form.ListView1, 2).constFirst(), QString::fromStdString(tree.path()));
+    QVERIFY(form.StatusBar1->text().contains(QStringLiteral("before.lumbrix")));
+    QVERIFY(program.report().constFirst().contains(QStringLiteral("検索開始")));
+    QCOMPARE(form.sorting().sortKey1(), -2);
+    QVERIFY(!form.ListView1->resultModel()->fromOtherComputer());
+}
+
+void ResultsFileCommandsTest::aBadFileLeavesTheShownResultsAlone() {
+    TestTree tree;
+    tree.sparse("big", 3 << 20);
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.lumbrix"));
+    QFile file(bad);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Lumbrix results 1\ncomputer\tpc\n");
+    file.close();
+    Program program;
+    TForm1& form = program.form1;
+    form.selectSearchFolder(QByteArray::fromStdString(tree.path()));
+    program.run();
+    const QStringList report = program.report();
+    const QString status = form.StatusBar1->text();
+    for (const bool compare : {false, true}) {
+        QVERIFY(!(compare ? form.resultsFile().compareFile(bad, true)
+                          : form.resultsFile().openFile(bad, true)));
+        QCOMPARE(column(form.ListView1, 0), QStringList{QStringLiteral("big")});
+        QCOMPARE(form.ListView1->resultModel()->columnCount(), 3);
+        QCOMPARE(program.report(), report);
+        QCOMPARE(form.StatusBar1->text(), status);
+    }
+}
+
+void ResultsFileCommandsTest::rowsFromAnotherComputerAreShownButNotActedOn() {
+    TestTree tree;
+    tree.file("real", 10);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("server.lumbrix"));
+    ResultStore store;
+    const RowId row = store.addRow(store.addFolder(kNoFolder, tree.path()), "real", 10, 10);
+    ResultsFacts facts;
+    facts.computer = "another-computer-than-this";
+    facts.settings.targetIndex = 1;
+    facts.settings.target = tree.path();
+    facts.started = facts.ended = QDateTime::currentDateTime();
+    ResultsFile::Error error;
+    QVERIFY(ResultsFile::write(path, facts, {}, store, std::vector<RowId>{row}, {}, error));
+
+    Program program;
+    TForm1& form = program.form1;
+    QVERIFY(form.resultsFile().openFile(path, true));
+    QVERIFY(form.ListView1->resultModel()->fromOtherComputer());
+    QVERIFY(form.StatusBar1->text().contains(QStringLiteral("another-computer-than-this")));
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    form.ListView1->selectRow(0);
+    form.UpdateCommands();
+    for (const QAction* command : {form.FileMenuExecExplorer, form.PopupMenuExecExplorer,
+                                   form.EditMenuMoveTrash, form.EditMenuDeleteFile})
+        QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
+    QVERIFY(form.FileMenuExportCsv->isEnabled());
+    int opened = 0;
+    form.fileActions().setOpener([&opened](const std::string&, std::string&) {
+        ++opened;
+        return true;
+    });
+    form.fileActions().open(*form.ListView1);
+    form.fileActions().openLocation(*form.ListView1);
+    form.fileActions().remove(*form.ListView1, FileActions::Removal::ForGood);
+    QCOMPARE(opened, 0);
+    QVERIFY(QFile::exists(QString::fromStdString(tree / "real")));
+    QCOMPARE(form.ListView1->rowCount(), 1);
+}
+
+}  // namespace lumbrix::test
+
+QTEST_MAIN(lumbrix::test::ResultsFileCommandsTest)
+#include "ResultsFileCommandsTest.moc"
