@@ -23,7 +23,7 @@ constexpr std::array kListView2 = {
     ResultColumns::Column{u"場所", 57, kLeft, ResultColumns::Field::Location},
 };
 
-constexpr ResultColumns::Column kGrowth{u"増減", 64, kRight, ResultColumns::Field::Growth};
+constexpr ResultColumns::Column kGrowth{u"増減", 80, kRight, ResultColumns::Field::Growth};
 
 }  // namespace
 

@@ -209,6 +209,7 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
     mWindow.sorting().sortBy(keys[0], keys[1]);
     const QString earlierName = QStringLiteral("%1 (%2)").arg(
         QFileInfo(path).fileName(), QLocale().toString(contents.facts.ended, QLocale::ShortFormat));
+    mWindow.Memo1->appendPlainText(QString());
     for (const QString& line : mComparison.reportLines(mShownName, earlierName, kListedGone))
         mWindow.Memo1->appendPlainText(line);
     return true;

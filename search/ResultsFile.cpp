@@ -238,8 +238,12 @@ public:
     bool run() {
         std::string_view line;
         if (!mLines.next(line)) {
-            if (mLines.lineNumber() == 0 && !mLines.readFailed())
-                return fail(ResultsFile::Error::Kind::NotResults);
+            if (mLines.lineNumber() == 0 && !mLines.readFailed()) {
+                // An empty file: the signature of line 1 is missing.
+                fail(ResultsFile::Error::Kind::NotResults);
+                mError.line = 1;
+                return false;
+            }
             return failLine();
         }
         if (!line.starts_with(kSignature)) return fail(ResultsFile::Error::Kind::NotResults);

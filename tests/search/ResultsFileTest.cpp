@@ -144,7 +144,7 @@ TEST(ResultsFileRead, EachKindOfBadFileIsNamedWithItsLine) {
         std::int64_t line;
     };
     const std::vector<Case> cases = {
-        {"", Kind::NotResults, 0},
+        {"", Kind::NotResults, 1},
         {"name\tsize\n", Kind::NotResults, 1},
         {"\x89PNG\r\n\x1a\n", Kind::NotResults, 1},
         {"Lumbrix results x\n", Kind::NotResults, 1},
