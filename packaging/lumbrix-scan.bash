@@ -1,4 +1,5 @@
-# Bash completion for lumbrix-scan: its options, a number after --limit and --workers, and folders.
+# Bash completion for lumbrix-scan: its options, a number after --limit and --workers, a file after
+# --save and --compare, and folders.
 
 _lumbrix_scan() {
     local cur prev words cword
@@ -6,6 +7,10 @@ _lumbrix_scan() {
 
     case $prev in
         --limit | --workers)
+            return
+            ;;
+        --save | --compare)
+            _filedir
             return
             ;;
     esac
@@ -21,7 +26,7 @@ _lumbrix_scan() {
 
     if [[ $cur == -* ]]; then
         local options="--limit --all --compressed --removable --network --cdrom --workers
-            --computer --help"
+            --save --compare --csv --computer --help"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi
