@@ -1,12 +1,11 @@
 // Lumbrix: finds the large files on this computer.
 
-#include <QApplication>
-
 #include "HelpKeyFilter.h"
+#include "LumbrixApplication.h"
 #include "ProgramForms.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    lumbrix::LumbrixApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lumbrix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vintor Lumbrix - G"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrix.svg")));
