@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
 
 #include "DeadMount.h"
@@ -65,6 +66,16 @@ std::string readUntil(int fd, const std::string& text) {
     return out;
 }
 
+// Whether the process `pid` holds SIGINT blocked, as the scanner does once it waits for Ctrl+C.
+bool blocksInterrupt(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("SigBlk:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+    return false;
+}
+
 // Ctrl+C while the scanner is blocked on the mount prints the report so far at once; the process
 // itself ends when the mount answers again.
 TEST(DeadMount, ScannerAnswersCtrlCWhileBlocked) {
@@ -82,6 +93,8 @@ TEST(DeadMount, ScannerAnswersCtrlCWhileBlocked) {
         _exit(127);
     }
     close(output[1]);
+    for (int i = 0; i < 400 && !blocksInterrupt(scanner); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the blocked call
     kill(scanner, SIGINT);
     const std::string out = readUntil(output[0], SearchReport::sizeCountLine(0).toStdString());
