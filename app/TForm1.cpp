@@ -551,8 +551,12 @@ void TForm1::HelpMenuSearchforHelpOnClick() {
 
 SearchSettings TForm1::searchSettings() const {
     SearchSettings settings;
-    settings.targetIndex = CmbFolder->currentIndex();
-    settings.target = targetBytes(settings.targetIndex).toStdString();
+    const int index = CmbFolder->currentIndex();
+    std::string target = targetBytes(index).toStdString();
+    if (index == 0)
+        settings.target = SearchSettings::Computer{std::move(target)};
+    else
+        settings.target = SearchSettings::Folder{std::move(target)};
     if (mForm2) {
         settings.wantCompressed = mForm2->ChkBoxCompressed->isChecked();
         settings.skipSmall = mForm2->ChkBoxSkip->isChecked();

@@ -1,13 +1,12 @@
 // Lumbrix: finds the large files on this computer.
 
-#include <QApplication>
-
 #include "ApplicationSetup.h"
 #include "HelpKeyFilter.h"
+#include "LumbrixApplication.h"
 #include "ProgramForms.h"
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    lumbrix::LumbrixApplication application(argc, argv);
     lumbrix::ApplicationSetup::apply(application);
 
     lumbrix::ProgramForms forms;

@@ -19,8 +19,12 @@ constexpr std::size_t kNameAt = 19;
 
 }  // namespace
 
-DirectoryStream::DirectoryStream(std::size_t bufferSize)
-    : mBuffer(new char[bufferSize]), mCapacity(bufferSize) {}
+long DirectoryStream::readKernel(int fd, char* buffer, std::size_t size) {
+    return ::syscall(SYS_getdents64, fd, buffer, size);
+}
+
+DirectoryStream::DirectoryStream(ReadBatch readBatch, std::size_t bufferSize)
+    : mReadBatch(readBatch), mBuffer(new char[bufferSize]), mCapacity(bufferSize) {}
 
 void DirectoryStream::reset(int fd) {
     mFd = fd;
@@ -33,7 +37,7 @@ bool DirectoryStream::next(Entry& entry) {
         if (mFd < 0) return false;
         long got;
         do {
-            got = ::syscall(SYS_getdents64, mFd, mBuffer.get(), mCapacity);
+            got = mReadBatch(mFd, mBuffer.get(), mCapacity);
         } while (got < 0 && errno == EINTR);
         if (got <= 0) {
             mError = got < 0 ? errno : 0;

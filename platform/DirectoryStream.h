@@ -19,16 +19,24 @@ public:
             type;  // DT_DIR, DT_REG, DT_LNK, ..., DT_UNKNOWN when the file system won't say
     };
 
-    explicit DirectoryStream(std::size_t bufferSize = 256 * 1024);
+    // One directory read: fills `buffer` with up to `size` bytes of getdents64 records. Returns
+    // the bytes filled, 0 at the end of the folder, or -1 with errno set.
+    using ReadBatch = long (*)(int fd, char* buffer, std::size_t size);
+    // The kernel's getdents64.
+    static long readKernel(int fd, char* buffer, std::size_t size);
+
+    explicit DirectoryStream(ReadBatch readBatch = readKernel, std::size_t bufferSize = 256 * 1024);
 
     // Starts reading the folder open as `fd`, from its beginning. The stream does not own `fd`.
     void reset(int fd);
     // Fills `entry` with the next entry, "." and ".." included. false at the end of the folder and
-    // on a read error; error() then tells which (0 for the end).
+    // on a read error, which can come after some entries; error() then tells which (0 for the
+    // end).
     bool next(Entry& entry);
     int error() const { return mError; }
 
 private:
+    ReadBatch mReadBatch;
     std::unique_ptr<char[]> mBuffer;
     std::size_t mCapacity;
     std::size_t mPosition = 0;

@@ -4,8 +4,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 
 namespace lumbrix::FileSystem {
@@ -31,6 +33,15 @@ int openFolder(int folderFd, const char* name) {
 }
 
 int openStartFolder(const char* path) { return openRetrying(AT_FDCWD, path, kFolderFlags); }
+
+bool folderPath(int fd, std::string& path) {
+    char buffer[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
+    if (length <= 0 || std::size_t(length) == sizeof buffer || buffer[0] != '/') return false;
+    path.assign(buffer, std::size_t(length));
+    return true;
+}
 
 std::size_t openFileLimit() {
     struct rlimit limit {};

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace lumbrix {
 
@@ -35,6 +36,11 @@ int openFolder(int folderFd, const char* name);
 // Opens a starting folder by its path, following symbolic links: it is what the user chose. Returns
 // the descriptor, or -errno.
 int openStartFolder(const char* path);
+
+// The path of the open folder `fd` as the kernel resolves it (symbolic links followed, "." and
+// ".." gone), from what it already knows: nothing on the folder's file system is asked. false when
+// it cannot say (no /proc).
+bool folderPath(int fd, std::string& path);
 
 // How many descriptors the process may hold open (its soft limit); SIZE_MAX when it has none.
 std::size_t openFileLimit();

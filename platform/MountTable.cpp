@@ -383,13 +383,25 @@ std::vector<std::string> MountTable::volumeRoots() const {
     return roots;
 }
 
-std::optional<VolumeInfo> MountTable::volumeInformation(const std::string& root) const {
+std::optional<VolumeInfo> MountTable::describedVolume(const std::string& root) const {
     const auto mount =
         std::ranges::find(mMounts.rbegin(), mMounts.rend(), root, &Mount::mountPoint);
     if (mount == mMounts.rend()) return std::nullopt;
-    struct statfs usage {};
-    if (!statxOf(root.c_str()) || statfs(root.c_str(), &usage) != 0) return std::nullopt;
     return VolumeInfo{displayFileSystem(*mount), classify(*mount)};
+}
+
+std::optional<VolumeInfo> MountTable::volumeInformation(const std::string& root) const {
+    std::optional<VolumeInfo> info = describedVolume(root);
+    struct statfs usage {};
+    if (!info || !statxOf(root.c_str()) || statfs(root.c_str(), &usage) != 0) return std::nullopt;
+    return info;
+}
+
+std::vector<std::string> MountTable::mountPoints() const {
+    std::vector<std::string> points;
+    points.reserve(mMounts.size());
+    for (const Mount& mount : mMounts) points.push_back(mount.mountPoint);
+    return points;
 }
 
 // The final symlink is followed: a folder picked through a link is searched where the link leads,

@@ -24,15 +24,17 @@ public:
         std::string source;      // mountinfo's mount source ("/dev/sda1", "server:/export")
     };
 
-    // Reads /proc/self/mountinfo. A root the table does not show (inside a chroot, or with the table
-    // unreadable) is added as a volume of its own, described by statfs.
+    // Reads /proc/self/mountinfo. A root the table does not show (inside a chroot, or with the
+    // table unreadable) is added as a volume of its own, described by statfs.
     MountTable();
     // Builds the table from mountinfo text, for tests.
     explicit MountTable(std::string_view mountinfo);
 
     std::vector<std::string> volumeRoots() const override;
+    std::optional<VolumeInfo> describedVolume(const std::string& root) const override;
     std::optional<VolumeInfo> volumeInformation(const std::string& root) const override;
     std::optional<VolumeInfo> volumeHolding(const std::string& path) const override;
+    std::vector<std::string> mountPoints() const override;
 
     const std::vector<Mount>& mounts() const { return mMounts; }
 

@@ -18,13 +18,17 @@ struct FolderListing {
         std::uint32_t filesBefore = 0;  // files not kept since the previous item
         bool isFolder = false;
         bool hasDiskSize = false;
+        // A folder that is the mount point of another mount: neither opened nor looked at.
+        bool isMountPoint = false;
     };
 
     std::vector<Item> items;
     std::vector<char> names;
     std::uint32_t filesAfter = 0;   // files not kept after the last item
     std::uint32_t folderItems = 0;  // how many items are folders
-    int listError = 0;              // errno when the folder could not be listed at all
+    // errno of a directory read that failed, at once or part-way through the folder; the entries
+    // read before it are kept.
+    int listError = 0;
     bool metadataRefused =
         false;               // some entries could be listed but not looked at (no search right)
     bool cancelled = false;  // reading stopped early at a cancel request

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 #include <utility>
 
 #include "SearchWalk.h"
@@ -21,10 +22,15 @@ std::size_t readAheadWindow() {
 
 }  // namespace
 
-FolderPrefetcher::FolderPrefetcher(const RunState& state, unsigned workers)
-    : mState(state), mWindow(readAheadWindow()), mReader(state) {
+FolderPrefetcher::FolderPrefetcher(const RunOptions& options, const CancelToken& token,
+                                   unsigned workers)
+    : mOptions(options), mToken(token), mWindow(readAheadWindow()), mReader(options, token) {
     mWorkers.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) mWorkers.emplace_back([this] { work(); });
+    try {
+        for (unsigned i = 0; i < workers; ++i) mWorkers.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        // Out of threads (a thread limit, a huge worker count): read ahead with those started.
+    }
 }
 
 FolderPrefetcher::~FolderPrefetcher() {
@@ -42,7 +48,8 @@ void FolderPrefetcher::startFrom(const FileSystem::FolderIdentity& start) {
     mStart = start;
 }
 
-std::uint64_t FolderPrefetcher::prefetchSubfolders(int parentFd, const FolderListing& listing) {
+std::uint64_t FolderPrefetcher::prefetchSubfolders(int parentFd, const FolderListing& listing,
+                                                   std::string_view parentPath) {
     const std::uint64_t first = mNextId;
     mNextId += listing.folderItems;
     if (listing.folderItems < 2) return first;
@@ -53,7 +60,7 @@ std::uint64_t FolderPrefetcher::prefetchSubfolders(int parentFd, const FolderLis
         std::uint64_t id = first;
         for (const FolderListing::Item& item : listing.items) {
             if (!item.isFolder) continue;
-            if (id++ == first) continue;
+            if (id++ == first || item.isMountPoint) continue;
             Job* job;
             if (mSpare.empty()) {
                 job = mAllJobs.emplace_back(std::make_unique<Job>()).get();
@@ -64,6 +71,9 @@ std::uint64_t FolderPrefetcher::prefetchSubfolders(int parentFd, const FolderLis
             job->id = id - 1;
             job->parentFd = parentFd;
             job->name.assign(listing.name(item));
+            job->path.assign(parentPath);
+            if (job->path.back() != '/') job->path += '/';
+            job->path += job->name;
             job->stage = Stage::Queued;
             mJobs.emplace(job->id, job);
             batch.push_back(job);
@@ -131,7 +141,7 @@ void FolderPrefetcher::withdraw(std::uint64_t first, std::size_t count) {
 }
 
 void FolderPrefetcher::work() {
-    FolderReader reader(mState);
+    FolderReader reader(mOptions, mToken);
     std::unique_lock lock(mMutex);
     for (;;) {
         mWorkQueued.wait(lock, [this] {
@@ -179,7 +189,7 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
         return;
     }
     if (SearchWalk::isOtherMount(mStart, folder.identity)) return;
-    reader.read(fd, folder.listing);
+    reader.read(fd, folder.listing, job.path);
     folder.listed = true;
     // The walk would close it as soon as it took the folder: nothing is opened from it.
     if (folder.listing.folderItems == 0) folder.fd.reset();

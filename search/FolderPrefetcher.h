@@ -15,7 +15,7 @@
 #include "FileSystem.h"
 #include "FolderListing.h"
 #include "FolderReader.h"
-#include "RunState.h"
+#include "RunOptions.h"
 
 namespace lumbrix {
 
@@ -55,8 +55,9 @@ public:
     // walk's and the workers'.
     static constexpr std::size_t kReserve = 64;
 
-    // Starts `workers` threads reading folders for the run of `state`.
-    FolderPrefetcher(const RunState& state, unsigned workers);
+    // Starts `workers` threads reading folders for the run of `options`, or as many of them as the
+    // system lets the process start (none at worst: the walk then reads every folder itself).
+    FolderPrefetcher(const RunOptions& options, const CancelToken& token, unsigned workers);
     // Drops what is queued, waits for the folders being read and closes every descriptor held.
     ~FolderPrefetcher();
     FolderPrefetcher(const FolderPrefetcher&) = delete;
@@ -65,11 +66,13 @@ public:
     // The walk's starting folder: folders on another mount than this one are opened but not read.
     void startFrom(const FileSystem::FolderIdentity& start);
 
-    // Queues the subfolders of `listing`, open as `parentFd`, to be read ahead. Returns the job of
-    // the first folder item; folder item i (counting folder items only) is job first + i. The first
-    // one is never queued: the walk enters it right after the listing, before a worker could be
-    // done with it, so the walk reads it itself and leaves the others to the workers.
-    std::uint64_t prefetchSubfolders(int parentFd, const FolderListing& listing);
+    // Queues the subfolders of `listing`, open as `parentFd` at `parentPath`, to be read ahead.
+    // Returns the job of the first folder item; folder item i (counting folder items only) is job
+    // first + i. The first one is never queued: the walk enters it right after the listing, before
+    // a worker could be done with it, so the walk reads it itself and leaves the others to the
+    // workers. Mount points are never queued either: nothing may touch them.
+    std::uint64_t prefetchSubfolders(int parentFd, const FolderListing& listing,
+                                     std::string_view parentPath);
 
     // Hands over job `job`: waits for a worker reading it, meanwhile reading other queued folders
     // instead of idling; reads it on this thread when no worker has started it. false when there is
@@ -86,6 +89,7 @@ private:
         std::uint64_t id = kNoJob;
         int parentFd = -1;
         std::string name;
+        std::string path;  // the folder's whole path, for the mount points inside it
         Stage stage = Stage::Queued;
         bool holdsDescriptor = false;  // counted in mHolding
         Folder folder;
@@ -99,7 +103,8 @@ private:
     void finish(Job& job);
     void recycle(Job* job);
 
-    const RunState& mState;
+    const RunOptions& mOptions;
+    const CancelToken& mToken;
     FileSystem::FolderIdentity mStart;
     std::mutex mMutex;
     std::condition_variable mWorkQueued;  // a job was queued, or room to read ahead was freed

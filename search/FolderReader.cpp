@@ -24,26 +24,29 @@ void addItem(FolderListing& listing, std::string_view name, FolderListing::Item 
 
 }  // namespace
 
-FolderReader::FolderReader(const RunState& state) : mState(state) {}
+FolderReader::FolderReader(const RunOptions& options, const CancelToken& token)
+    : mOptions(options), mToken(token), mStream(options.readBatch) {}
 
-void FolderReader::read(int fd, FolderListing& listing) {
+void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
     listing.clear();
     mStream.reset(fd);
-    const bool wantDiskSize = mState.WantCompressed;
-    const bool skipSmall = mState.SkipSmall;
-    const std::uint64_t limit = mState.LimitBytes;
+    const bool wantDiskSize = mOptions.WantCompressed;
+    const bool skipSmall = mOptions.SkipSmall;
+    const std::uint64_t limit = mOptions.LimitBytes;
+    const bool holdsMountPoints = mOptions.mountPoints.holdsMountPoints(path);
     std::uint32_t filesSkipped = 0;
-    bool anyEntry = false;
     DirectoryStream::Entry entry;
     while (mStream.next(entry)) {
-        anyEntry = true;
-        if (mState.cancelRequested()) {
+        if (mToken.cancelled()) {
             listing.cancelled = true;
             break;
         }
         if (isDotOrDotDot(entry.name)) continue;
         FolderListing::Item item;
-        if (entry.type != DT_DIR) {
+        if (holdsMountPoints && mOptions.mountPoints.isMountPoint(path, entry.name)) {
+            item.isFolder = true;
+            item.isMountPoint = true;
+        } else if (entry.type != DT_DIR) {
             FileSystem::EntryMetadata metadata;
             const int error = FileSystem::entryMetadata(fd, entry.name.data(), wantDiskSize,
                                                         entry.type == DT_UNKNOWN, metadata);
@@ -69,7 +72,7 @@ void FolderReader::read(int fd, FolderListing& listing) {
         if (item.isFolder) ++listing.folderItems;
         addItem(listing, entry.name, item, filesSkipped);
     }
-    if (!anyEntry && mStream.error() != 0) listing.listError = mStream.error();
+    listing.listError = mStream.error();
     listing.filesAfter = filesSkipped;
 }
 

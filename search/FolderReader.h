@@ -1,27 +1,31 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "CancelToken.h"
 #include "DirectoryStream.h"
 #include "FolderListing.h"
-#include "RunState.h"
+#include "RunOptions.h"
 
 namespace lumbrix {
 
 // Reads one open folder into a FolderListing with the fewest system calls: large directory reads,
 // nothing for entries the read already marks as folders, and one metadata call per other entry
 // asking for the size (and the blocks when compressed sizes are wanted). Files that are at or below
-// the limit of a run that skips small files are counted and forgotten.
+// the limit of a run that skips small files are counted and forgotten. An entry that is another
+// mount's mount point is known by its path and costs no call at all.
 class FolderReader {
 public:
-    explicit FolderReader(const RunState& state);
+    FolderReader(const RunOptions& options, const CancelToken& token);
 
-    // Fills `listing` from the folder open as `fd` (not taken over). Stops early when the run's
-    // cancel request is seen; the listing then says so.
-    void read(int fd, FolderListing& listing);
+    // Fills `listing` from the folder open as `fd` (not taken over), whose path is `path`. Stops
+    // early when the run is cancelled; the listing then says so.
+    void read(int fd, FolderListing& listing, std::string_view path);
 
 private:
-    const RunState& mState;
+    const RunOptions& mOptions;
+    const CancelToken& mToken;
     DirectoryStream mStream;
 };
 

@@ -12,8 +12,7 @@ namespace lumbrix {
 // the same files on the computer that listed them.
 struct ResultsFacts {
     std::string computer;  // the host name, as the computer gave it
-    // The target, the limit and the options; targetIndex 0 is the whole computer. workers is not
-    // kept.
+    // The target (the whole computer or a folder), the limit and the options; workers is not kept.
     SearchSettings settings;
     QDateTime started;
     QDateTime ended;

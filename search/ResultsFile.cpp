@@ -308,10 +308,14 @@ private:
         std::string_view value;
         if (!keyedText("computer", facts.computer) || !keyed("target", value)) return false;
         std::string_view target[2];
+        std::string targetText;
         if (!splitFields(value, target) || (target[0] != "0" && target[0] != "1") ||
-            !LineEscape::appendUnescaped(settings.target, target[1]))
+            !LineEscape::appendUnescaped(targetText, target[1]))
             return fail(ResultsFile::Error::Kind::Malformed);
-        settings.targetIndex = target[0] == "0" ? 0 : 1;
+        if (target[0] == "0")
+            settings.target = SearchSettings::Computer{std::move(targetText)};
+        else
+            settings.target = SearchSettings::Folder{std::move(targetText)};
         if (!keyed("limit", value)) return false;
         if (!parseNumber(value, settings.limitMegabytes) || settings.limitMegabytes < 1)
             return fail(ResultsFile::Error::Kind::Malformed);
@@ -468,8 +472,13 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
     out += "computer\t";
     LineEscape::append(out, facts.computer);
     writer.lineDone();
-    out += settings.targetIndex == 0 ? "target\t0\t" : "target\t1\t";
-    LineEscape::append(out, settings.target);
+    if (const auto* computer = std::get_if<SearchSettings::Computer>(&settings.target)) {
+        out += "target\t0\t";
+        LineEscape::append(out, computer->name);
+    } else {
+        out += "target\t1\t";
+        LineEscape::append(out, std::get<SearchSettings::Folder>(settings.target).path);
+    }
     writer.lineDone();
     out += "limit\t";
     appendNumber(out, std::uint64_t(std::max(settings.limitMegabytes, 1)));

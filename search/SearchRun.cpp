@@ -9,36 +9,50 @@
 namespace lumbrix {
 
 SearchRun::SearchRun(const VolumeSource& volumes, ResultStore& store, SearchSink& sink)
-    : mVolumes(volumes), mStore(store), mSink(sink), mWalk(mState, store, sink) {}
+    : mVolumes(volumes),
+      mStore(store),
+      mSink(sink),
+      mWalk(mOptions, mProgress, mToken, store, sink) {}
 
 void SearchRun::search(const SearchSettings& settings) {
     mSettings = settings;
-    mState.start();
-    mState.WantCompressed = settings.wantCompressed;
-    mState.SkipSmall = settings.skipSmall;
-    mState.LimitBytes = settings.limitBytes();
-    mState.Workers = settings.workers > 0 ? settings.workers
-                                          : std::max(1, int(std::thread::hardware_concurrency()));
-    mStore.clear();
+    mProgress.start();
+    mOptions.WantCompressed = settings.wantCompressed;
+    mOptions.SkipSmall = settings.skipSmall;
+    mOptions.LimitBytes = settings.limitBytes();
+    mOptions.Workers = settings.workers > 0 ? settings.workers
+                                            : std::max(1, int(std::thread::hardware_concurrency()));
+    mOptions.mountPoints = MountPoints(mVolumes.mountPoints());
+    {
+        const CancelToken::Inside inside(mToken);
+        if (!inside) return;
+        mStore.clear();
+    }
     mSink.reportLine(SearchReport::startStamp(QDateTime::currentDateTime()));
-    if (settings.targetIndex == 0)
-        searchComputer();
+    if (const auto* computer = std::get_if<SearchSettings::Computer>(&settings.target))
+        searchComputer(computer->name);
     else
-        searchFolder();
+        searchFolder(std::get<SearchSettings::Folder>(settings.target).path);
 }
 
-void SearchRun::searchComputer() {
-    mSink.reportLine(SearchReport::computerLine(mSettings.target));
+// A volume of a kind the run does not search is judged by the mount table alone: no call is made
+// on it, so a dead network volume costs nothing while network volumes are off.
+void SearchRun::searchComputer(const std::string& name) {
+    mSink.reportLine(SearchReport::computerLine(name));
     for (const std::string& root : mVolumes.volumeRoots()) {
-        if (!mState.stillRunning(mSink)) break;
-        const std::optional<VolumeInfo> info = mVolumes.volumeInformation(root);
-        if (!info) continue;
-        mSink.reportLine(SearchReport::driveLine(root, info->fileSystem));
+        if (!mProgress.stillRunning(mToken, mSink)) break;
+        const std::optional<VolumeInfo> described = mVolumes.describedVolume(root);
+        if (!described) continue;
         bool reportSkip = false;
-        if (volumeWanted(info->type, reportSkip))
+        if (volumeWanted(described->type, reportSkip)) {
+            const std::optional<VolumeInfo> info = mVolumes.volumeInformation(root);
+            if (!info) continue;
+            mSink.reportLine(SearchReport::driveLine(root, info->fileSystem));
             mWalk.SearchFolder(root);
-        else if (reportSkip)
-            mSink.reportLine(SearchReport::skipLine());
+        } else {
+            mSink.reportLine(SearchReport::driveLine(root, described->fileSystem));
+            if (reportSkip) mSink.reportLine(SearchReport::skipLine());
+        }
     }
 }
 
@@ -66,24 +80,37 @@ bool SearchRun::volumeWanted(VolumeType type, bool& reportSkip) const {
     return wanted;
 }
 
-void SearchRun::searchFolder() {
-    const std::optional<VolumeInfo> info = mVolumes.volumeHolding(mSettings.target);
-    if (!info) return;
-    mSink.reportLine(SearchReport::folderLine(mSettings.target, info->fileSystem));
-    mWalk.SearchFolder(mSettings.target);
+void SearchRun::searchFolder(const std::string& path) {
+    const std::optional<VolumeInfo> info = mVolumes.volumeHolding(path);
+    if (!info) {
+        // Nothing is written, as for an unreadable volume, but nothing was searched either.
+        mProgress.SearchErrors.add(1);
+        return;
+    }
+    mSink.reportLine(SearchReport::folderLine(path, info->fileSystem));
+    mWalk.SearchFolder(path);
 }
 
 void SearchRun::finish() {
     // A cancel that arrives after the last folder (while the lists are sorted) still counts.
-    if (mState.stillRunning(mSink)) mSink.reportLine(SearchReport::finishLine());
-    mSink.reportLine(SearchReport::endStamp(QDateTime::currentDateTime()));
-    mSink.reportLine(QString());
-    mSink.reportLine(SearchReport::totalsLine(mState.FolderCount, mState.FileCount));
-    mSink.reportLine(SearchReport::sizeCountLine(std::int64_t(mStore.rowCount())));
-    if (mState.WantCompressed)
-        mSink.reportLine(SearchReport::compressedCountLine(std::int64_t(mStore.secondListCount())));
-    mState.end();
-    mSink.finished(!mState.Running);
+    const bool finished = mProgress.stillRunning(mToken, mSink);
+    for (const QString& line : closingLines(finished, mProgress, mStore.rowCount(),
+                                            mStore.secondListCount(), mOptions.WantCompressed))
+        mSink.reportLine(line);
+    mSink.finished(!finished);
+}
+
+QStringList SearchRun::closingLines(bool finished, const RunProgress& progress, std::size_t rows,
+                                    std::size_t secondRows, bool wantCompressed) {
+    QStringList lines;
+    if (finished) lines.append(SearchReport::finishLine());
+    lines.append(SearchReport::endStamp(QDateTime::currentDateTime()));
+    lines.append(QString());
+    lines.append(
+        SearchReport::totalsLine(progress.FolderCount.value(), progress.FileCount.value()));
+    lines.append(SearchReport::sizeCountLine(std::int64_t(rows)));
+    if (wantCompressed) lines.append(SearchReport::compressedCountLine(std::int64_t(secondRows)));
+    return lines;
 }
 
 }  // namespace lumbrix

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QStringList>
+#include <cstddef>
+
+#include "CancelToken.h"
 #include "ResultStore.h"
-#include "RunState.h"
+#include "RunOptions.h"
+#include "RunProgress.h"
 #include "SearchSettings.h"
 #include "SearchSink.h"
 #include "SearchWalk.h"
@@ -11,7 +16,9 @@ namespace lumbrix {
 
 // One search: the whole computer volume by volume, or one folder. The caller runs search(), sorts
 // the lists as it likes, then finish() for the closing report lines; both run on the same thread,
-// which may be any thread but the GUI's. Cancel from anywhere with state().requestCancel().
+// which may be any thread but the GUI's. Cancel from anywhere with token().cancel(); a caller that
+// cannot wait for a blocked search abandons it through the token and closes the report itself with
+// closingLines().
 class SearchRun {
 public:
     // The run writes rows into `store` and tells `sink` everything; it owns neither.
@@ -25,18 +32,30 @@ public:
     // finished.
     void finish();
 
-    RunState& state() { return mState; }
-    const RunState& state() const { return mState; }
+    // The report's closing lines for a run that counted `progress` and listed `rows` and
+    // `secondRows` rows: the finish line when `finished`, the end stamp, a blank line, the totals
+    // line and the count lines (the compressed one only when `wantCompressed`).
+    static QStringList closingLines(bool finished, const RunProgress& progress, std::size_t rows,
+                                    std::size_t secondRows, bool wantCompressed);
+
+    const RunOptions& options() const { return mOptions; }
+    const RunProgress& progress() const { return mProgress; }
+    CancelToken& token() { return mToken; }
+    // Whether something was not searched: a folder that could not be read, in whole or in part,
+    // or a chosen folder whose volume could not be read.
+    bool incomplete() const { return mProgress.SearchErrors.value() > 0; }
 
 private:
-    void searchComputer();
-    void searchFolder();
+    void searchComputer(const std::string& name);
+    void searchFolder(const std::string& path);
     bool volumeWanted(VolumeType type, bool& reportSkip) const;
 
     const VolumeSource& mVolumes;
     ResultStore& mStore;
     SearchSink& mSink;
-    RunState mState;
+    RunOptions mOptions;
+    RunProgress mProgress;
+    CancelToken mToken;
     SearchWalk mWalk;
     SearchSettings mSettings;
 };

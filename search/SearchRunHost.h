@@ -2,10 +2,13 @@
 
 #include <QString>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
+#include "MountTable.h"
 #include "ResultStore.h"
 #include "SearchSettings.h"
+#include "VolumeSource.h"
 
 namespace lumbrix {
 
@@ -18,6 +21,11 @@ public:
 
     // The snapshot a run starts from: the selected target and the committed settings.
     virtual SearchSettings searchSettings() const = 0;
+    // The computer's volumes as a run starts: the mount table, read now. The run keeps it alive
+    // for as long as its thread needs it.
+    virtual std::shared_ptr<const VolumeSource> volumeSource() const {
+        return std::make_shared<MountTable>();
+    }
     // The store the run fills and both result lists show. The run empties it while no list reads
     // it.
     virtual ResultStore& resultStore() = 0;

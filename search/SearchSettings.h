@@ -2,18 +2,23 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 
 namespace lumbrix {
 
 // What a run searches and how, taken once when the run starts. A run that starts changes nothing
 // here.
 struct SearchSettings {
-    // Index of the chosen search target: 0 is the whole computer, any other value the folder
-    // `target`.
-    int targetIndex = 0;
-    // The chosen entry's text: "\\" + host name for the whole computer, else the folder's path
-    // bytes.
-    std::string target;
+    // The whole computer, every volume of it; `name` is what the report quotes: "\\" + host name.
+    struct Computer {
+        std::string name;
+    };
+    // One folder, by its path bytes.
+    struct Folder {
+        std::string path;
+    };
+
+    std::variant<Computer, Folder> target;
     bool wantCompressed = false;  // also fill the compressed-size list
     bool skipSmall = true;        // list only files above the limit
     int limitMegabytes = 2;       // the limit in MB (1 MB = 1,048,576 bytes); at least 1

@@ -8,43 +8,58 @@
 
 namespace lumbrix {
 
-SearchWalk::SearchWalk(RunState& state, ResultStore& store, SearchSink& sink)
-    : mState(state), mStore(store), mSink(sink), mReader(state) {}
+SearchWalk::SearchWalk(const RunOptions& options, RunProgress& progress, CancelToken& token,
+                       ResultStore& store, SearchSink& sink)
+    : mOptions(options),
+      mProgress(progress),
+      mToken(token),
+      mStore(store),
+      mSink(sink),
+      mReader(options, token) {}
 
 void SearchWalk::SearchFolder(std::string_view folder) {
     mStartPath.assign(folder);
     mPath = mStartPath;
+    mRealStart = mStartPath;
     // The walk's own thread counts as one worker.
-    if (mState.Workers > 1)
-        mPrefetcher = std::make_unique<FolderPrefetcher>(mState, unsigned(mState.Workers - 1));
+    if (mOptions.Workers > 1)
+        mPrefetcher =
+            std::make_unique<FolderPrefetcher>(mOptions, mToken, unsigned(mOptions.Workers - 1));
     if (!enterFolder(AT_FDCWD, 0, FolderPrefetcher::kNoJob)) {
         mPrefetcher.reset();
         return;
     }
 
     while (mDepth > 0) {
-        if (!mState.stillRunning(mSink)) break;
+        if (!mProgress.stillRunning(mToken, mSink)) break;
         Frame& frame = mFrames[mDepth - 1];
         if (frame.next == frame.listing.items.size()) {
-            if (!frame.listing.cancelled) mState.FileCount += frame.listing.filesAfter;
+            if (!frame.listing.cancelled) mProgress.FileCount.add(frame.listing.filesAfter);
             popFrame();
             continue;
         }
         const FolderListing::Item& item = frame.listing.items[frame.next++];
-        mState.FileCount += item.filesBefore;
+        mProgress.FileCount.add(item.filesBefore);
         if (!item.isFolder) {
-            ++mState.FileCount;
+            mProgress.FileCount.add(1);
+            const CancelToken::Inside inside(mToken);
+            if (!inside) break;
             const RowId row = AddSizeItem(mDepth - 1, item);
             bool inSecondList = false;
-            if (mState.WantCompressed &&
-                !(mState.SkipSmall && mStore.diskSize(row) <= mState.LimitBytes)) {
+            if (mOptions.WantCompressed &&
+                !(mOptions.SkipSmall && mStore.diskSize(row) <= mOptions.LimitBytes)) {
                 AddCompressedItem(row);
                 inSecondList = true;
             }
             mSink.rowAdded(row, inSecondList);
             continue;
         }
-        ++mState.FolderCount;
+        mProgress.FolderCount.add(1);
+        if (item.isMountPoint) {
+            // Another mount: counted as a folder, never touched.
+            if (--frame.foldersLeft == 0) closeFrameFd(frame);
+            continue;
+        }
         const std::size_t level = mDepth - 1;
         const std::uint32_t nameOffset = item.nameOffset;
         const std::uint64_t job =
@@ -69,18 +84,21 @@ void SearchWalk::SearchFolder(std::string_view folder) {
 // `parentFd` is AT_FDCWD for the starting folder, opened by path.
 bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job) {
     mSink.folderEntered(mPath);
-    mState.stillRunning(mSink);
+    mProgress.stillRunning(mToken, mSink);
     const bool isStart = parentFd == AT_FDCWD;
     if (!(mPrefetcher && job != FolderPrefetcher::kNoJob && mPrefetcher->take(job, mEntering)))
         openHere(parentFd, nameOffset);
     FileDescriptor owned(mEntering.fd.release());
     const FileSystem::FolderIdentity identity = mEntering.identity;
     if (mEntering.error != 0) {
-        mSink.reportLine(SearchReport::searchErrorLine(mPath));
+        searchError();
         return false;
     }
-    if (!mState.Running) return false;
-    if (isStart && mPrefetcher) mPrefetcher->startFrom(identity);
+    if (!mProgress.Running) return false;
+    if (isStart) {
+        if (!FileSystem::folderPath(owned.get(), mRealStart)) mRealStart = mStartPath;
+        if (mPrefetcher) mPrefetcher->startFrom(identity);
+    }
     // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
     // that is its own ancestor would make the walk go round for ever.
     if (!isStart && (isOtherMount(mFrames[0].identity, identity) || isAncestor(identity)))
@@ -91,15 +109,33 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     if (mEntering.listed)
         std::swap(frame.listing, mEntering.listing);
     else
-        mReader.read(frame.fd.get(), frame.listing);
+        mReader.read(frame.fd.get(), frame.listing, realPath());
     frame.foldersLeft = frame.listing.folderItems;
-    if (frame.listing.listError != 0 || frame.listing.metadataRefused)
-        mSink.reportLine(SearchReport::searchErrorLine(mPath));
+    if (frame.listing.listError != 0 || frame.listing.metadataRefused) searchError();
     if (frame.foldersLeft == 0)
         closeFrameFd(frame);
     else if (mPrefetcher && !frame.listing.cancelled)
-        frame.firstJob = mPrefetcher->prefetchSubfolders(frame.fd.get(), frame.listing);
+        frame.firstJob = mPrefetcher->prefetchSubfolders(frame.fd.get(), frame.listing, realPath());
     return true;
+}
+
+void SearchWalk::searchError() {
+    mProgress.SearchErrors.add(1);
+    mSink.reportLine(SearchReport::searchErrorLine(mPath));
+}
+
+// The path of the folder being handled as the kernel resolves it: the path shown, with the
+// starting folder's part replaced by its resolved form when the two differ.
+std::string_view SearchWalk::realPath() {
+    if (mRealStart == mStartPath) return mPath;
+    std::string_view below = std::string_view(mPath).substr(mStartPath.size());
+    if (below.starts_with('/')) below.remove_prefix(1);
+    mRealScratch = mRealStart;
+    if (!below.empty()) {
+        if (mRealScratch.back() != '/') mRealScratch += '/';
+        mRealScratch += below;
+    }
+    return mRealScratch;
 }
 
 // Opens the folder being entered on the walk's thread, leaving it unread. A negative `parentFd`

@@ -6,13 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "CancelToken.h"
 #include "FileDescriptor.h"
 #include "FileSystem.h"
 #include "FolderListing.h"
 #include "FolderPrefetcher.h"
 #include "FolderReader.h"
 #include "ResultStore.h"
-#include "RunState.h"
+#include "RunOptions.h"
+#include "RunProgress.h"
 #include "SearchSink.h"
 
 namespace lumbrix {
@@ -21,21 +23,27 @@ namespace lumbrix {
 // every file the run's filter lets through. It keeps its own stack instead of recursing, so depth
 // is limited by memory only, and it reaches every folder relative to its parent's open descriptor,
 // so no path length limit applies. It never follows a symbolic link, never leaves the mount it
-// started on, and never enters a folder that is one of its own ancestors.
+// started on, and never enters a folder that is one of its own ancestors. A folder whose path is a
+// mount point of the run's mount table is passed over without any call on it; a mount made during
+// the run is still caught by its mount ID once opened.
 //
 // At most kMaxOpenFolders descriptors are held at once: a folder's descriptor is closed as soon as
 // it has no subfolder left to open, and beyond the budget the shallowest ones are closed and
 // reopened (and checked to be the same folder) when needed again. Every descriptor is closed when
 // the walk returns, cancelled or not.
 //
-// With more than one worker in the run's state, a FolderPrefetcher reads subfolders ahead on other
-// threads; the walk takes their listings when it reaches them and reports exactly what it would
-// have reported reading them itself, in the same order.
+// Every write to the store is made between the token's enter() and leave(): an abandoned walk
+// stops at its next row.
+//
+// With more than one worker in the run's options, a FolderPrefetcher reads subfolders ahead on
+// other threads; the walk takes their listings when it reaches them and reports exactly what it
+// would have reported reading them itself, in the same order.
 class SearchWalk {
 public:
     static constexpr std::size_t kMaxOpenFolders = 128;
 
-    SearchWalk(RunState& state, ResultStore& store, SearchSink& sink);
+    SearchWalk(const RunOptions& options, RunProgress& progress, CancelToken& token,
+               ResultStore& store, SearchSink& sink);
 
     // Walks `folder`, a path without a trailing "/" (the root is "/"). A folder that cannot be
     // listed adds a search-error line; the walk goes on with the next one.
@@ -63,6 +71,8 @@ private:
     };
 
     bool enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job);
+    void searchError();
+    std::string_view realPath();
     void openHere(int parentFd, std::uint32_t nameOffset);
     bool isAncestor(const FileSystem::FolderIdentity& identity) const;
     void pushFrame(int fd, const FileSystem::FolderIdentity& identity, std::uint32_t nameOffset);
@@ -77,7 +87,9 @@ private:
     // Puts the row just added into the compressed-size list as well.
     void AddCompressedItem(RowId row);
 
-    RunState& mState;
+    const RunOptions& mOptions;
+    RunProgress& mProgress;
+    CancelToken& mToken;
     ResultStore& mStore;
     SearchSink& mSink;
     FolderReader mReader;
@@ -89,6 +101,11 @@ private:
     std::size_t mOpenFolders = 0;
     std::string mPath;       // the path of the folder being handled
     std::string mStartPath;  // the folder the walk started from
+    // The starting folder's path as the kernel resolves it (links followed, "." and ".." gone):
+    // mount points are looked up by that. mRealScratch holds the path of a folder below it when
+    // the two differ.
+    std::string mRealStart;
+    std::string mRealScratch;
 };
 
 }  // namespace lumbrix

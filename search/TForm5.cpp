@@ -10,14 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QThread>
-#include <exception>
 
 #include "FindAnimation.h"
-#include "MountTable.h"
-#include "ResultOrder.h"
-#include "SearchReport.h"
-#include "SearchRun.h"
 #include "SearchRunHost.h"
 #include "UiFont.h"
 
@@ -30,14 +24,12 @@ const QString kOkCaption = QStringLiteral("&OK");
 const QString kFinishedStatus = QStringLiteral("検索終了");
 const QString kCancelledStatus = QStringLiteral("検索は中断されました");
 
-// Twenty looks a second keep the folder name and the report lively; each look takes what piled up
-// since the last one, so the walk never waits for the screen.
-constexpr int kBatchMilliseconds = 50;
-
 }  // namespace
 
 TForm5::TForm5(SearchRunHost& host, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mHost(host) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      mHost(host),
+      mJob(host.resultStore()) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Lumbrix"));
     setFont(UiFont::gothic(12));
@@ -86,15 +78,22 @@ TForm5::TForm5(SearchRunHost& host, QWidget* parent)
     ButtonOKCan->setDefault(true);
     connect(ButtonOKCan, &QPushButton::clicked, this, &TForm5::ButtonOKCanClick);
 
-    mBatchTimer.setInterval(kBatchMilliseconds);
-    connect(&mBatchTimer, &QTimer::timeout, this, &TForm5::deliverBatch);
+    connect(&mJob, &SearchJob::folderEntered, MemoPath, &QPlainTextEdit::setPlainText);
+    connect(&mJob, &SearchJob::reportLine, this,
+            [this](const QString& line) { mHost.appendReportLine(line); });
+    connect(&mJob, &SearchJob::rowsArrived, this, [this](std::size_t rows, std::size_t secondRows) {
+        mHost.rowsArrived(rows, secondRows);
+    });
+    connect(&mJob, &SearchJob::listsReady, this, &TForm5::showLists);
+    connect(&mJob, &SearchJob::ended, this, &TForm5::runEnded);
 }
 
-TForm5::~TForm5() {
-    if (mWorker) {
-        mRun->state().requestCancel();
-        mWorker->wait();
-    }
+// A run still under way is left to end by itself: closing the program never waits for it.
+TForm5::~TForm5() = default;
+
+bool TForm5::Running() const {
+    return mJob.state() != SearchJob::State::Cancelling &&
+           mJob.state() != SearchJob::State::Cancelled;
 }
 
 void TForm5::showEvent(QShowEvent* event) {
@@ -111,7 +110,7 @@ void TForm5::showEvent(QShowEvent* event) {
 }
 
 void TForm5::FormActivate() {
-    if (mWorker) return;
+    if (mJob.underWay()) return;
     const SearchSettings settings = mHost.searchSettings();
     LabelStatus->setText(QStringLiteral("Lumbrix: Ready..."));
     ButtonOKCan->setText(kCancelCaption);
@@ -120,82 +119,41 @@ void TForm5::FormActivate() {
     repaint();
     Animate1->start();
     mHost.prepareLists();
-    // The lists look at the store from the first batch on; empty it here, before any batch.
+    // The lists look at the store from the first batch on; empty it here, before any batch. A run
+    // left behind earlier can no longer touch it.
     mHost.resultStore().clear();
     LabelStatus->setText(QStringLiteral("Lumbrix: Running..."));
-
-    mVolumes = std::make_unique<MountTable>();
-    mRun = std::make_unique<SearchRun>(*mVolumes, mHost.resultStore(), mSink);
-    mWorker = QThread::create([this, settings] {
-        try {
-            mRun->search(settings);
-            // Sorting a million rows takes longer than the GUI may wait; the worker does it here.
-            const ResultStore& store = mHost.resultStore();
-            mSizeOrder = ResultOrder::bySizeLargestFirst(store, ResultOrder::sizeListRows(store));
-            mSecondOrder =
-                ResultOrder::byDiskSizeLargestFirst(store, ResultOrder::secondListRows(store));
-        } catch (const std::exception& error) {
-            const QString message = QString::fromLocal8Bit(error.what());
-            QMetaObject::invokeMethod(this, [this, message] { searchEnded(true, message); });
-            return;
-        }
-        QMetaObject::invokeMethod(this, [this] { searchEnded(false, QString()); });
-    });
-    mWorker->start();
-    mBatchTimer.start();
-
     ButtonOKCan->setEnabled(true);
     ButtonOKCan->setFocus();
+    mJob.start(settings, mHost.volumeSource());
     repaint();
 }
 
-void TForm5::deliverBatch() {
-    QueuedSearchSink::Batch batch = mSink.take();
-    if (batch.folderChanged) MemoPath->setPlainText(SearchReport::displayText(batch.folder));
-    for (const QString& line : batch.lines) mHost.appendReportLine(line);
-    const ResultStore& store = mHost.resultStore();
-    mHost.rowsArrived(store.rowCount(), store.secondListCount());
-}
-
-void TForm5::searchEnded(bool failed, const QString& failure) {
-    mWorker->wait();
-    delete mWorker;
-    mWorker = nullptr;
-    mBatchTimer.stop();
-    deliverBatch();
-    const ResultStore& store = mHost.resultStore();
-    if (failed) {
-        // The run cannot finish its report; leave the lists drawable and the dialog closable.
-        mHost.sortAndShowLists(ResultOrder::sizeListRows(store),
-                               ResultOrder::secondListRows(store));
-        Animate1->stop();
-        QApplication::restoreOverrideCursor();
-        ButtonOKCan->setText(kOkCaption);
-        ButtonOKCan->setEnabled(true);
-        QMessageBox::critical(this, QStringLiteral("Vintor Lumbrix - G"), failure);
-        return;
-    }
+void TForm5::showLists(std::vector<RowId> sizeList, std::vector<RowId> secondList) {
     ButtonOKCan->setEnabled(true);
     ButtonOKCan->setFocus();
-    mHost.sortAndShowLists(std::move(mSizeOrder), std::move(mSecondOrder));
+    mHost.sortAndShowLists(std::move(sizeList), std::move(secondList));
     Animate1->stop();
     QApplication::restoreOverrideCursor();
-    mRun->finish();
-    if (mRun->state().Running) {
+}
+
+void TForm5::runEnded() {
+    if (mJob.state() == SearchJob::State::Done) {
         LabelStatus->setText(QStringLiteral("Lumbrix: Done!"));
         mHost.setStatusText(kFinishedStatus);
     } else {
         LabelStatus->setText(QStringLiteral("Lumbrix: Cancel"));
         mHost.setStatusText(kCancelledStatus);
     }
-    deliverBatch();
     MemoPath->clear();
     ButtonOKCan->setText(kOkCaption);
+    if (mJob.state() == SearchJob::State::Failed)
+        QMessageBox::critical(this, QStringLiteral("Vintor Lumbrix - G"), mJob.failure());
 }
 
 void TForm5::ButtonOKCanClick() {
     if (ButtonOKCan->text() == kCancelCaption) {
-        if (mRun) mRun->state().requestCancel();
+        mJob.cancel();
         ButtonOKCan->setEnabled(false);
         LabelStatus->setText(QStringLiteral("Lumbrix: Cancel"));
         mHost.setStatusText(kCancelledStatus);

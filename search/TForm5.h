@@ -1,31 +1,24 @@
 #pragma once
 
 #include <QDialog>
-#include <QTimer>
-#include <memory>
-#include <vector>
+#include <cstdint>
 
-#include "QueuedSearchSink.h"
+#include "SearchJob.h"
 
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QThread;
 
 namespace lumbrix {
 
 class FindAnimation;
-class MountTable;
-class SearchRun;
 class SearchRunHost;
 
-// The progress dialog, and the search run it carries out each time it is shown. The walk runs on a
-// worker thread; the dialog stays live, shows the folder being entered, feeds the rows into the
-// (suspended) result lists and the lines into the report as they come, and turns its one button
-// from
-// "&Cancel" into "&OK" when the run is over. Enter and Esc press that button; there is no close
-// box.
+// The progress dialog: each time it is shown it starts a search run (a SearchJob) and shows it:
+// the folder being entered, the rows and report lines as they come, and its one button, "&Cancel"
+// while the run is under way and "&OK" once it has ended. Enter and Esc press that button; there is
+// no close box. A Cancel always ends the run within a second, wherever its thread is.
 class TForm5 : public QDialog {
     Q_OBJECT
 public:
@@ -40,8 +33,13 @@ public:
     QPlainTextEdit* MemoPath;
     QPushButton* ButtonOKCan;
 
-    // True while a walk is under way on the worker thread.
-    bool searching() const { return mWorker != nullptr; }
+    // The run's state under the names the program's description gives it.
+    bool Running() const;
+    std::int64_t FileCount() const { return mJob.fileCount(); }
+    std::int64_t FolderCount() const { return mJob.folderCount(); }
+
+    // True while a run is under way.
+    bool searching() const { return mJob.underWay(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,17 +49,11 @@ protected:
 private:
     void FormActivate();
     void ButtonOKCanClick();
-    void deliverBatch();
-    void searchEnded(bool failed, const QString& failure);
+    void showLists(std::vector<RowId> sizeList, std::vector<RowId> secondList);
+    void runEnded();
 
     SearchRunHost& mHost;
-    QueuedSearchSink mSink;
-    std::unique_ptr<MountTable> mVolumes;
-    std::unique_ptr<SearchRun> mRun;
-    QThread* mWorker = nullptr;
-    QTimer mBatchTimer;
-    std::vector<RowId> mSizeOrder;  // the lists' end-of-run order, worked out by the worker
-    std::vector<RowId> mSecondOrder;
+    SearchJob mJob;
 };
 
 }  // namespace lumbrix

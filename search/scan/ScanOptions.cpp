@@ -16,12 +16,18 @@ const char* ScanOptions::usage() {
            "after the search report. --all lists every file; --compressed adds the list of sizes "
            "on\n"
            "disk; --removable, --network and --cdrom add those volumes to a --computer search.\n"
-           "--workers N walks with N threads (default: one per hardware thread).\n"
+           "--workers N walks with N threads, 1 to 256 (default: one per hardware thread).\n"
            "--save FILE also saves the results as a results file; --compare FILE compares them "
            "with\n"
            "an earlier results file (growth column, report lines); --csv prints the size list "
            "(with\n"
-           "--compressed the compressed-size list) as CSV instead.\n";
+           "--compressed the compressed-size list) as CSV instead.\n"
+           "Ctrl+C stops the search and prints what it found so far; a second Ctrl+C ends at "
+           "once.\n"
+           "Exit status: 0 when every folder was searched, 1 when some folder could not be\n"
+           "searched (the report names it; the lists are still printed in full) or a results\n"
+           "file or CSV could not be written, 2 for bad arguments or a --compare file that\n"
+           "cannot be used, 130 when stopped with Ctrl+C.\n";
 }
 
 std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& arguments,
@@ -65,8 +71,10 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
             int workers = 0;
             const auto [end, failure] =
                 std::from_chars(text.data(), text.data() + text.size(), workers);
-            if (failure != std::errc() || end != text.data() + text.size() || workers < 1) {
-                error = "--workers needs a number of threads of 1 or more, not \"" + text + '"';
+            if (failure != std::errc() || end != text.data() + text.size() || workers < 1 ||
+                workers > kMaxWorkers) {
+                error = "--workers needs a number of threads from 1 to " +
+                        std::to_string(kMaxWorkers) + ", not \"" + text + '"';
                 return std::nullopt;
             }
             settings.workers = workers;
@@ -119,8 +127,10 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
         error = "the folder is an empty text";
         return std::nullopt;
     }
-    settings.targetIndex = computer ? 0 : 1;
-    settings.target = computer ? "\\\\" + computerName : absoluteFolder(*folder, currentFolder);
+    if (computer)
+        settings.target = SearchSettings::Computer{"\\\\" + computerName};
+    else
+        settings.target = SearchSettings::Folder{absoluteFolder(*folder, currentFolder)};
     return options;
 }
 

@@ -15,6 +15,10 @@ namespace lumbrix {
 // them.
 class ScanOptions {
 public:
+    // More walking threads than this gain nothing on any disk and could exhaust the system's
+    // threads; such a count is refused.
+    static constexpr int kMaxWorkers = 256;
+
     // Parses `arguments` (without the program name). nullopt when they are not usable; `error` then
     // says why in one line. `computerName` and `currentFolder` are what --computer and a relative
     // FOLDER are made from.

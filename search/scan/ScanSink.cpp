@@ -10,7 +10,8 @@ constexpr std::size_t kShownPathBytes = 60;
 }  // namespace
 
 void ScanSink::folderEntered(std::string_view path) {
-    if (!mProgress || !mState) return;
+    const std::lock_guard lock(mMutex);
+    if (!mTerminal || !mProgress) return;
     const auto now = std::chrono::steady_clock::now();
     if (now < mNextDraw) return;
     mNextDraw = now + kRedrawInterval;
@@ -19,19 +20,29 @@ void ScanSink::folderEntered(std::string_view path) {
                                                     : path);
     for (char& c : shown)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    std::fprintf(mProgress, "\r\x1b[K%lld folders, %lld files  %s%s",
-                 static_cast<long long>(mState->FolderCount),
-                 static_cast<long long>(mState->FileCount),
+    std::fprintf(mTerminal, "\r\x1b[K%lld folders, %lld files  %s%s",
+                 static_cast<long long>(mProgress->FolderCount.value()),
+                 static_cast<long long>(mProgress->FileCount.value()),
                  path.size() > kShownPathBytes ? "..." : "", shown.c_str());
-    std::fflush(mProgress);
+    std::fflush(mTerminal);
 }
 
-void ScanSink::reportLine(const QString& line) { mReport.append(line); }
+void ScanSink::reportLine(const QString& line) {
+    const std::lock_guard lock(mMutex);
+    mReport.append(line);
+}
 
 void ScanSink::finished(bool) {
-    if (!mProgress) return;
-    std::fputs("\r\x1b[K", mProgress);
-    std::fflush(mProgress);
+    const std::lock_guard lock(mMutex);
+    if (!mTerminal) return;
+    std::fputs("\r\x1b[K", mTerminal);
+    std::fflush(mTerminal);
+    mTerminal = nullptr;
+}
+
+QStringList ScanSink::report() const {
+    const std::lock_guard lock(mMutex);
+    return mReport;
 }
 
 }  // namespace lumbrix

@@ -3,32 +3,37 @@
 #include <QStringList>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 
-#include "RunState.h"
+#include "RunProgress.h"
 #include "SearchSink.h"
 
 namespace lumbrix {
 
 // The scanner's end of a search: keeps the report lines for printing at the end and, when
-// `progress` is a terminal, redraws one line of progress (counts and the folder being entered) at
-// most ten times a second, so that drawing never costs the walk noticeable time.
+// `terminal` is given, redraws one line of progress (counts and the folder being entered) at most
+// ten times a second, so that drawing never costs the walk noticeable time. The search calls it
+// from its own thread while the scanner's main thread may take the report so far (after a Ctrl+C),
+// so every call takes a short lock; once finished() the progress line is gone for good.
 class ScanSink : public SearchSink {
 public:
-    // `progress` is null when no progress is to be shown; the sink does not own it.
-    explicit ScanSink(std::FILE* progress) : mProgress(progress) {}
+    // `terminal` is null when no progress is to be shown; the sink does not own it.
+    explicit ScanSink(std::FILE* terminal) : mTerminal(terminal) {}
     // The run whose counters the progress line shows.
-    void watch(const RunState& state) { mState = &state; }
+    void watch(const RunProgress& progress) { mProgress = &progress; }
 
     void folderEntered(std::string_view path) override;
     void reportLine(const QString& line) override;
     void rowAdded(RowId, bool) override {}
     void finished(bool cancelled) override;
 
-    const QStringList& report() const { return mReport; }
+    // The report lines so far.
+    QStringList report() const;
 
 private:
-    const RunState* mState = nullptr;
-    std::FILE* mProgress;
+    mutable std::mutex mMutex;
+    const RunProgress* mProgress = nullptr;
+    std::FILE* mTerminal;
     QStringList mReport;
     std::chrono::steady_clock::time_point mNextDraw{};
 };

@@ -1,11 +1,22 @@
 // lumbrix-scan: the search engine without a window, for scripts, servers and benchmarks.
+//
+// The search runs on a thread of its own and the main thread only waits for its end or for Ctrl+C,
+// so that Ctrl+C is answered at once even while the search is blocked in the kernel (on a network
+// mount whose server stopped answering, say): the report so far is printed with its cancellation
+// line and totals, and a search still blocked is left behind. A second Ctrl+C ends the scanner at
+// once.
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "Computer.h"
@@ -14,19 +25,28 @@
 #include "ScanOptions.h"
 #include "ScanResults.h"
 #include "ScanSink.h"
-#include "SearchRun.h"
+#include "SearchReport.h"
+#include "SearchWorker.h"
 
 namespace {
 
-lumbrix::RunState* gInterruptible = nullptr;
-
-// Ctrl+C stops the run as the Cancel button would: the report still gets its closing lines.
-void onInterrupt(int) {
-    if (gInterruptible) gInterruptible->requestCancel();
-}
-
+constexpr int kExitIncomplete = 1;
 constexpr int kExitBadArguments = 2;
 constexpr int kExitCancelled = 130;
+
+// How long a cancelled search gets to stop by itself, so that its report ends as it always does; a
+// search blocked in the kernel is left behind after that.
+constexpr std::chrono::milliseconds kCancelGrace{300};
+
+// Waits for the search's end or a Ctrl+C, both delivered to this thread alone as signals (the
+// search's thread sends SIGUSR1 as it ends). true for a Ctrl+C.
+bool waitForEndOrInterrupt(const lumbrix::SearchWorker& worker, const sigset_t& waited) {
+    while (!worker.ended()) {
+        int signal = 0;
+        if (sigwait(&waited, &signal) == 0 && signal == SIGINT) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -46,25 +66,62 @@ int main(int argc, char** argv) {
         std::fputs(ScanOptions::usage(), stdout);
         return 0;
     }
-
+    const bool wantCompressed = options->settings.wantCompressed;
     ScanResults results(*options, stdout, stderr);
     if (!results.begin()) return kExitBadArguments;
-    const MountTable volumes;
+
+    // Blocked before any thread starts, so that every thread inherits the mask and only sigwait
+    // takes these signals.
+    sigset_t waited;
+    sigemptyset(&waited);
+    sigaddset(&waited, SIGINT);
+    sigaddset(&waited, SIGUSR1);
+    pthread_sigmask(SIG_BLOCK, &waited, nullptr);
+
     ResultStore store;
-    ScanSink sink(::isatty(STDERR_FILENO) ? stderr : nullptr);
-    SearchRun run(volumes, store, sink);
-    sink.watch(run.state());
+    const auto sink = std::make_shared<ScanSink>(::isatty(STDERR_FILENO) ? stderr : nullptr);
+    SearchWorker worker(std::make_shared<MountTable>(), store, sink);
+    sink->watch(worker.progress());
+    const pthread_t mainThread = pthread_self();
+    worker.start(options->settings, [mainThread] { pthread_kill(mainThread, SIGUSR1); });
 
-    gInterruptible = &run.state();
-    struct sigaction action = {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    if (waitForEndOrInterrupt(worker, waited)) {
+        std::signal(SIGINT, SIG_DFL);
+        sigset_t interrupt;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+        worker.cancel();
+        if (!worker.waitEnded(kCancelGrace)) worker.abandon();
+    }
 
-    run.search(options->settings);
-    run.finish();
-    const bool written = results.finish(sink.report(), store);
+    QStringList report;
+    int status = 0;
+    if (!worker.join()) {
+        report = sink->report();
+        report.append(SearchReport::cancelLine());
+        report += SearchRun::closingLines(false, worker.progress(), store.rowCount(),
+                                          store.secondListCount(), wantCompressed);
+        sink->finished(true);
+        status = kExitCancelled;
+    } else if (worker.failed()) {
+        report = sink->report();
+        report += SearchRun::closingLines(false, worker.progress(), store.rowCount(),
+                                          store.secondListCount(), wantCompressed);
+        sink->finished(false);
+        std::fprintf(stderr, "lumbrix-scan: the search stopped: %s\n",
+                     worker.failure().toLocal8Bit().constData());
+        status = kExitIncomplete;
+    } else {
+        SearchRun& run = worker.run();
+        run.finish();
+        report = sink->report();
+        status = !run.progress().Running ? kExitCancelled : run.incomplete() ? kExitIncomplete : 0;
+    }
+    if (!results.finish(report, store) && status == 0) status = kExitIncomplete;
     std::fflush(stdout);
-    if (!written) return 1;
-    return run.state().Running ? 0 : kExitCancelled;
+    // A search left behind may stay in the kernel for long: end without waiting for it or
+    // cleaning up after it.
+    if (worker.abandoned()) std::_Exit(status);
+    return status;
 }

@@ -11,10 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "CancelToken.h"
 #include "ChildProcess.h"
 #include "FolderPrefetcher.h"
 #include "ResultStore.h"
-#include "RunState.h"
+#include "RunOptions.h"
+#include "RunProgress.h"
 #include "SearchReport.h"
 #include "SearchSink.h"
 #include "SearchWalk.h"
@@ -100,20 +102,21 @@ struct Walk {
 // The walk's whole account of `folder` as text: every sink event, the store row by row with both
 // lists, the counters, and how many descriptors it left open.
 std::string record(const std::string& folder, const Walk& walk, int workers) {
-    RunState state;
-    state.start();
-    state.WantCompressed = true;
-    state.SkipSmall = walk.skipSmall;
-    state.LimitBytes = kMB;
-    state.Workers = workers;
+    RunOptions options;
+    options.WantCompressed = true;
+    options.SkipSmall = walk.skipSmall;
+    options.LimitBytes = kMB;
+    options.Workers = workers;
+    RunProgress progress;
+    CancelToken token;
     ResultStore store;
     EventLog log;
     int entered = 0;
     log.onEnter = [&] {
-        if (++entered == walk.cancelAtFolder) state.requestCancel();
+        if (++entered == walk.cancelAtFolder) token.cancel();
     };
     const int before = openDescriptorCount();
-    SearchWalk(state, store, log).SearchFolder(folder);
+    SearchWalk(options, progress, token, store, log).SearchFolder(folder);
     std::string text = log.text;
     for (RowId row = 0; row < store.rowCount(); ++row)
         text += "store " + std::string(store.name(row)) + ' ' + std::to_string(store.size(row)) +
@@ -121,9 +124,10 @@ std::string record(const std::string& folder, const Walk& walk, int workers) {
                 store.folderPath(store.folder(row)) + '\n';
     for (std::size_t i = 0; i < store.secondListCount(); ++i)
         text += "second " + std::to_string(store.secondListRow(i)) + '\n';
-    text += "files " + std::to_string(state.FileCount) + " folders " +
-            std::to_string(state.FolderCount) + " running " + std::to_string(state.Running) +
-            " descriptors left " + std::to_string(openDescriptorCount() - before) + '\n';
+    text += "files " + std::to_string(progress.FileCount.value()) + " folders " +
+            std::to_string(progress.FolderCount.value()) + " running " +
+            std::to_string(progress.Running) + " descriptors left " +
+            std::to_string(openDescriptorCount() - before) + '\n';
     return text;
 }
 
@@ -186,11 +190,12 @@ TEST(ParallelWalk, ReadingAheadKeepsFewFoldersOpen) {
     TestTree tree;
     constexpr int kEach = 2 * int(FolderPrefetcher::kReadAhead) + 100;
     buildWideTree(tree, kEach);
-    RunState state;
-    state.start();
-    state.SkipSmall = true;
-    state.LimitBytes = kMB;
-    state.Workers = 4;
+    RunOptions options;
+    options.SkipSmall = true;
+    options.LimitBytes = kMB;
+    options.Workers = 4;
+    RunProgress progress;
+    CancelToken token;
     ResultStore store;
     EventLog log;
     const int before = openDescriptorCount();
@@ -200,7 +205,7 @@ TEST(ParallelWalk, ReadingAheadKeepsFewFoldersOpen) {
         if (++entered == 2) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         most = std::max(most, openDescriptorCount());
     };
-    SearchWalk(state, store, log).SearchFolder(tree / "wide");
+    SearchWalk(options, progress, token, store, log).SearchFolder(tree / "wide");
 
     EXPECT_EQ(store.rowCount(), RowId(2 * kEach));
     // The walk's own folders (three levels deep here), the one it is opening, and the window.

@@ -28,8 +28,7 @@ RowTexts texts(const ResultStore& store, const std::vector<RowId>& rows) {
 ResultsFacts sampleFacts() {
     ResultsFacts facts;
     facts.computer = "pc\t01\\";
-    facts.settings.targetIndex = 1;
-    facts.settings.target = "/srv/\xff data";
+    facts.settings.target = SearchSettings::Folder{"/srv/\xff data"};
     facts.settings.limitMegabytes = 7;
     facts.settings.skipSmall = false;
     facts.settings.wantCompressed = true;
@@ -102,8 +101,8 @@ TEST_F(ResultsFileTest, RoundTripKeepsEveryByteOfBothListsAndTheFacts) {
     EXPECT_EQ(contents.report, report);
     const ResultsFacts expected = sampleFacts();
     EXPECT_EQ(contents.facts.computer, expected.computer);
-    EXPECT_EQ(contents.facts.settings.target, expected.settings.target);
-    EXPECT_EQ(contents.facts.settings.targetIndex, 1);
+    EXPECT_EQ(std::get<SearchSettings::Folder>(contents.facts.settings.target).path,
+              std::get<SearchSettings::Folder>(expected.settings.target).path);
     EXPECT_EQ(contents.facts.settings.limitMegabytes, 7);
     EXPECT_FALSE(contents.facts.settings.skipSmall);
     EXPECT_TRUE(contents.facts.settings.wantCompressed && contents.facts.settings.searchNetwork);
@@ -211,7 +210,7 @@ TEST(ResultsFileRead, LocationsComeBackExactlyWhateverTheirShape) {
     bool ok = false;
     const ResultsFile::Error error = readText(text, store, contents, ok);
     ASSERT_TRUE(ok) << error.message().toStdString();
-    EXPECT_EQ(contents.facts.settings.target, "\\\\pc");
+    EXPECT_EQ(std::get<SearchSettings::Computer>(contents.facts.settings.target).name, "\\\\pc");
     ASSERT_EQ(contents.sizeList.size(), locations.size());
     for (std::size_t i = 0; i < locations.size(); ++i)
         EXPECT_EQ(store.folderPath(store.folder(contents.sizeList[i])), locations[i]);

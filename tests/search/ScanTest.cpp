@@ -23,8 +23,7 @@ TEST(ScanOptions, ArgumentsBecomeTheRunsSettings) {
     const auto computer =
         parse({"--computer", "--removable", "--network", "--cdrom", "--compressed"});
     ASSERT_TRUE(computer);
-    EXPECT_EQ(computer->settings.targetIndex, 0);
-    EXPECT_EQ(computer->settings.target, "\\\\PC01");
+    EXPECT_EQ(std::get<SearchSettings::Computer>(computer->settings.target).name, "\\\\PC01");
     EXPECT_TRUE(computer->settings.searchRemovable && computer->settings.searchNetwork &&
                 computer->settings.searchCdRom && computer->settings.wantCompressed);
     EXPECT_TRUE(computer->settings.skipSmall);
@@ -34,8 +33,7 @@ TEST(ScanOptions, ArgumentsBecomeTheRunsSettings) {
 
     const auto folder = parse({"--all", "--limit", "7", "--workers=3", "music/"});
     ASSERT_TRUE(folder);
-    EXPECT_EQ(folder->settings.targetIndex, 1);
-    EXPECT_EQ(folder->settings.target, "/home/me/music");
+    EXPECT_EQ(std::get<SearchSettings::Folder>(folder->settings.target).path, "/home/me/music");
     EXPECT_FALSE(folder->settings.skipSmall);
     EXPECT_EQ(folder->settings.limitMegabytes, 7);
     EXPECT_EQ(folder->settings.workers, 3);
@@ -65,7 +63,8 @@ TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
                                                {"--workers"},
                                                {"--workers", "0", "/x"},
                                                {"--workers=2x", "/x"},
-                                               {"--workers=-1", "/x"}}) {
+                                               {"--workers=-1", "/x"},
+                                               {"--workers", "257", "/x"}}) {
         std::string error;
         EXPECT_FALSE(parse(arguments, &error));
         EXPECT_FALSE(error.empty());
@@ -162,6 +161,26 @@ TEST(ScanCommand, SavesComparesWithAnEarlierRunAndWritesCsv) {
     EXPECT_EQ(status, 2);
     EXPECT_THAT(out, ::testing::HasSubstr("earlier.lumbrix"));
     EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("検索開始")));
+}
+
+// Like find and du: 1 when some folder could not be searched, the report and lists still printed.
+TEST(ScanCommand, ExitStatusTellsWhetherEverythingWasRead) {
+    TestTree tree;
+    tree.file("a-file", 10);
+    tree.sparse("sub/big", 3 << 20);
+    for (const auto& [arguments, expected] :
+         std::vector<std::pair<std::string, int>>{{tree.path(), 0},
+                                                  {tree / "no-such-folder", 1},
+                                                  {tree / "a-file", 1},
+                                                  {"--workers 100000 " + tree.path(), 2},
+                                                  {"--bogus", 2}}) {
+        int status = -1;
+        const std::string out = runScanner(arguments, status);
+        EXPECT_EQ(status, expected) << arguments << '\n' << out;
+        if (expected < 2) {
+            EXPECT_THAT(out, ::testing::HasSubstr("ﾌｧｲﾙを抽出しました")) << arguments;
+        }
+    }
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ struct SearchHarness {
 
     static SearchSettings folderSettings(const std::string& folder, int limitMegabytes = 1) {
         SearchSettings settings;
-        settings.targetIndex = 1;
-        settings.target = folder;
+        settings.target = SearchSettings::Folder{folder};
         settings.limitMegabytes = limitMegabytes;
         return settings;
     }

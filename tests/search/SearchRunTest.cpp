@@ -43,8 +43,7 @@ TEST(SearchRun, WholeComputerReportsEveryVolumeByItsType) {
     search.volumes.add(tree / "ram", VolumeInfo{"tmpfs", VolumeType::RamDisk});
     search.volumes.add(tree / "gone", VolumeInfo{"ext4", VolumeType::Fixed});
     SearchSettings settings;
-    settings.targetIndex = 0;
-    settings.target = "\\\\PC01";
+    settings.target = SearchSettings::Computer{"\\\\PC01"};
     settings.wantCompressed = true;
     settings.searchNetwork = true;
     search.search(settings);
@@ -77,10 +76,10 @@ TEST(SearchRun, CancelStopsTheVolumeLoopAndKeepsTheClosingLines) {
     search.volumes.add(tree / "first", VolumeInfo{"ext4", VolumeType::Fixed});
     search.volumes.add(tree / "second", VolumeInfo{"ext4", VolumeType::Fixed});
     search.sink.onEnter = [&](std::string_view path) {
-        if (path.ends_with("/a")) search.run.state().requestCancel();
+        if (path.ends_with("/a")) search.run.token().cancel();
     };
     SearchSettings settings;
-    settings.target = "\\\\PC01";
+    settings.target = SearchSettings::Computer{"\\\\PC01"};
     search.search(settings);
     EXPECT_EQ(withoutTimes(search.sink.lines),
               QStringList({QStringLiteral("[検索開始]"), SearchReport::computerLine("\\\\PC01"),
@@ -113,6 +112,27 @@ TEST(SearchRun, SingleFolderReportsItsVolumeAndErrors) {
                            SearchReport::sizeCountLine(0)}));
 }
 
+// A volume the run will not walk is judged by the volume list alone: a dead network share costs no
+// call while network volumes are off.
+TEST(SearchRun, VolumesNotSearchedAreNeverAsked) {
+    TestTree tree;
+    tree.sparse("fixed/big", 3 * kMB);
+    SearchHarness search;
+    search.volumes.add(tree / "dead-share", VolumeInfo{"nfs4", VolumeType::Network}, false);
+    search.volumes.add(tree / "fixed", VolumeInfo{"ext4", VolumeType::Fixed});
+    search.volumes.add(tree / "ram", VolumeInfo{"tmpfs", VolumeType::RamDisk}, false);
+    SearchSettings settings;
+    settings.target = SearchSettings::Computer{"\\\\PC01"};
+    search.search(settings);
+    EXPECT_EQ(search.volumes.asked, std::set<std::string>{tree / "fixed"});
+    EXPECT_EQ(
+        withoutTimes(search.sink.lines).mid(2, 4),
+        QStringList({SearchReport::driveLine(tree / "dead-share", "nfs4"), SearchReport::skipLine(),
+                     SearchReport::driveLine(tree / "fixed", "ext4"),
+                     SearchReport::driveLine(tree / "ram", "tmpfs")}));
+    EXPECT_EQ(search.store.rowCount(), 1u);
+}
+
 TEST(SearchRun, ASecondRunStartsFromNothing) {
     TestTree tree;
     tree.sparse("big", 2 * kMB);
@@ -120,7 +140,7 @@ TEST(SearchRun, ASecondRunStartsFromNothing) {
     search.search(SearchHarness::folderSettings(tree.path()));
     search.search(SearchHarness::folderSettings(tree.path()));
     EXPECT_EQ(search.store.rowCount(), 1u);
-    EXPECT_EQ(search.run.state().FileCount, 1);
+    EXPECT_EQ(search.run.progress().FileCount.value(), 1);
 }
 
 }  // namespace

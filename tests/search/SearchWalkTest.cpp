@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
+#include "CancelToken.h"
+#include "FileSystem.h"
+#include "RunOptions.h"
+#include "RunProgress.h"
 #include "SearchHarness.h"
 #include "SearchReport.h"
+#include "SearchWalk.h"
 #include "TestTree.h"
 
 namespace lumbrix::test {
@@ -34,8 +41,8 @@ TEST(SearchWalk, SizeFilterJudgesEachFileAgainstTheLimit) {
     skip.search(SearchHarness::folderSettings(tree.path(), 1));
     EXPECT_THAT(skip.sizeRows(),
                 ElementsAre("above " + std::to_string(kMB + 1) + ' ' + tree.path()));
-    EXPECT_EQ(skip.run.state().FileCount, 4);
-    EXPECT_EQ(skip.run.state().FolderCount, 3);
+    EXPECT_EQ(skip.run.progress().FileCount.value(), 4);
+    EXPECT_EQ(skip.run.progress().FolderCount.value(), 3);
 
     SearchHarness all;
     SearchSettings settings = SearchHarness::folderSettings(tree.path(), 1);
@@ -102,7 +109,7 @@ TEST(SearchWalk, SymbolicLinksAreFilesOfTheirOwnSizeAndNeverFollowed) {
     EXPECT_THAT(search.sizeRows(),
                 UnorderedElementsAre("big 2097152 " + folder, "up 2 " + folder,
                                      "to-big 3 " + folder, "nowhere 7 " + folder));
-    EXPECT_EQ(search.run.state().FolderCount, 1);
+    EXPECT_EQ(search.run.progress().FolderCount.value(), 1);
 }
 
 TEST(SearchWalk, NamesKeepTheirBytes) {
@@ -134,7 +141,7 @@ TEST(SearchWalk, DeepTreesAndLongPathsAreWalkedWithoutLimit) {
     ASSERT_EQ(search.store.rowCount(), 1u);
     const std::string folder = search.store.folderPath(search.store.folder(0));
     EXPECT_EQ(folder.size(), (tree / "deep").size() + kDepth * std::strlen("/level-name"));
-    EXPECT_EQ(search.run.state().FolderCount, kDepth + 1);
+    EXPECT_EQ(search.run.progress().FolderCount.value(), kDepth + 1);
     EXPECT_FALSE(search.sink.lines.join(u'\n').contains(QStringLiteral("検索ｴﾗｰ")));
     EXPECT_EQ(openDescriptorCount(), before);
 }
@@ -157,7 +164,7 @@ TEST(SearchWalk, FoldersClosedForTheDescriptorBudgetAreReopened) {
     SearchHarness search;
     search.search(SearchHarness::folderSettings(tree.path()));
     EXPECT_EQ(search.store.rowCount(), std::size_t(kDepth * kLeaves));
-    EXPECT_EQ(search.run.state().FolderCount, (kLeaves + 1) * kDepth + 1);
+    EXPECT_EQ(search.run.progress().FolderCount.value(), (kLeaves + 1) * kDepth + 1);
     EXPECT_FALSE(search.sink.lines.join(u'\n').contains(QStringLiteral("検索ｴﾗｰ")));
     EXPECT_EQ(openDescriptorCount(), before);
 }
@@ -175,13 +182,13 @@ TEST(SearchWalk, CancelDeepInTheTreeClosesEveryFolderAndAddsNothingMore) {
     search.sink.onEnter = [&](std::string_view path) {
         if (path.ends_with("/d4")) {
             rowsAtCancel = search.store.rowCount();
-            search.run.state().requestCancel();
+            search.run.token().cancel();
         }
     };
     search.search(SearchHarness::folderSettings(tree.path()));
     EXPECT_EQ(search.store.rowCount(), rowsAtCancel);
     EXPECT_EQ(search.sink.entered.back(), tree.path() + "/d0/d1/d2/d3/d4");
-    EXPECT_EQ(search.run.state().Running, false);
+    EXPECT_EQ(search.run.progress().Running, false);
     EXPECT_TRUE(search.sink.cancelled);
     EXPECT_EQ(search.sink.lines.count(SearchReport::cancelLine()), 1);
     EXPECT_FALSE(contains(search.sink.lines, SearchReport::finishLine()));
@@ -239,6 +246,70 @@ TEST(SearchWalk, StaysOnItsMountAndNeverLoopsThroughABindMount) {
     SearchHarness search;
     search.search(SearchHarness::folderSettings(tree / "top"));
     EXPECT_THAT(search.sizeRows(), ElementsAre("big 2097152 " + (tree / "top")));
+}
+
+// A folder whose path is in the mount table is passed over by its path alone, by the walk and by
+// the workers reading ahead, also when the walk starts from a link to the tree. The folder here is
+// no mount at all: only the path rule can keep the walk out of it.
+TEST(SearchWalk, MountPointsAreKnownByPathAndNeverEntered) {
+    TestTree tree;
+    tree.sparse("top/big", 2 * kMB);
+    tree.sparse("top/sub/big", 2 * kMB);
+    for (int i = 0; i < 6; ++i) tree.sparse("top/many/f" + std::to_string(i) + "/big", 2 * kMB);
+    tree.sparse("top/pretend/unseen", 2 * kMB);
+    tree.sparse("top/many/f3/pretend/unseen", 2 * kMB);
+    tree.symlink("link", tree / "top");
+    for (const auto& [start, workers] : std::vector<std::pair<std::string, int>>{
+             {tree / "top", 1}, {tree / "top", 4}, {tree / "link", 1}, {tree / "link", 4}}) {
+        SearchHarness search;
+        search.volumes.points = {tree / "top/pretend", tree / "top/many/f3/pretend", "/proc"};
+        SearchSettings settings = SearchHarness::folderSettings(start, 1);
+        settings.workers = workers;
+        search.search(settings);
+        const std::string label = start + ", " + std::to_string(workers) + " workers";
+        EXPECT_EQ(search.store.rowCount(), 8u) << label;
+        for (const std::string& row : search.sizeRows())
+            EXPECT_EQ(row.find("unseen"), std::string::npos) << label;
+        for (const std::string& entered : search.sink.entered)
+            EXPECT_FALSE(entered.ends_with("/pretend")) << label;
+        EXPECT_EQ(search.run.progress().FolderCount.value(), 10) << label;
+    }
+}
+
+// Reads the folder "partial" a few entries at a time and fails after the first read; every other
+// folder is read as usual.
+long failingPartWay(int fd, char* buffer, std::size_t size) {
+    static std::map<int, int> reads;
+    std::string path;
+    if (!FileSystem::folderPath(fd, path) || !path.ends_with("/partial"))
+        return DirectoryStream::readKernel(fd, buffer, size);
+    if (reads[fd]++ == 0) return DirectoryStream::readKernel(fd, buffer, 200);
+    reads.erase(fd);
+    errno = EIO;
+    return -1;
+}
+
+TEST(SearchWalk, AReadThatFailsPartWayKeepsWhatWasReadAndReportsTheFolder) {
+    TestTree tree;
+    for (int i = 0; i < 20; ++i) tree.sparse("partial/file-" + std::to_string(i), 2 * kMB);
+    tree.sparse("whole/big", 2 * kMB);
+    RunOptions options;
+    options.LimitBytes = kMB;
+    options.readBatch = failingPartWay;
+    RunProgress progress;
+    CancelToken token;
+    ResultStore store;
+    RecordingSink sink;
+    SearchWalk(options, progress, token, store, sink).SearchFolder(tree.path());
+
+    EXPECT_THAT(sink.lines, ElementsAre(SearchReport::searchErrorLine(tree / "partial")));
+    EXPECT_EQ(progress.SearchErrors.value(), 1);
+    std::size_t fromPartial = 0;
+    for (RowId row = 0; row < store.rowCount(); ++row)
+        if (store.folderPath(store.folder(row)) == tree / "partial") ++fromPartial;
+    EXPECT_GT(fromPartial, 0u) << "what was read before the failure is kept";
+    EXPECT_LT(fromPartial, 20u);
+    EXPECT_EQ(store.rowCount(), fromPartial + 1);
 }
 
 }  // namespace

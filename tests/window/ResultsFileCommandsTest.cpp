@@ -122,8 +122,7 @@ void ResultsFileCommandsTest::rowsFromAnotherComputerAreShownButNotActedOn() {
     const RowId row = store.addRow(store.addFolder(kNoFolder, tree.path()), "real", 10, 10);
     ResultsFacts facts;
     facts.computer = "another-computer-than-this";
-    facts.settings.targetIndex = 1;
-    facts.settings.target = tree.path();
+    facts.settings.target = SearchSettings::Folder{tree.path()};
     facts.started = facts.ended = QDateTime::currentDateTime();
     ResultsFile::Error error;
     QVERIFY(ResultsFile::write(path, facts, {}, store, std::vector<RowId>{row}, {}, error));

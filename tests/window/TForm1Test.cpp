@@ -72,7 +72,8 @@ void TForm1Test::chosenFoldersAreAddedOnceByTheirBytes() {
     QCOMPARE(form.CmbFolder->count(), 6);
     QCOMPARE(form.CmbFolder->currentIndex(), 5);
     QCOMPARE(form.targetBytes(5), odd);
-    QCOMPARE(form.searchSettings().target, odd.toStdString());
+    QCOMPARE(std::get<SearchSettings::Folder>(form.searchSettings().target).path,
+             odd.toStdString());
     QCOMPARE(form.CmbFolder->toolTip(), form.CmbFolder->currentText());
     form.selectSearchFolder("/usr");
     QCOMPARE(form.CmbFolder->currentIndex(), 2);
