@@ -39,7 +39,7 @@ ResultListView::ResultListView(const ResultStore& store, ResultList list, QWidge
     QHeaderView* columns = horizontalHeader();
     columns->setSectionsClickable(true);
     columns->setSectionsMovable(false);
-    // The location, last, takes what the window has to spare.
+    // The location, shown last, takes what the window has to spare.
     columns->setStretchLastSection(true);
     // Every column of a selected row is selected; a table would mark all the captions for it.
     columns->setHighlightSections(false);
@@ -102,11 +102,20 @@ void ResultListView::fitColumns() {
                 break;
         }
         if (!widest.isEmpty()) mNumberWidths[i] = numberWidth(widest);
-        // The last column, stretched over the rest of the list, gives way when the others grew.
-        const int designed = i + 1 < table.size() ? table[i].width : 0;
+        // The location, stretched over the rest of the list, gives way when the others grew.
+        const int designed =
+            table[i].field == ResultColumns::Field::Location ? 0 : table[i].width;
         columns->resizeSection(
             column, std::max({designed, columns->sectionSizeHint(column), mNumberWidths[i]}));
     }
+    // The growth column comes last in the model but is shown before the location, which stays
+    // the last, stretched column: a comparison's figures are in view without scrolling.
+    const auto location = std::find_if(table.begin(), table.end(), [](const auto& column) {
+        return column.field == ResultColumns::Field::Location;
+    });
+    const int locationColumn = static_cast<int>(location - table.begin());
+    if (location != table.end() && columns->visualIndex(locationColumn) != columns->count() - 1)
+        columns->moveSection(columns->visualIndex(locationColumn), columns->count() - 1);
 }
 
 int ResultListView::cellWidth(const QString& text) const {

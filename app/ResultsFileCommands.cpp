@@ -138,6 +138,7 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
     for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2})
         list->resultModel()->setFromOtherComputer(other);
     mWindow.sorting().sortAfterRun(std::move(sizeOrder), std::move(secondOrder));
+    mWindow.showSortKeys();
     mWindow.ListView1->resumeUpdates();
     mWindow.ListView2->resumeUpdates();
     mWindow.Memo1->setPlainText(contents.report.join(u'\n'));
@@ -207,6 +208,7 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
         keys[index++] = -(column + 1);
     }
     mWindow.sorting().sortBy(keys[0], keys[1]);
+    mWindow.showSortKeys();
     const QString earlierName = QStringLiteral("%1 (%2)").arg(
         QFileInfo(path).fileName(), QLocale().toString(contents.facts.ended, QLocale::ShortFormat));
     mWindow.Memo1->appendPlainText(QString());

@@ -63,6 +63,9 @@ public:
     void appendReportLine(const QString& line) override;
     void setStatusText(const QString& text) override;
 
+    // Shows each list's sort key as its header's sort mark; for whoever sorts the lists.
+    void showSortKeys();
+
     // The target the list offers at `index`, as path bytes (the whole computer's entry: its text).
     QByteArray targetBytes(int index) const;
     // Selects the folder `path` in the target list, adding it at the end when no entry is equal
@@ -154,8 +157,6 @@ private:
     void ViewMenuSortByNameClick(int tag);
     void HelpMenuContentsClick();
     void HelpMenuSearchforHelpOnClick();
-    // Shows each list's sort key as its header's sort mark.
-    void showSortKeys();
     // The first folder among the local files `data` carries, as folderTarget(); empty for none.
     static QByteArray droppedFolder(const QMimeData& data);
     ResultListView* activeList() const;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -68,6 +69,12 @@ void ResultsFileCommandsTest::savedResultsOpenAgainAndCompareWithALaterRun() {
     QCOMPARE(column(form.ListView1, 3), (QStringList{QStringLiteral("+6291456"),
                                                      QStringLiteral("新規"), QStringLiteral("0")}));
     QVERIFY(program.report().contains(QStringLiteral("  消えたﾌｧｲﾙ:1ﾌｧｲﾙ, 合計 4194304 ﾊﾞｲﾄ")));
+    // The growth is shown before the location, which stays the last, stretched column, and the
+    // header marks the growth as the sort key.
+    const QHeaderView* header = form.ListView1->horizontalHeader();
+    QCOMPARE(header->visualIndex(3), 2);
+    QCOMPARE(header->visualIndex(2), 3);
+    QCOMPARE(header->sortIndicatorSection(), 3);
 
     const QString csv = dir.filePath(QStringLiteral("list.csv"));
     QVERIFY(commands.exportCsvFile(*form.ListView1, csv, true));
@@ -85,6 +92,7 @@ void ResultsFileCommandsTest::savedResultsOpenAgainAndCompareWithALaterRun() {
     QVERIFY(form.StatusBar1->text().contains(QStringLiteral("before.lumbrix")));
     QVERIFY(program.report().constFirst().contains(QStringLiteral("検索開始")));
     QCOMPARE(form.sorting().sortKey1(), -2);
+    QCOMPARE(header->sortIndicatorSection(), 1);
     QVERIFY(!form.ListView1->resultModel()->fromOtherComputer());
 }
 
