@@ -103,8 +103,7 @@ void ResultListView::fitColumns() {
         }
         if (!widest.isEmpty()) mNumberWidths[i] = numberWidth(widest);
         // The location, stretched over the rest of the list, gives way when the others grew.
-        const int designed =
-            table[i].field == ResultColumns::Field::Location ? 0 : table[i].width;
+        const int designed = table[i].field == ResultColumns::Field::Location ? 0 : table[i].width;
         columns->resizeSection(
             column, std::max({designed, columns->sectionSizeHint(column), mNumberWidths[i]}));
     }

@@ -210,7 +210,8 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
     mWindow.sorting().sortBy(keys[0], keys[1]);
     mWindow.showSortKeys();
     const QString earlierName = QStringLiteral("%1 (%2)").arg(
-        QFileInfo(path).fileName(), QLocale().toString(contents.facts.ended, QLocale::ShortFormat));
+        QFileInfo(path).fileName(),
+        QLocale().toString(contents.facts.ended.toLocalTime(), QLocale::ShortFormat));
     mWindow.Memo1->appendPlainText(QString());
     for (const QString& line : mComparison.reportLines(mShownName, earlierName, kListedGone))
         mWindow.Memo1->appendPlainText(line);

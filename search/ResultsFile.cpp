@@ -500,7 +500,10 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
     for (const auto& [key, time] :
          {std::pair{"started\t", &facts.started}, std::pair{"ended\t", &facts.ended}}) {
         out += key;
-        out += time->toString(Qt::ISODateWithMs).toStdString();
+        // With the offset from UTC, so that the time reads the same on a computer elsewhere; read
+        // back, it keeps that offset (shown in this computer's time).
+        out +=
+            time->toOffsetFromUtc(time->offsetFromUtc()).toString(Qt::ISODateWithMs).toStdString();
         writer.lineDone();
     }
     out += "version\t";
