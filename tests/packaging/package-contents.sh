@@ -9,9 +9,9 @@ set -euo pipefail
 build=$1
 work=$2
 
-for tool in cpack dpkg-deb dpkg-shlibdeps readelf appstreamcli desktop-file-validate; do
+for tool in cpack dpkg-deb dpkg-shlibdeps readelf file appstreamcli desktop-file-validate; do
   if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is missing (Debian packages dpkg-dev, binutils, appstream, desktop-file-utils)"
+    echo "skipped: $tool is missing (Debian packages dpkg-dev, binutils, file, appstream, desktop-file-utils)"
     exit 77
   fi
 done
