@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "EscapedLocations.h"
 #include "LineEscape.h"
 
 namespace lumbrix {
@@ -442,25 +443,6 @@ private:
     FolderTable mFolders;
 };
 
-// The locations of consecutive rows of one folder are escaped once.
-class LocationCache {
-public:
-    explicit LocationCache(const ResultStore& store) : mStore(store) {}
-    const std::string& escaped(FolderId folder) {
-        if (folder != mFolder) {
-            mFolder = folder;
-            mText.clear();
-            LineEscape::append(mText, mStore.folderPath(folder));
-        }
-        return mText;
-    }
-
-private:
-    const ResultStore& mStore;
-    FolderId mFolder = kNoFolder;
-    std::string mText;
-};
-
 void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QStringList& report,
                    const ResultStore& store, std::span<const RowId> sizeList,
                    std::span<const RowId> secondList) {
@@ -526,7 +508,7 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
     out += "rows\t";
     appendNumber(out, rows);
     writer.lineDone();
-    LocationCache locations(store);
+    EscapedLocations locations(store);
     for (std::size_t row = 0; row < lists.size(); ++row) {
         if (lists[row] == 0) continue;
         if (lists[row] & 1) out += kListsSize;
@@ -539,7 +521,7 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
         out += '\t';
         appendNumber(out, store.diskSize(id));
         out += '\t';
-        out += locations.escaped(store.folder(id));
+        out += locations.of(store.folder(id));
         writer.lineDone();
     }
     out += "end";

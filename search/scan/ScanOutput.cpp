@@ -1,5 +1,6 @@
 #include "ScanOutput.h"
 
+#include "EscapedLocations.h"
 #include "LineEscape.h"
 #include "ResultComparison.h"
 #include "ResultOrder.h"
@@ -32,25 +33,6 @@ private:
     std::string mText;
 };
 
-// Locations repeat for every row of a folder; rows of one folder mostly follow each other.
-class LocationCache {
-public:
-    explicit LocationCache(const ResultStore& store) : mStore(store) {}
-    const std::string& escaped(FolderId folder) {
-        if (folder != mFolder) {
-            mFolder = folder;
-            mText.clear();
-            LineEscape::append(mText, mStore.folderPath(folder));
-        }
-        return mText;
-    }
-
-private:
-    const ResultStore& mStore;
-    FolderId mFolder = kNoFolder;
-    std::string mText;
-};
-
 }  // namespace
 
 void ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
@@ -67,14 +49,14 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
         out += line.toStdString();
         writer.lineDone();
     }
-    LocationCache locations(store);
+    EscapedLocations locations(store);
     writer.lineDone();
     for (RowId row : ResultOrder::bySizeLargestFirst(store, ResultOrder::sizeListRows(store))) {
         LineEscape::append(out, store.name(row));
         out += '\t';
         appendNumber(out, store.size(row));
         out += '\t';
-        out += locations.escaped(store.folder(row));
+        out += locations.of(store.folder(row));
         appendGrowth(row);
         writer.lineDone();
     }
@@ -90,7 +72,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
         out += '\t';
         out += RowText::ratio(store.diskSize(row), store.size(row)).toStdString();
         out += '\t';
-        out += locations.escaped(store.folder(row));
+        out += locations.of(store.folder(row));
         appendGrowth(row);
         writer.lineDone();
     }
