@@ -4,9 +4,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 
+#include "ScreenCentre.h"
 #include "TLinkLabel.h"
 #include "UiFont.h"
 
@@ -102,11 +102,7 @@ TAboutDlg::TAboutDlg(QWidget* parent)
 
 void TAboutDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    move(ScreenCentre::framePosition(frameGeometry(), screen()));
 }
 
 void TAboutDlg::Button1Click() { close(); }

@@ -60,9 +60,7 @@ void SearchWorker::Core::work(const SearchSettings& settings, ResultStore& store
 
 SearchWorker::SearchWorker(std::shared_ptr<const VolumeSource> volumes, ResultStore& store,
                            std::shared_ptr<SearchSink> sink)
-    : mStore(store),
-      mCore(std::make_shared<Core>(std::move(volumes), store, std::move(sink))),
-      mRun(&mCore->run) {}
+    : mStore(store), mCore(std::make_shared<Core>(std::move(volumes), store, std::move(sink))) {}
 
 SearchWorker::~SearchWorker() {
     if (!mThread.joinable()) return;
@@ -110,13 +108,19 @@ bool SearchWorker::join() {
 void SearchWorker::abandon() {
     if (mAbandoned) return;
     mAbandoned = true;
-    mRun->token().abandon();
+    mCore->run.token().abandon();
     {
         const std::lock_guard lock(mCore->mutex);
         mCore->onEnded = nullptr;
     }
     if (mThread.joinable()) mThread.detach();
 }
+
+void SearchWorker::cancel() { mCore->run.token().cancel(); }
+
+const RunProgress& SearchWorker::progress() const { return mCore->run.progress(); }
+
+SearchRun& SearchWorker::run() { return mCore->run; }
 
 bool SearchWorker::failed() const { return mCore->failed; }
 

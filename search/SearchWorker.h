@@ -39,7 +39,7 @@ public:
     // ended at once, failed.
     bool start(const SearchSettings& settings, std::function<void()> onEnded);
     // Asks the run to stop at its next check. Lock-free, so safe in a signal handler.
-    void cancel() { mRun->token().cancel(); }
+    void cancel();
     // Waits up to `timeout` for the run's end; true when it has ended.
     bool waitEnded(std::chrono::milliseconds timeout);
     bool ended() const;
@@ -53,9 +53,9 @@ public:
     bool abandoned() const { return mAbandoned; }
 
     // Any time: the run's counters, updated as it goes.
-    const RunProgress& progress() const { return mRun->progress(); }
+    const RunProgress& progress() const;
     // After join(): the run, for finish().
-    SearchRun& run() { return *mRun; }
+    SearchRun& run();
     // After join(): whether the run ended by an error, and which.
     bool failed() const;
     const QString& failure() const;
@@ -71,7 +71,6 @@ private:
 
     ResultStore& mStore;
     std::shared_ptr<Core> mCore;
-    SearchRun* mRun;  // in mCore
     std::thread mThread;
     bool mAbandoned = false;
 };

@@ -8,10 +8,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 #include "FindAnimation.h"
+#include "ScreenCentre.h"
 #include "SearchRunHost.h"
 #include "UiFont.h"
 
@@ -99,11 +99,7 @@ bool TForm5::Running() const {
 void TForm5::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Centred on the screen each time the program shows it; Qt would centre it on the main window.
-    if (const QScreen* screen = this->screen(); screen && !event->spontaneous()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (!event->spontaneous()) move(ScreenCentre::framePosition(frameGeometry(), screen()));
     // A run starts each time the program shows the dialog, not when the window system shows it
     // again (after it was minimised, say).
     if (!event->spontaneous()) FormActivate();

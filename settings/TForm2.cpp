@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
 
 #include "LimitRule.h"
+#include "ScreenCentre.h"
 #include "UiFont.h"
 #include "UpDown.h"
 
@@ -151,11 +151,7 @@ void TForm2::FormClose() {
 
 void TForm2::showEvent(QShowEvent* event) {
     // Every showing starts in the middle of the screen, wherever the dialog was dragged last time.
-    if (!event->spontaneous()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen()->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (!event->spontaneous()) move(ScreenCentre::framePosition(frameGeometry(), screen()));
     QDialog::showEvent(event);
 }
 
