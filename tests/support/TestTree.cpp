@@ -21,6 +21,8 @@ std::vector<std::pair<std::string, bool>> entries(int fd) {
     std::vector<std::pair<std::string, bool>> found;
     DIR* dir = fdopendir(dup(fd));
     if (!dir) return found;
+    // The duplicate shares its reading position with `fd`, which the last pass left at the end.
+    rewinddir(dir);
     while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
@@ -51,10 +53,14 @@ void removeContents(int root) {
                 openat(root, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0) continue;
             for (const auto& [inner, innerIsFolder] : entries(child)) {
+                if (!innerIsFolder) {
+                    progress |= unlinkat(child, inner.c_str(), 0) == 0;
+                    continue;
+                }
+                // Moving a folder to another parent rewrites its "..", which takes its write right.
+                fchmodat(child, inner.c_str(), 0700, 0);
                 const std::string target = "lifted-" + std::to_string(++lifted);
-                progress |= innerIsFolder
-                                ? renameat(child, inner.c_str(), root, target.c_str()) == 0
-                                : unlinkat(child, inner.c_str(), 0) == 0;
+                progress |= renameat(child, inner.c_str(), root, target.c_str()) == 0;
             }
             close(child);
             progress |= unlinkat(root, name.c_str(), AT_REMOVEDIR) == 0;
