@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "LineEscape.h"
 #include "QtPrinting.h"
 #include "RowText.h"
 #include "SearchReport.h"
@@ -70,6 +71,20 @@ TEST(SearchReport, LinesKeepTheirExactTexts) {
               QStringLiteral("  圧縮ｻｲｽﾞ :    149ﾌｧｲﾙを抽出しました"));
     EXPECT_EQ(SearchReport::sizeCountLine(123456789),
               QStringLiteral("  ﾌｧｲﾙｻｲｽﾞ:123456789ﾌｧｲﾙを抽出しました"));
+}
+
+TEST(LineEscape, EscapesOnlyTabNewlineAndBackslashAndReadsBackOnlyWhatItWrites) {
+    const std::string bytes = "a\tb\nc\\d \xff\xfe\r\\n";
+    std::string out;
+    LineEscape::append(out, bytes);
+    EXPECT_EQ(out, "a\\tb\\nc\\\\d \xff\xfe\r\\\\n");
+    std::string back;
+    EXPECT_TRUE(LineEscape::appendUnescaped(back, out));
+    EXPECT_EQ(back, bytes);
+    for (const std::string escaped : {"a\\", "a\\x", "a\tb", "a\nb", "\\r"}) {
+        back.clear();
+        EXPECT_FALSE(LineEscape::appendUnescaped(back, escaped)) << escaped;
+    }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "LineEscape.h"
 #include "ScanOptions.h"
 #include "ScanOutput.h"
 #include "TestTree.h"
@@ -81,20 +80,6 @@ TEST(ScanOptions, FoldersAreMadeAbsoluteByBytes) {
                                                           {"../x", "/home/me/../x"},
                                                           {"\xff\n", "/home/me/\xff\n"}})
         EXPECT_EQ(ScanOptions::absoluteFolder(folder, "/home/me"), absolute) << folder;
-}
-
-TEST(LineEscape, EscapesOnlyTabNewlineAndBackslashAndReadsBackOnlyWhatItWrites) {
-    const std::string bytes = "a\tb\nc\\d \xff\xfe\r\\n";
-    std::string out;
-    LineEscape::append(out, bytes);
-    EXPECT_EQ(out, "a\\tb\\nc\\\\d \xff\xfe\r\\\\n");
-    std::string back;
-    EXPECT_TRUE(LineEscape::appendUnescaped(back, out));
-    EXPECT_EQ(back, bytes);
-    for (const std::string escaped : {"a\\", "a\\x", "a\tb", "a\nb", "\\r"}) {
-        back.clear();
-        EXPECT_FALSE(LineEscape::appendUnescaped(back, escaped)) << escaped;
-    }
 }
 
 std::string runScanner(const std::string& arguments, int& status) {
