@@ -39,16 +39,9 @@ TEST(ScanOptions, ArgumentsBecomeTheRunsSettings) {
     EXPECT_EQ(parse({"--workers", "1", "/x"})->settings.workers, 1);
 }
 
+// The rule's own cases are in its test; one that only the rule reads this way shows it is used.
 TEST(ScanOptions, LimitTextGoesThroughTheLimitRule) {
-    for (const auto& [text, megabytes] : std::vector<std::pair<std::string, int>>{{"$A", 10},
-                                                                                  {"0", 1},
-                                                                                  {"ab", 2},
-                                                                                  {"-5", 1},
-                                                                                  {"07", 7},
-                                                                                  {"7 ", 2},
-                                                                                  {"", 2},
-                                                                                  {"500", 500}})
-        EXPECT_EQ(parse({"--limit=" + text, "/x"})->settings.limitMegabytes, megabytes) << text;
+    EXPECT_EQ(parse({"--limit=$A", "/x"})->settings.limitMegabytes, 10);
 }
 
 TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {

@@ -77,7 +77,6 @@ private Q_SLOTS:
     void startsWithTheDesignedSettings();
     void leavingTheLimitBoxAppliesTheLimitRule_data();
     void leavingTheLimitBoxAppliesTheLimitRule();
-    void enterInTheLimitBoxCommitsTheRuledLimit_data();
     void enterInTheLimitBoxCommitsTheRuledLimit();
     void deactivatingTheDialogLeavesTheLimitAsTyped();
     void closingWithoutOkRestoresTheCommittedSettings_data();
@@ -99,17 +98,8 @@ void TForm2Test::startsWithTheDesignedSettings() {
 void TForm2Test::leavingTheLimitBoxAppliesTheLimitRule_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("zero") << u"0"_s << u"1"_s;
-    QTest::newRow("negative") << u"-5"_s << u"1"_s;
-    QTest::newRow("plus sign") << u"+7"_s << u"7"_s;
-    QTest::newRow("leading blank") << u" 7"_s << u"7"_s;
-    QTest::newRow("trailing blank") << u"7 "_s << u"2"_s;
+    // The rule's own cases are in its test; this one shows that the box goes through it.
     QTest::newRow("dollar hex") << u"$A"_s << u"10"_s;
-    QTest::newRow("x hex") << u"xa"_s << u"10"_s;
-    QTest::newRow("leading zero") << u"07"_s << u"7"_s;
-    QTest::newRow("sign alone") << u"-"_s << u"2"_s;
-    QTest::newRow("empty") << QString() << u"2"_s;
-    QTest::newRow("letters") << u"ab"_s << u"2"_s;
     QTest::newRow("two characters at most") << u"123"_s << u"12"_s;
 }
 
@@ -127,28 +117,16 @@ void TForm2Test::leavingTheLimitBoxAppliesTheLimitRule() {
     QCOMPARE(dialog.EdtLimit->text(), u"2"_s);
 }
 
-void TForm2Test::enterInTheLimitBoxCommitsTheRuledLimit_data() {
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("committed");
-    QTest::newRow("zero") << u"0"_s << u"1"_s;
-    QTest::newRow("empty") << QString() << u"2"_s;
-    QTest::newRow("letters") << u"ab"_s << u"2"_s;
-    QTest::newRow("leading zero") << u"07"_s << u"7"_s;
-    QTest::newRow("largest") << u"99"_s << u"99"_s;
-}
-
 void TForm2Test::enterInTheLimitBoxCommitsTheRuledLimit() {
-    QFETCH(QString, typed);
-    QFETCH(QString, committed);
     TForm2 dialog;
     QVERIFY(open(dialog));
     // The limit is independent of the box that uses it.
     dialog.ChkBoxSkip->click();
-    typeLimit(dialog, typed);
+    typeLimit(dialog, u"0"_s);
     QTest::keyClick(dialog.EdtLimit, Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
     QVERIFY(open(dialog));
-    QCOMPARE(shown(dialog), committed);
+    QCOMPARE(shown(dialog), u"1"_s);
 }
 
 void TForm2Test::deactivatingTheDialogLeavesTheLimitAsTyped() {
