@@ -4,20 +4,12 @@
 #include <QString>
 #include <algorithm>
 #include <limits>
-#include <string_view>
 
 #include "ResultComparison.h"
 #include "RowText.h"
+#include "SearchReport.h"
 
 namespace lumbrix {
-
-namespace {
-
-QString displayText(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-}
-
-}  // namespace
 
 ResultListModel::ResultListModel(const ResultStore& store, ResultList list, QObject* parent)
     : QAbstractTableModel(parent),
@@ -47,7 +39,7 @@ QString ResultListModel::text(int column, RowId row) const {
     if (column < 0 || column >= columnCount()) return {};
     switch (mColumns[std::size_t(column)].field) {
         case ResultColumns::Field::Name:
-            return displayText(mStore.name(row));
+            return SearchReport::displayText(mStore.name(row));
         case ResultColumns::Field::Size:
             return RowText::size(mStore.size(row));
         case ResultColumns::Field::DiskSize:
@@ -55,7 +47,7 @@ QString ResultListModel::text(int column, RowId row) const {
         case ResultColumns::Field::Ratio:
             return RowText::ratio(mStore.diskSize(row), mStore.size(row));
         case ResultColumns::Field::Location:
-            return displayText(mStore.folderPath(mStore.folder(row)));
+            return SearchReport::displayText(mStore.folderPath(mStore.folder(row)));
         case ResultColumns::Field::Growth: {
             const std::int64_t growth = mComparison ? mComparison->growth(row) : 0;
             return RowText::growth(growth, growth == ResultComparison::kNew);

@@ -9,6 +9,7 @@
 
 #include "ResultComparison.h"
 #include "RowText.h"
+#include "SearchReport.h"
 
 namespace lumbrix {
 
@@ -24,10 +25,6 @@ int threeWay(const T& a, const T& b) {
     return (a > b) - (a < b);
 }
 
-QString displayText(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-}
-
 }  // namespace
 
 RowSorter::RowSorter(const ResultStore& store, const QLocale& collation)
@@ -36,8 +33,9 @@ RowSorter::RowSorter(const ResultStore& store, const QLocale& collation)
 int RowSorter::compare(ResultColumns::Field field, RowId a, RowId b) const {
     switch (field) {
         case ResultColumns::Field::Name:
-            return threeWay(
-                mCollator.compare(displayText(mStore.name(a)), displayText(mStore.name(b))), 0);
+            return threeWay(mCollator.compare(SearchReport::displayText(mStore.name(a)),
+                                              SearchReport::displayText(mStore.name(b))),
+                            0);
         case ResultColumns::Field::Size:
             return threeWay(mStore.size(a), mStore.size(b));
         case ResultColumns::Field::DiskSize:
@@ -49,9 +47,10 @@ int RowSorter::compare(ResultColumns::Field field, RowId a, RowId b) const {
             return threeWay(growth(a), growth(b));
         case ResultColumns::Field::Location:
             if (mStore.folder(a) == mStore.folder(b)) return 0;
-            return threeWay(mCollator.compare(displayText(mStore.folderPath(mStore.folder(a))),
-                                              displayText(mStore.folderPath(mStore.folder(b)))),
-                            0);
+            return threeWay(
+                mCollator.compare(SearchReport::displayText(mStore.folderPath(mStore.folder(a))),
+                                  SearchReport::displayText(mStore.folderPath(mStore.folder(b)))),
+                0);
     }
     return 0;
 }

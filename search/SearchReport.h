@@ -31,6 +31,8 @@ public:
     // separator) placed after the minutes when the short format has no seconds.
     static QString timeFormatWithSeconds(const QLocale& locale);
     // Decodes path bytes for display: UTF-8, with a replacement character for bytes that are not.
+    // The one decoding of names, locations and targets wherever they are shown or compared as text:
+    // the report, the progress dialog, the target list, the result lists and their sorting.
     static QString displayText(std::string_view bytes);
 };
 

@@ -12,6 +12,7 @@
 
 #include "FindAnimation.h"
 #include "ScreenCentre.h"
+#include "SearchReport.h"
 #include "SearchRunHost.h"
 #include "UiFont.h"
 
@@ -21,8 +22,6 @@ namespace {
 
 const QString kCancelCaption = QStringLiteral("&Cancel");
 const QString kOkCaption = QStringLiteral("&OK");
-const QString kFinishedStatus = QStringLiteral("検索終了");
-const QString kCancelledStatus = QStringLiteral("検索は中断されました");
 
 }  // namespace
 
@@ -136,10 +135,10 @@ void TForm5::showLists(std::vector<RowId> sizeList, std::vector<RowId> secondLis
 void TForm5::runEnded() {
     if (mJob.state() == SearchJob::State::Done) {
         LabelStatus->setText(QStringLiteral("Lumbrix: Done!"));
-        mHost.setStatusText(kFinishedStatus);
+        mHost.setStatusText(SearchReport::finishLine());
     } else {
         LabelStatus->setText(QStringLiteral("Lumbrix: Cancel"));
-        mHost.setStatusText(kCancelledStatus);
+        mHost.setStatusText(SearchReport::cancelLine());
     }
     MemoPath->clear();
     ButtonOKCan->setText(kOkCaption);
@@ -152,7 +151,7 @@ void TForm5::ButtonOKCanClick() {
         mJob.cancel();
         ButtonOKCan->setEnabled(false);
         LabelStatus->setText(QStringLiteral("Lumbrix: Cancel"));
-        mHost.setStatusText(kCancelledStatus);
+        mHost.setStatusText(SearchReport::cancelLine());
     } else {
         accept();
     }
