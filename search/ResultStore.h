@@ -20,8 +20,11 @@ inline constexpr FolderId kNoFolder = 0xffffffffu;
 // both 64-bit sizes: 32 bytes plus the name. Folders are stored as parent id plus name, so a deep
 // tree costs each folder its own name once, and a location is rebuilt on demand.
 //
-// One thread (the walk) appends; other threads may read every row, second-list entry and folder
-// below the counts they read, while the walk goes on. clear() needs all readers gone.
+// One thread appends: the run's, inside its cancel token's enter() and leave(), so that its owner
+// can take the store back from a run it abandons. Other threads may read every row, second-list
+// entry and folder below the counts they read (a row's name and folder included), while it appends.
+// clear() and swap() need every reader gone and no other writer: no run under way, or the run
+// itself as it starts.
 class ResultStore {
 public:
     // Adds a folder below `parent`; a starting folder has parent kNoFolder and its whole path as

@@ -23,7 +23,7 @@ private:
 };
 
 // What a run has done so far. The counters may be read from any thread while the run goes on;
-// Running belongs to the searching thread.
+// Running belongs to the run: search() and then finish() read and write it, never at once.
 struct RunProgress {
     // Files (entries that are not folders) whatever their size, and folders entered below the
     // starting folders.

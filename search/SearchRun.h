@@ -14,11 +14,12 @@
 
 namespace lumbrix {
 
-// One search: the whole computer volume by volume, or one folder. The caller runs search(), sorts
-// the lists as it likes, then finish() for the closing report lines; both run on the same thread,
-// which may be any thread but the GUI's. Cancel from anywhere with token().cancel(); a caller that
-// cannot wait for a blocked search abandons it through the token and closes the report itself with
-// closingLines().
+// One search: the whole computer volume by volume, or one folder. The caller runs search() on a
+// thread of its own (it walks the disk, so never on the GUI's), sorts the lists as it likes, then
+// finish() for the closing report lines. finish() may run on another thread once search() has
+// returned and that thread has been joined: the window and the scanner run it on their own thread
+// (see SearchWorker). Cancel from anywhere with token().cancel(); a caller that cannot wait for a
+// blocked search abandons it through the token and closes the report itself with closingLines().
 class SearchRun {
 public:
     // The run writes rows into `store` and tells `sink` everything; it owns neither.

@@ -9,9 +9,16 @@ class QString;
 namespace lumbrix {
 
 // Everything a search tells the world goes through this one interface, in the order of a single
-// depth-first walk. All calls come from the thread that runs the search; an implementation that
-// feeds a user interface batches them across to it. The order is: report lines, folders entered and
-// rows as the walk meets them, then the closing report lines, then finished(), exactly once.
+// depth-first walk: report lines, folders entered and rows as the walk meets them, then the closing
+// report lines, then finished(). The walk's calls come from the thread that runs
+// SearchRun::search(), the closing lines and finished() from the one that runs finish() after it
+// (see SearchRun); an implementation that feeds a user interface batches them across to it.
+//
+// finished() comes once for every run that ends. A run that fails, or that its owner abandons
+// (blocked in the kernel, see SearchWorker), gets it from the owner, whose closing lines do not
+// pass through the sink; an abandoned thread may still call the others, during finished() or after
+// it, into a sink no one reads any longer. Only a run whose owner goes away while it is under way
+// (a window closed during a search) gets no finished().
 class SearchSink {
 public:
     virtual ~SearchSink() = default;
