@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -385,7 +386,13 @@ void TForm1::FormResize() {
     const int frame =
         ToolBar1->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, ToolBar1);
     const int width = ToolBar1->width() - kButtonsWidth - 2 * (margin + frame) - 2 * spacing;
-    if (width > 0) CmbFolder->setFixedWidth(width);
+    if (width <= 0) return;
+    CmbFolder->setFixedWidth(width);
+    // The tool bar laid itself out for its new width before this handler ran, with the list still
+    // at its old width: a narrower bar moved the list into its overflow menu, and a hidden list
+    // asks for no new layout. Lay the bar out again around the list's new width.
+    ToolBar1->layout()->invalidate();
+    ToolBar1->layout()->activate();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -33,7 +33,7 @@ class TForm1Test : public QObject {
 private Q_SLOTS:
     void startsWithTheTargetsAndTheNoSearchText();
     void chosenFoldersAreAddedOnceByTheirBytes();
-    void aNarrowWindowKeepsTheTargetListWidth();
+    void theTargetListFillsTheToolBarWiderOrNarrower();
     void hiddenEditCommandsStillHaveTheirShortcuts();
     void runCommandSearchesReportsAndSortsLargestFirst();
     void cancelStopsTheRunAndSaysSo();
@@ -81,16 +81,18 @@ void TForm1Test::chosenFoldersAreAddedOnceByTheirBytes() {
     QCOMPARE(form.CmbFolder->count(), 7);
 }
 
-void TForm1Test::aNarrowWindowKeepsTheTargetListWidth() {
+void TForm1Test::theTargetListFillsTheToolBarWiderOrNarrower() {
     Program program;
     TForm1& form = program.form1;
-    QVERIFY(form.CmbFolder->width() > 200);
-    // The target list follows the tool bar's width and never gets a zero or negative width, however
-    // narrow the window is made.
-    for (int width : {300, 120, 30}) {
+    // The list takes the tool bar's width beside the two buttons: its right end keeps one distance
+    // from the bar's, and it stays on the bar, not in its overflow menu, when the window narrows.
+    const int gap = form.ToolBar1->width() - form.CmbFolder->geometry().right();
+    QVERIFY(gap > 0 && gap < 10);
+    for (int width : {500, 372, 300, 230}) {
         form.resize(width, form.height());
-        QVERIFY(form.CmbFolder->width() > 0);
-        QVERIFY(form.CmbFolder->geometry().right() < form.ToolBar1->width());
+        QCOMPARE(form.ToolBar1->width(), form.width());
+        QVERIFY(form.CmbFolder->isVisible());
+        QCOMPARE(form.ToolBar1->width() - form.CmbFolder->geometry().right(), gap);
     }
 }
 
