@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "DragBridge.h"
 #include "ResultDragOut.h"
@@ -161,13 +164,23 @@ TEST_F(DragOutFixture, NoSelectionOrNoMoveStartsNothing) {
 }  // namespace lumbrix::test
 
 // A folder shut to its owner is still open to root, so a run as root goes on as the user
-// "nobody".
+// "nobody"; Qt's runtime folder is one made for the run, so that nothing is left behind.
 int main(int argc, char** argv) {
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
         return 2;
+    const char* base = std::getenv("TMPDIR");
+    std::string runtime = std::string(base && *base ? base : "/tmp") + "/lumbrix-runtime-XXXXXX";
+    if (!mkdtemp(runtime.data())) return 2;
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     // The list is a widget; without a display of its own a test run draws it offscreen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime, ignored);
+    return result;
 }
