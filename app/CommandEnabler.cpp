@@ -12,8 +12,8 @@ void CommandEnabler::update(ResultSorting::Page page, bool listPage,
     const bool hasRows = list && list->rowCount() > 0;
     const bool hasSelection = hasRows && list->selectionModel()->hasSelection();
     const bool actsOnFiles = hasSelection && !list->resultModel()->fromOtherComputer();
-    if (page != ResultSorting::Page::TabSheet3) {
-        const bool compressedPage = page == ResultSorting::Page::TabSheet2;
+    if (page != ResultSorting::Page::Report) {
+        const bool compressedPage = page == ResultSorting::Page::Compressed;
         mCommands.sortByCompressedSize->setEnabled(compressedPage);
         mCommands.sortByRate->setEnabled(compressedPage);
     }

@@ -1,22 +1,18 @@
 #include "FileActions.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QItemSelectionModel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QTimer>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
 #include "DesktopOpener.h"
 #include "FileManager.h"
 #include "FileRemover.h"
+#include "FileSystem.h"
+#include "GoneRows.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "SearchReport.h"
@@ -33,9 +29,6 @@ struct FileActions::Entry {
 
 namespace {
 
-// Long enough for a desktop that finishes its work after the call returned; the settle is what
-// the list has always waited before it looks at the disk.
-constexpr int kSettleMilliseconds = 500;
 // Failures beyond this many are counted in the message and listed in its details.
 constexpr int kListedFailures = 10;
 
@@ -55,30 +48,16 @@ FileActions::FileActions(QWidget* window)
       }),
       mLocator(&FileManager::showItems) {}
 
-std::vector<int> FileActions::selectedRows(const ResultListView& list) {
-    // Taken from the selection's ranges rather than row by row, so that a selection of a million
-    // rows costs one pass over them.
-    std::vector<std::pair<int, int>> ranges;
-    for (const QItemSelectionRange& range : list.selectionModel()->selection())
-        ranges.emplace_back(range.top(), range.bottom());
-    std::sort(ranges.begin(), ranges.end());
-    std::vector<int> rows;
-    for (const auto& [top, bottom] : ranges)
-        for (int row = std::max(top, rows.empty() ? top : rows.back() + 1); row <= bottom; ++row)
-            rows.push_back(row);
-    return rows;
-}
-
 std::vector<std::string> FileActions::selectedPaths(const ResultListView& list) {
     std::vector<std::string> paths;
-    for (const int row : selectedRows(list)) paths.push_back(list.resultModel()->filePath(row));
+    for (const int row : list.selectedRows()) paths.push_back(list.resultModel()->filePath(row));
     return paths;
 }
 
 std::vector<FileActions::Entry> FileActions::selectedEntries(const ResultListView& list) {
     const ResultListModel& model = *list.resultModel();
     std::vector<Entry> entries;
-    for (const int row : selectedRows(list)) {
+    for (const int row : list.selectedRows()) {
         const RowId id = model.rowId(row);
         entries.push_back(
             {model.filePath(row), std::string(model.store().name(id)), model.store().size(id), {}});
@@ -97,7 +76,8 @@ void FileActions::openLocation(const ResultListView& list) {
     std::string ignored;
     if (mLocator(files, ignored)) return;
     std::vector<std::string> folders;
-    for (const int row : selectedRows(list)) folders.push_back(list.resultModel()->folderPath(row));
+    for (const int row : list.selectedRows())
+        folders.push_back(list.resultModel()->folderPath(row));
     openEach(folders);
 }
 
@@ -128,7 +108,7 @@ void FileActions::remove(ResultListView& list, Removal removal) {
         const int error = FileRemover::identify(entry.path, entry.identity);
         if (error == 0)
             present.push_back(std::move(entry));
-        else if (error != ENOENT)
+        else if (!FileSystem::isGoneError(error))
             failures << QStringLiteral("%1: %2").arg(display(entry.path), reason(error));
     }
     if (!present.empty() && !confirm(present, removal)) return;
@@ -152,7 +132,7 @@ void FileActions::remove(ResultListView& list, Removal removal) {
         if (!why.isEmpty()) failures << QStringLiteral("%1: %2").arg(display(entry.path), why);
     }
 
-    settleAndDropGoneRows(list);
+    GoneRows::settleAndDrop(list);
     if (!failures.isEmpty())
         reportFailures(
             removal == Removal::Trash
@@ -210,38 +190,6 @@ void FileActions::selectAll(ResultListView& list) {
     if (list.rowCount() == 0) return;
     list.suspendUpdates();
     list.selectAll();
-    list.resumeUpdates();
-}
-
-void FileActions::settleAndDropGoneRows(ResultListView& list) {
-    QCoreApplication::processEvents();
-    // Keys and clicks wait until the pause is over, so that no command starts in the middle of it;
-    // painting and timers go on.
-    QEventLoop pause;
-    QTimer::singleShot(kSettleMilliseconds, &pause, &QEventLoop::quit);
-    pause.exec(QEventLoop::ExcludeUserInputEvents);
-    QCoreApplication::processEvents();
-
-    // The selection is read afresh: the events let through may have changed the list.
-    const std::vector<int> rows = selectedRows(list);
-    const auto gone = [&list](int row) {
-        std::error_code error;
-        return std::filesystem::symlink_status(list.resultModel()->filePath(row), error).type() ==
-               std::filesystem::file_type::not_found;
-    };
-    list.suspendUpdates();
-    // From the bottom up, each run of neighbouring gone rows in one removal, so that the rows
-    // still to be visited keep their places.
-    for (std::size_t i = rows.size(); i-- > 0;) {
-        if (!gone(rows[i])) continue;
-        const int bottom = rows[i];
-        int top = bottom;
-        while (i > 0 && rows[i - 1] == top - 1 && gone(rows[i - 1])) {
-            --i;
-            --top;
-        }
-        list.resultModel()->removeRows(top, bottom - top + 1);
-    }
     list.resumeUpdates();
 }
 

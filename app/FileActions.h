@@ -52,15 +52,9 @@ public:
     void remove(ResultListView& list, Removal removal);
     // Selects every row with a single repaint; nothing for an empty list.
     static void selectAll(ResultListView& list);
-    // Lets pending events through, waits half a second for the desktop to catch up with what it
-    // was given, lets events through again and then drops the list's selected rows whose paths no
-    // longer name anything. A row is only dropped when its entry is known to be gone, never for a
-    // path that merely cannot be examined.
-    static void settleAndDropGoneRows(ResultListView& list);
 
 private:
     struct Entry;
-    static std::vector<int> selectedRows(const ResultListView& list);
     static std::vector<Entry> selectedEntries(const ResultListView& list);
     bool confirm(const std::vector<Entry>& entries, Removal removal) const;
     void reportFailures(const QString& summary, const QStringList& failures) const;

@@ -9,13 +9,13 @@ namespace {
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
-constexpr std::array kListView1 = {
+constexpr std::array kFileSizeColumns = {
     ResultColumns::Column{u"名前", 128, kLeft, ResultColumns::Field::Name},
     ResultColumns::Column{u"ｻｲｽﾞ", 64, kRight, ResultColumns::Field::Size},
     ResultColumns::Column{u"場所", 161, kLeft, ResultColumns::Field::Location},
 };
 
-constexpr std::array kListView2 = {
+constexpr std::array kCompressedSizeColumns = {
     ResultColumns::Column{u"名前", 128, kLeft, ResultColumns::Field::Name},
     ResultColumns::Column{u"圧縮ｻｲｽﾞ", 64, kRight, ResultColumns::Field::DiskSize},
     ResultColumns::Column{u"ｻｲｽﾞ", 64, kRight, ResultColumns::Field::Size},
@@ -28,8 +28,8 @@ constexpr ResultColumns::Column kGrowth{u"増減", 80, kRight, ResultColumns::Fi
 }  // namespace
 
 std::span<const ResultColumns::Column> ResultColumns::of(ResultList list) {
-    if (list == ResultList::ListView1) return kListView1;
-    return kListView2;
+    if (list == ResultList::Sizes) return kFileSizeColumns;
+    return kCompressedSizeColumns;
 }
 
 const ResultColumns::Column& ResultColumns::growth() { return kGrowth; }

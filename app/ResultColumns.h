@@ -8,7 +8,7 @@ namespace lumbrix {
 
 // Which of the main window's two result lists: ListView1 shows every listed file with its size;
 // ListView2 shows the files whose size on disk was measured, with the ratio of the two.
-enum class ResultList { ListView1, ListView2 };
+enum class ResultList { Sizes, Compressed };
 
 // The column tables of both result lists. The position of a column in its table is its 0-based
 // header index; its 1-based number is what the sort keys hold. Other parts of the window rely on

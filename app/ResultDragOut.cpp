@@ -1,23 +1,13 @@
 #include "ResultDragOut.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QMouseEvent>
-#include <QTimer>
 
-#include "DragBridge.h"
+#include "GoneRows.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "TFileDnDrop.h"
 
 namespace lumbrix {
-
-namespace {
-
-// How long a drop target may take to move the files before the rows are checked.
-constexpr int SettleMilliseconds = 500;
-
-}  // namespace
 
 ResultDragOut::ResultDragOut(ResultListView* list)
     : QObject(list), mList(list), mViewport(list->viewport()), mFileDnDrop(new TFileDnDrop(this)) {
@@ -56,28 +46,9 @@ bool ResultDragOut::dragSelectedRows() {
         row = mList->nextSelectedBelow(row);
     }
     DWORD effect = DROPEFFECT_NONE;
-    if (mFileDnDrop->StartDrag(effect) != S_OK) return true;
-
     // The target reads the dragged paths from us after the drop (an X selection is served by our
-    // event loop), so the wait runs the loop instead of sleeping; user input is held back until
-    // the rows are settled.
-    QEventLoop settle;
-    QTimer::singleShot(SettleMilliseconds, &settle, &QEventLoop::quit);
-    settle.exec(QEventLoop::ExcludeUserInputEvents);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-
-    mList->suspendUpdates();
-    row = mList->firstSelected();
-    for (int i = 0; i < selected && row >= 0; ++i) {
-        const std::string path = model->filePath(row);
-        int next = mList->nextSelectedBelow(row);
-        if (!fileExists(path)) {
-            mList->removeRow(row);
-            if (next > row) --next;
-        }
-        row = next;
-    }
-    mList->resumeUpdates();
+    // event loop), which the settle lets it do.
+    if (mFileDnDrop->StartDrag(effect) == S_OK) GoneRows::settleAndDrop(*mList);
     return true;
 }
 

@@ -13,10 +13,9 @@ class TFileDnDrop;
 // Drags the selected rows of one result list out as files. A press of any button in the list
 // records where it was; moving with the left button held, one pixel or more from there, drags the
 // full path of every selected row (visited from the first selected row downward). When the drag
-// ends in a drop, events (but user input) are handled for 500 ms, time for the target to fetch the
-// paths and move the files; then each dragged row whose file is no longer at its place leaves the
-// list. A cancelled or refused drag changes nothing. The list is also registered as a drop target
-// that refuses every drop.
+// ends in a drop, the rows are settled (GoneRows): each dragged row whose file is gone leaves the
+// list, while one that only cannot be examined stays. A cancelled or refused drag changes nothing.
+// The list is also registered as a drop target that refuses every drop.
 //
 // It is a child of the list and owns the list's file drag component.
 class ResultDragOut : public QObject {

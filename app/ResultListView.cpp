@@ -166,12 +166,26 @@ int ResultListView::nextSelectedBelow(int row) const {
     return next;
 }
 
+std::vector<int> ResultListView::selectedRows() const {
+    // Taken from the selection's ranges rather than row by row, so that a selection of a million
+    // rows costs one pass over them.
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<int> rows;
+    for (const auto& [top, bottom] : ranges)
+        for (int row = std::max(top, rows.empty() ? top : rows.back() + 1); row <= bottom; ++row)
+            rows.push_back(row);
+    return rows;
+}
+
 void ResultListView::selectRow(int row) {
     selectionModel()->select(mModel->index(row, 0),
                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-void ResultListView::removeRow(int row) { mModel->removeRows(row, 1); }
+void ResultListView::removeRows(int row, int count) { mModel->removeRows(row, count); }
 
 int ResultListView::rowAt(const QPoint& point) const {
     const QModelIndex index = indexAt(point);

@@ -48,10 +48,12 @@ public:
     int firstSelected() const;
     // The first selected row below `row`, or -1 when there is none.
     int nextSelectedBelow(int row) const;
+    // Every selected row, the topmost first; costs one step per selected row.
+    std::vector<int> selectedRows() const;
     // Adds a row to the selection, leaving the other rows' selection as it is.
     void selectRow(int row);
-    // Takes a row out of the list; the rows below it move up by one.
-    void removeRow(int row);
+    // Takes `count` neighbouring rows out of the list from `row` down; the rows below them move up.
+    void removeRows(int row, int count);
     // The row at a point of the viewport (the area below the header), or -1 for empty space.
     int rowAt(const QPoint& point) const;
     // Stop and restart drawing, for changes to many rows at once. Calls nest: drawing restarts,

@@ -8,34 +8,34 @@
 
 namespace lumbrix {
 
-ResultSorting::ResultSorting(ResultListModel& listView1, ResultListModel& listView2)
-    : mListView1(listView1), mListView2(listView2) {}
+ResultSorting::ResultSorting(ResultListModel& fileSizes, ResultListModel& compressedSizes)
+    : mFileSizes(fileSizes), mCompressedSizes(compressedSizes) {}
 
 int ResultSorting::toggled(int key, int column) { return key == column ? -column : column; }
 
 void ResultSorting::ListView1ColumnClick(int index) {
     SortKey1 = toggled(SortKey1, index + 1);
-    resortWithWaitCursor(mListView1, SortKey1);
+    resortWithWaitCursor(mFileSizes, SortKey1);
 }
 
 void ResultSorting::ListView2ColumnClick(int index) {
     SortKey2 = toggled(SortKey2, index + 1);
-    resortWithWaitCursor(mListView2, SortKey2);
+    resortWithWaitCursor(mCompressedSizes, SortKey2);
 }
 
 void ResultSorting::ViewMenuSortByNameClick(int tag, Page activePage) {
     switch (activePage) {
-        case Page::TabSheet3:
+        case Page::Report:
             return;
-        case Page::TabSheet1:
+        case Page::Sizes:
             // The file-size page has no compressed size or ratio: 2 and 3 give its size column,
             // 4 and 5 its location.
             SortKey1 = toggled(SortKey1, tag / 2 + 1);
-            resortWithWaitCursor(mListView1, SortKey1);
+            resortWithWaitCursor(mFileSizes, SortKey1);
             return;
-        case Page::TabSheet2:
+        case Page::Compressed:
             SortKey2 = toggled(SortKey2, tag);
-            resortWithWaitCursor(mListView2, SortKey2);
+            resortWithWaitCursor(mCompressedSizes, SortKey2);
             return;
     }
 }
@@ -44,23 +44,23 @@ void ResultSorting::sortAfterRun(std::vector<RowId> listView1Rows,
                                  std::vector<RowId> listView2Rows) {
     SortKey2 = -2;
     SortKey1 = -2;
-    mListView1.setRows(std::move(listView1Rows));
-    mListView2.setRows(std::move(listView2Rows));
+    mFileSizes.setRows(std::move(listView1Rows));
+    mCompressedSizes.setRows(std::move(listView2Rows));
 }
 
 void ResultSorting::sortBy(int key1, int key2) {
     SortKey1 = key1;
     SortKey2 = key2;
-    resortWithWaitCursor(mListView1, SortKey1);
-    resortWithWaitCursor(mListView2, SortKey2);
+    resortWithWaitCursor(mFileSizes, SortKey1);
+    resortWithWaitCursor(mCompressedSizes, SortKey2);
 }
 
 int ResultSorting::ListView1Compare(RowId item1, RowId item2) const {
-    return compare(mListView1, SortKey1, item1, item2);
+    return compare(mFileSizes, SortKey1, item1, item2);
 }
 
 int ResultSorting::ListView2Compare(RowId item1, RowId item2) const {
-    return compare(mListView2, SortKey2, item1, item2);
+    return compare(mCompressedSizes, SortKey2, item1, item2);
 }
 
 void ResultSorting::resort(ResultListModel& list, int key) {

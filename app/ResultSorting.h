@@ -18,9 +18,10 @@ class ResultSorting {
 public:
     // The pages of the main window: the file-size page (ListView1), the compressed-size page
     // (ListView2) and the report page.
-    enum class Page { TabSheet1, TabSheet2, TabSheet3 };
+    enum class Page { Sizes, Compressed, Report };
 
-    ResultSorting(ResultListModel& listView1, ResultListModel& listView2);
+    // `fileSizes` is the model of ListView1, `compressedSizes` that of ListView2.
+    ResultSorting(ResultListModel& fileSizes, ResultListModel& compressedSizes);
 
     int sortKey1() const { return SortKey1; }
     int sortKey2() const { return SortKey2; }
@@ -57,8 +58,8 @@ private:
     static void resortWithWaitCursor(ResultListModel& list, int key);
     static int compare(const ResultListModel& list, int key, RowId item1, RowId item2);
 
-    ResultListModel& mListView1;
-    ResultListModel& mListView2;
+    ResultListModel& mFileSizes;
+    ResultListModel& mCompressedSizes;
     int SortKey1 = 0;
     int SortKey2 = 0;
 };

@@ -238,7 +238,7 @@ bool ResultsFileCommands::exportCsvFile(const ResultListView& list, const QStrin
         QSaveFile file(path);
         ok = file.open(QIODevice::WriteOnly) &&
              ResultsCsv::write(file, mWindow.resultStore(), rows,
-                               model.list() == ResultList::ListView1
+                               model.list() == ResultList::Sizes
                                    ? ResultsCsv::Columns::SizeList
                                    : ResultsCsv::Columns::CompressedList,
                                &mComparison, replaced) &&

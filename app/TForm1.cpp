@@ -140,10 +140,10 @@ void TForm1::createPages() {
         PageControl1->addTab(sheet, caption);
         return sheet;
     };
-    ListView1 = new ResultListView(mStore, ResultList::ListView1);
+    ListView1 = new ResultListView(mStore, ResultList::Sizes);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setAccessibleName(QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"));
-    ListView2 = new ResultListView(mStore, ResultList::ListView2);
+    ListView2 = new ResultListView(mStore, ResultList::Compressed);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setAccessibleName(QStringLiteral("圧縮ｻｲｽﾞ"));
     TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"), 1, 110, ListView1);
@@ -445,9 +445,9 @@ ResultListView* TForm1::activeList() const {
 
 ResultSorting::Page TForm1::activePage() const {
     QWidget* page = PageControl1->currentWidget();
-    return page == TabSheet1   ? ResultSorting::Page::TabSheet1
-           : page == TabSheet2 ? ResultSorting::Page::TabSheet2
-                               : ResultSorting::Page::TabSheet3;
+    return page == TabSheet1   ? ResultSorting::Page::Sizes
+           : page == TabSheet2 ? ResultSorting::Page::Compressed
+                               : ResultSorting::Page::Report;
 }
 
 void TForm1::UpdateCommands() {

@@ -58,18 +58,18 @@ TCustomDnDrop::~TCustomDnDrop() {
     if (--OleInitCount == 0) OleUninitialize();
 }
 
-void TCustomDnDrop::SetScrollWidth(unsigned value) { mScrollWidth = value > 60 ? 60 : value; }
+void TCustomDnDrop::SetScrollWidth(unsigned value) { FScrollWidth = value > 60 ? 60 : value; }
 
 void TCustomDnDrop::revoke() {
-    if (mAssociateTo) RevokeDragDrop(mAssociateTo.data());
+    if (FAssociateTo) RevokeDragDrop(FAssociateTo.data());
     if (DropTarget) DropTarget->Release();
     DropTarget = nullptr;
 }
 
 void TCustomDnDrop::registerTarget() {
-    QWidget* control = mAssociateTo.data();
+    QWidget* control = FAssociateTo.data();
     if (!control) return;
-    DropTarget = new TDropTarget(control, mAutoScroll ? LONG(mScrollWidth) : -1, DropFormat);
+    DropTarget = new TDropTarget(control, FAutoScroll ? LONG(FScrollWidth) : -1, DropFormat);
     DropTarget->AddRef();
     control->setAcceptDrops(true);
     RegisterDragDrop(control, DropTarget,
@@ -78,7 +78,7 @@ void TCustomDnDrop::registerTarget() {
 
 void TCustomDnDrop::SetControl(QWidget* control) {
     revoke();
-    mAssociateTo = control;
+    FAssociateTo = control;
     registerTarget();
 }
 
@@ -88,7 +88,7 @@ void TCustomDnDrop::RegistDrop() {
 }
 
 std::unique_ptr<QPixmap> TCustomDnDrop::CreateDragImage() {
-    auto* view = qobject_cast<QAbstractItemView*>(mAssociateTo.data());
+    auto* view = qobject_cast<QAbstractItemView*>(FAssociateTo.data());
     if (!view) return nullptr;
     const QPoint point = view->viewport()->mapFromGlobal(QCursor::pos());
     if (!qobject_cast<QTreeView*>(view) && severalRowsSelected(*view)) return nullptr;

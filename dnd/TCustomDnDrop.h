@@ -35,10 +35,10 @@ public:
     explicit TCustomDnDrop(QObject* owner = nullptr);
     ~TCustomDnDrop() override;
 
-    QWidget* AssociateTo() const { return mAssociateTo.data(); }
-    bool AutoScroll() const { return mAutoScroll; }
-    void setAutoScroll(bool on) { mAutoScroll = on; }
-    unsigned ScrollWidth() const { return mScrollWidth; }
+    QWidget* AssociateTo() const { return FAssociateTo.data(); }
+    bool AutoScroll() const { return FAutoScroll; }
+    void setAutoScroll(bool on) { FAutoScroll = on; }
+    unsigned ScrollWidth() const { return FScrollWidth; }
 
     // Stores the width of the auto-scroll zones, at most 60; drags see it once the drop target is
     // made anew (SetControl, RegistDrop).
@@ -75,9 +75,10 @@ private:
     // Makes the drop target for the current control and registers it.
     void registerTarget();
 
-    QPointer<QWidget> mAssociateTo;
-    bool mAutoScroll = false;
-    unsigned mScrollWidth = 24;
+    // The fields behind the properties AssociateTo, AutoScroll and ScrollWidth.
+    QPointer<QWidget> FAssociateTo;
+    bool FAutoScroll = false;
+    unsigned FScrollWidth = 24;
     std::unique_ptr<QPixmap> DragImage;
     TDropTarget* DropTarget = nullptr;
     TDropSource* DropSource = nullptr;

@@ -1,6 +1,7 @@
 #include "TDataObject.h"
 
 #include <cstring>
+#include <new>
 
 #include "ComDropFiles.h"
 #include "GlobalMemory.h"
@@ -50,40 +51,8 @@ std::string commonFolder(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-TDataObject::TDataObject(const std::vector<std::string>& list) {
+TDataObject::TDataObject(const std::vector<std::string>& list) : Files(list) {
     SetEnumFormatEtc(Formats, FormatCount);
-    if (FormatCount > 0) {
-        FormatEnum = new TEnumFormatEtc(this, ULONG(FormatCount), Formats.get());
-        FormatEnum->AddRef();
-    }
-    Files = list;
-}
-
-TDataObject::~TDataObject() {
-    // The enumerator's release passes back to this object, which is already going.
-    mDestroying = true;
-    if (FormatEnum) FormatEnum->Release();
-}
-
-HRESULT TDataObject::QueryInterface(const IID& riid, void** ppv) {
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IDataObject) return E_NOINTERFACE;
-    *ppv = static_cast<IDataObject*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG TDataObject::AddRef() { return ULONG(++mRefCount); }
-
-ULONG TDataObject::Release() {
-    if (mDestroying) return 0;
-    const std::int32_t count = --mRefCount;
-    // The one remaining reference is the own enumerator's link.
-    if (count == (FormatEnum ? 1 : 0)) {
-        delete this;
-        return 0;
-    }
-    return ULONG(count);
 }
 
 HRESULT TDataObject::GetData(const FORMATETC* pformatetc, STGMEDIUM* pmedium) {
@@ -125,12 +94,11 @@ HRESULT TDataObject::SetData(const FORMATETC*, STGMEDIUM*, bool) { return E_NOTI
 
 HRESULT TDataObject::EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) {
     *ppenumFormatEtc = nullptr;
-    if (dwDirection != DATADIR_GET || !FormatEnum) return OLE_S_USEREG;
-    IEnumFORMATETC* fresh = nullptr;
-    const HRESULT cloned = FormatEnum->Clone(&fresh);
-    if (cloned != S_OK) return cloned;
-    fresh->Reset();
-    *ppenumFormatEtc = fresh;
+    if (dwDirection != DATADIR_GET || FormatCount <= 0) return OLE_S_USEREG;
+    auto* formats = new (std::nothrow) TEnumFormatEtc(this, ULONG(FormatCount), Formats.get());
+    if (!formats) return E_OUTOFMEMORY;
+    formats->AddRef();
+    *ppenumFormatEtc = formats;
     return S_OK;
 }
 

@@ -4,31 +4,24 @@
 #include <string>
 #include <vector>
 
-#include "ComInterfaces.h"
+#include "ComObject.h"
 
 namespace lumbrix {
-
-class TEnumFormatEtc;
 
 // The data of a file drag: a copy of the paths it was made with, offered as the shell's ID-list
 // array, the file-drop block and text, each built afresh on every request and owned by whoever
 // asked. It takes no data and sends no notifications.
 //
-// Lifetime: the object holds its own format enumerator, whose reference counts on the object too;
-// that link does not keep it alive. The object is destroyed when every other reference (its
-// holders', and those of enumerators handed out) is gone, so a new object is held by its maker's
-// first AddRef and freed by the matching Release.
-class TDataObject : public IDataObject {
+// Lifetime: the object is destroyed when every reference is gone, its holders' and those of the
+// format enumerators it handed out, which keep it alive. It holds no enumerator of its own: one
+// held here would count on the object and keep it alive for ever.
+class TDataObject : public ComObject<IDataObject> {
 public:
     // The number "Shell IDList Array" was registered under; the drag components set it.
     static CLIPFORMAT ShellIdListFormat;
 
     explicit TDataObject(const std::vector<std::string>& list);
 
-    // Answers IID_IUnknown and IID_IDataObject.
-    HRESULT QueryInterface(const IID& riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     // A new block for an offered format asked with the content aspect and global memory: the
     // ID-list array, the file-drop block, or for text the paths one a line. DV_E_FORMATETC for
     // another format or aspect, DV_E_TYMED for another medium, E_OUTOFMEMORY when the block cannot
@@ -41,7 +34,8 @@ public:
     HRESULT GetCanonicalFormatEtc(const FORMATETC* pformatetcIn, FORMATETC* pformatetcOut) override;
     HRESULT SetData(const FORMATETC* pformatetc, STGMEDIUM* pmedium, bool fRelease) override;
     // For DATADIR_GET a new enumerator at the start of the offered formats, with a reference for
-    // the caller; OLE_S_USEREG and null otherwise.
+    // the caller; OLE_S_USEREG and null otherwise (also without offered formats), E_OUTOFMEMORY
+    // and null without memory.
     HRESULT EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenumFormatEtc) override;
     HRESULT DAdvise(const FORMATETC* pformatetc, DWORD advf, IUnknown* pAdvSink,
                     DWORD* pdwConnection) override;
@@ -59,15 +53,10 @@ public:
     // The paths as text, each followed by a line feed, then a NUL.
     HGLOBAL MakeText();
 
-    std::int32_t refCount() const { return mRefCount; }
-
 private:
-    ~TDataObject();
+    ~TDataObject() override = default;
 
-    std::int32_t mRefCount = 0;
-    bool mDestroying = false;
     std::vector<std::string> Files;
-    TEnumFormatEtc* FormatEnum = nullptr;
     std::unique_ptr<FORMATETC[]> Formats;
     int FormatCount = 0;
 };

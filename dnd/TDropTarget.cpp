@@ -13,22 +13,6 @@ TDropTarget::TDropTarget(QWidget* control, LONG zoneWidth, const FORMATETC& form
 
 TDropTarget::~TDropTarget() = default;
 
-HRESULT TDropTarget::QueryInterface(const IID& riid, void** ppv) {
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IDropTarget) return E_NOINTERFACE;
-    *ppv = static_cast<IDropTarget*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG TDropTarget::AddRef() { return ULONG(++mRefCount); }
-
-ULONG TDropTarget::Release() {
-    const std::int32_t count = --mRefCount;
-    if (count == 0) delete this;
-    return ULONG(count);
-}
-
 DWORD TDropTarget::offeredOf(DWORD effects) const {
     return (effects & DROPEFFECT_LINK) ? DROPEFFECT_COPY : effects;
 }

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "ComInterfaces.h"
+#include "ComObject.h"
 #include "TDragMessage.h"
 
 namespace lumbrix {
@@ -19,17 +19,13 @@ namespace lumbrix {
 // Choices where the drag protocol leaves one: with no modifier and no move offered the effect is a
 // copy when a copy is offered, else none; the right button gives DRAGDROP_S_CANCEL with effect
 // none; Drop reports the effect the last enter or move chose (none if the control refused).
-class TDropTarget : public IDropTarget {
+class TDropTarget : public ComObject<IDropTarget> {
 public:
     // The clock the auto-scroll timer reads, in milliseconds.
     using TickSource = std::function<DWORD()>;
 
     TDropTarget(QWidget* control, LONG zoneWidth, const FORMATETC& format);
 
-    // Answers IID_IUnknown and IID_IDropTarget.
-    HRESULT QueryInterface(const IID& riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt,
                       DWORD* pdwEffect) override;
     HRESULT DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
@@ -51,17 +47,15 @@ public:
     // The data of the drag under way, or null; not counted.
     IDataObject* currentData() const { return CurrentData; }
     QWidget* control() const { return Control; }
-    std::int32_t refCount() const { return mRefCount; }
     void setTickSource(TickSource ticks) { mTicks = std::move(ticks); }
 
 private:
-    ~TDropTarget();
+    ~TDropTarget() override;
     // The control's client area and its size inside the control.
     QWidget* clientWidget() const;
     void scroll(bool vertical, bool forward);
     DWORD offeredOf(DWORD effects) const;
 
-    std::int32_t mRefCount = 0;
     QPointer<QWidget> Control;
     QObject DragObject;
     DWORD ScrollCount = 0;

@@ -10,26 +10,17 @@ TEnumFormatEtc::TEnumFormatEtc(IUnknown* owner, ULONG count, const FORMATETC* fo
     if (Formats && formats) std::copy(formats, formats + count, Formats.get());
 }
 
-HRESULT TEnumFormatEtc::QueryInterface(const IID& riid, void** ppv) {
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IEnumFORMATETC) return E_NOINTERFACE;
-    *ppv = static_cast<IEnumFORMATETC*>(this);
-    AddRef();
-    return S_OK;
-}
-
 ULONG TEnumFormatEtc::AddRef() {
-    const std::int32_t count = ++mRefCount;
+    const ULONG count = ComObject::AddRef();
     Owner->AddRef();
-    return ULONG(count);
+    return count;
 }
 
 ULONG TEnumFormatEtc::Release() {
-    const std::int32_t count = --mRefCount;
-    // The owner may go with this call; nothing of it is touched afterwards.
+    // The owner may go with this call and nothing of it is touched afterwards; this object may go
+    // with the next.
     Owner->Release();
-    if (count == 0) delete this;
-    return ULONG(count);
+    return ComObject::Release();
 }
 
 HRESULT TEnumFormatEtc::Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ComInterfaces.h"
+#include "ComObject.h"
 
 namespace lumbrix {
 
@@ -10,12 +10,11 @@ namespace lumbrix {
 // and Release of the enumerator is passed on to the owner, so the owner outlives every counted
 // reference to its enumerator. The constructor takes no reference by itself. Without memory for
 // the copy the enumerator exists but hands out nothing.
-class TEnumFormatEtc : public IEnumFORMATETC {
+class TEnumFormatEtc : public ComObject<IEnumFORMATETC> {
 public:
     TEnumFormatEtc(IUnknown* owner, ULONG count, const FORMATETC* formats);
 
-    // Answers IID_IUnknown and IID_IEnumFORMATETC.
-    HRESULT QueryInterface(const IID& riid, void** ppv) override;
+    // Count as ComObject does, each passed on to the owner; they return the enumerator's own count.
     ULONG AddRef() override;
     ULONG Release() override;
     // Copies up to celt formats from the current place on; S_OK when it copied celt of them, else
@@ -28,12 +27,9 @@ public:
     // caller (and so one more on the owner); E_OUTOFMEMORY with a null pointer without memory.
     HRESULT Clone(IEnumFORMATETC** ppenum) override;
 
-    std::int32_t refCount() const { return mRefCount; }
-
 private:
     ~TEnumFormatEtc() override = default;
 
-    std::int32_t mRefCount = 0;
     ULONG Current = 0;
     ULONG Count;
     IUnknown* Owner;

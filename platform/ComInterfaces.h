@@ -5,11 +5,13 @@
 // The interfaces of the drag-and-drop components as abstract classes, slot order as documented.
 // A pointer to an implementing object is the interface pointer, as the components rely on. Objects
 // are destroyed by their own Release, never with delete from outside: the destructors are
-// protected.
+// protected. Each interface names the identifier QueryInterface asks for it by (`iid`).
 namespace lumbrix {
 
 class IUnknown {
 public:
+    static constexpr const IID& iid = IID_IUnknown;
+
     virtual HRESULT QueryInterface(const IID& riid, void** ppv) = 0;
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
@@ -20,6 +22,8 @@ protected:
 
 class IEnumFORMATETC : public IUnknown {
 public:
+    static constexpr const IID& iid = IID_IEnumFORMATETC;
+
     virtual HRESULT Next(ULONG celt, FORMATETC* rgelt, ULONG* pceltFetched) = 0;
     virtual HRESULT Skip(ULONG celt) = 0;
     virtual HRESULT Reset() = 0;
@@ -28,6 +32,8 @@ public:
 
 class IDataObject : public IUnknown {
 public:
+    static constexpr const IID& iid = IID_IDataObject;
+
     virtual HRESULT GetData(const FORMATETC* pformatetc, STGMEDIUM* pmedium) = 0;
     virtual HRESULT GetDataHere(const FORMATETC* pformatetc, STGMEDIUM* pmedium) = 0;
     virtual HRESULT QueryGetData(const FORMATETC* pformatetc) = 0;
@@ -45,12 +51,16 @@ public:
 
 class IDropSource : public IUnknown {
 public:
+    static constexpr const IID& iid = IID_IDropSource;
+
     virtual HRESULT QueryContinueDrag(bool fEscapePressed, DWORD grfKeyState) = 0;
     virtual HRESULT GiveFeedback(DWORD dwEffect) = 0;
 };
 
 class IDropTarget : public IUnknown {
 public:
+    static constexpr const IID& iid = IID_IDropTarget;
+
     virtual HRESULT DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt,
                               DWORD* pdwEffect) = 0;
     virtual HRESULT DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) = 0;
@@ -67,6 +77,8 @@ using PCIDL = const std::uint8_t*;
 // (no code-page conversion: a Linux path is bytes), NUL-terminated.
 class IShellFolder : public IUnknown {
 public:
+    static constexpr const IID& iid = IID_IShellFolder;
+
     // Parses `displayName` relative to this folder into a new ID list in *ppidl. The owner window,
     // bind context and attributes are unused and may be null.
     virtual HRESULT ParseDisplayName(void* hwnd, void* pbc, const char* displayName,

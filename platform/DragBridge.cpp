@@ -1,7 +1,5 @@
 #include "DragBridge.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QDrag>
 #include <QTimer>
@@ -157,11 +155,6 @@ bool dragImageShown() { return dragImageState().shown; }
 DWORD GetTickCount() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-bool fileExists(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 }  // namespace lumbrix

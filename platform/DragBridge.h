@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <Qt>
 #include <functional>
-#include <string>
 
 #include "ComInterfaces.h"
 
@@ -65,9 +64,5 @@ bool dragImageShown();
 
 // Milliseconds since some fixed moment, wrapping at 32 bits.
 DWORD GetTickCount();
-
-// True when a file, not a folder, is at `path` (a symbolic link counts as the file it is; the link
-// is not followed), the test that decides after a drop whether a dragged file left its place.
-bool fileExists(const std::string& path);
 
 }  // namespace lumbrix

@@ -18,22 +18,6 @@ const QString UriListType = QStringLiteral("text/uri-list");
 
 DragBridgeDataObject::DragBridgeDataObject(const QMimeData* mimeData) : mMimeData(mimeData) {}
 
-HRESULT DragBridgeDataObject::QueryInterface(const IID& riid, void** ppv) {
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IDataObject) return E_NOINTERFACE;
-    *ppv = static_cast<IDataObject*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG DragBridgeDataObject::AddRef() { return ULONG(++mRefCount); }
-
-ULONG DragBridgeDataObject::Release() {
-    const std::int32_t count = --mRefCount;
-    if (count == 0) delete this;
-    return ULONG(count);
-}
-
 HRESULT DragBridgeDataObject::GetData(const FORMATETC* pformatetc, STGMEDIUM* pmedium) {
     if (!pformatetc || !pmedium) return E_INVALIDARG;
     *pmedium = STGMEDIUM{TYMED_NULL, nullptr, nullptr};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComInterfaces.h"
+#include "ComObject.h"
 
 class QMimeData;
 
@@ -11,14 +11,11 @@ namespace lumbrix {
 // (read as hostile, see UriList.h; a list naming no local path offers no block), text a
 // NUL-terminated text block, and an image is announced as a bitmap that it does not render.
 // Nothing can be set or enumerated. The MIME data belongs to the drag and must outlive the object's
-// use; the object starts with one reference, the creator's.
-class DragBridgeDataObject : public IDataObject {
+// use.
+class DragBridgeDataObject : public ComObject<IDataObject> {
 public:
     explicit DragBridgeDataObject(const QMimeData* mimeData);
 
-    HRESULT QueryInterface(const IID& riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetData(const FORMATETC* pformatetc, STGMEDIUM* pmedium) override;
     HRESULT GetDataHere(const FORMATETC* pformatetc, STGMEDIUM* pmedium) override;
     HRESULT QueryGetData(const FORMATETC* pformatetc) override;
@@ -34,7 +31,6 @@ private:
     ~DragBridgeDataObject() override = default;
 
     const QMimeData* mMimeData;
-    std::int32_t mRefCount = 1;
 };
 
 }  // namespace lumbrix

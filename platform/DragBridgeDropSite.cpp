@@ -80,12 +80,11 @@ bool DragBridgeDropSite::eventFilter(QObject* watched, QEvent* event) {
             auto& enter = static_cast<QDragEnterEvent&>(*event);
             releaseData();
             // Within the process the target gets the drag's own data object, as OLE gives it.
-            if (const auto* own = dynamic_cast<const DragBridgeMimeData*>(enter.mimeData())) {
+            if (const auto* own = dynamic_cast<const DragBridgeMimeData*>(enter.mimeData()))
                 mData = own->dataObject();
-                mData->AddRef();
-            } else {
+            else
                 mData = new DragBridgeDataObject(enter.mimeData());
-            }
+            mData->AddRef();
             DWORD effect = offeredEffects(enter.possibleActions());
             mTarget->DragEnter(mData, keyState(enter), screenPoint(enter), &effect);
             enter.accept();

@@ -76,4 +76,11 @@ int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantTy
     return 0;
 }
 
+bool isGoneError(int error) { return error == ENOENT || error == ENOTDIR; }
+
+bool isGone(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) != 0 && isGoneError(errno);
+}
+
 }  // namespace lumbrix::FileSystem

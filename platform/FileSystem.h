@@ -54,6 +54,13 @@ int folderIdentity(int fd, FolderIdentity& identity);
 int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantType,
                   EntryMetadata& metadata);
 
+// True for the errno values that say an entry is not there: ENOENT, and ENOTDIR (a folder on its
+// path is no folder any more). Any other failure says only that it could not be examined.
+bool isGoneError(int error);
+// True when nothing is at `path` any more (isGoneError of its lstat). A symbolic link counts as
+// itself, so a link whose target is gone is still there.
+bool isGone(const std::string& path);
+
 }  // namespace FileSystem
 
 }  // namespace lumbrix

@@ -26,22 +26,6 @@ HRESULT ShellNamespace::desktopFolder(IShellFolder** folder) {
     return S_OK;
 }
 
-HRESULT ShellNamespace::QueryInterface(const IID& riid, void** ppv) {
-    *ppv = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IShellFolder) return E_NOINTERFACE;
-    *ppv = static_cast<IShellFolder*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG ShellNamespace::AddRef() { return ULONG(++mRefCount); }
-
-ULONG ShellNamespace::Release() {
-    const std::int32_t count = --mRefCount;
-    if (count == 0) delete this;
-    return ULONG(count);
-}
-
 HRESULT ShellNamespace::ParseDisplayName(void*, void*, const char* displayName, ULONG* pchEaten,
                                          PIDL* ppidl, ULONG*) {
     if (!ppidl) return E_INVALIDARG;

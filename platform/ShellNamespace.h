@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ComInterfaces.h"
+#include "ComObject.h"
 
 namespace lumbrix {
 
@@ -12,14 +12,11 @@ namespace lumbrix {
 // is its own affair, as with the file-drop list. Components "." and empty ones (doubled "/") are
 // skipped; ".." and a component longer than an item can hold (65533 bytes) make parsing fail with
 // E_INVALIDARG.
-class ShellNamespace : public IShellFolder {
+class ShellNamespace : public ComObject<IShellFolder> {
 public:
     // The desktop folder, with one reference taken for the caller; E_OUTOFMEMORY without memory.
     static HRESULT desktopFolder(IShellFolder** folder);
 
-    HRESULT QueryInterface(const IID& riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     // The desktop takes absolute paths only, other folders relative ones only; the eaten count is
     // the name's length.
     HRESULT ParseDisplayName(void* hwnd, void* pbc, const char* displayName, ULONG* pchEaten,
@@ -34,7 +31,6 @@ private:
     ~ShellNamespace() override = default;
 
     std::string mPath;
-    std::int32_t mRefCount = 0;
 };
 
 // As the shell's call: the desktop folder, with a reference for the caller.

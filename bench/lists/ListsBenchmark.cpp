@@ -131,11 +131,11 @@ void appendInBatches(ResultListModel& model, const std::vector<RowId>& rows) {
 void BM_Append(benchmark::State& state) {
     SearchResult& result = searchResult();
     for (auto _ : state) {
-        ResultListModel model(result.store, ResultList::ListView2);
+        ResultListModel model(result.store, ResultList::Compressed);
         appendInBatches(model, result.rows);
         benchmark::DoNotOptimize(model.rowCount());
     }
-    ResultListModel model(result.store, ResultList::ListView2);
+    ResultListModel model(result.store, ResultList::Compressed);
     appendInBatches(model, result.rows);
     const double rows = double(result.rows.size());
     state.counters["rows"] = rows;
@@ -149,7 +149,7 @@ BENCHMARK(BM_Append)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_AppendToView(benchmark::State& state) {
     SearchResult& result = searchResult();
     for (auto _ : state) {
-        ResultListView view(result.store, ResultList::ListView2);
+        ResultListView view(result.store, ResultList::Compressed);
         appendInBatches(*view.resultModel(), result.rows);
         benchmark::DoNotOptimize(view.rowCount());
     }
@@ -160,7 +160,7 @@ BENCHMARK(BM_AppendToView)->Unit(benchmark::kMillisecond)->UseRealTime();
 // column.
 void BM_Sort(benchmark::State& state) {
     SearchResult& result = searchResult();
-    const auto list = state.range(0) == 1 ? ResultList::ListView1 : ResultList::ListView2;
+    const auto list = state.range(0) == 1 ? ResultList::Sizes : ResultList::Compressed;
     const int column = int(state.range(1));
     ResultListModel model(result.store, list);
     for (auto _ : state) {
@@ -181,7 +181,7 @@ BENCHMARK(BM_Sort)
 // Turning a sorted list round, with every row selected: the selection follows the rows.
 void BM_SortSelected(benchmark::State& state) {
     SearchResult& result = searchResult();
-    ResultListView view(result.store, ResultList::ListView1);
+    ResultListView view(result.store, ResultList::Sizes);
     view.appendRows(result.rows);
     view.selectAll();
     bool descending = false;
@@ -196,7 +196,7 @@ BENCHMARK(BM_SortSelected)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Selecting every row, as the Select all command does.
 void BM_SelectAll(benchmark::State& state) {
     SearchResult& result = searchResult();
-    ResultListView view(result.store, ResultList::ListView1);
+    ResultListView view(result.store, ResultList::Sizes);
     view.appendRows(result.rows);
     for (auto _ : state) {
         view.clearSelection();
@@ -210,7 +210,7 @@ BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 // per row: whatever it records as the rows arrive and as it lays them out, apart from the model.
 void BM_ViewLayout(benchmark::State& state) {
     SearchResult& result = searchResult();
-    ResultListView view(result.store, ResultList::ListView1);
+    ResultListView view(result.store, ResultList::Sizes);
     view.resize(800, 600);
     const std::size_t before = heapBytes();
     const std::size_t modelBefore = view.resultModel()->memoryBytes();
@@ -226,7 +226,7 @@ BENCHMARK(BM_ViewLayout)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Painting one screen of rows after a jump to a random place: what scrolling costs.
 void BM_PaintPage(benchmark::State& state) {
     SearchResult& result = searchResult();
-    ResultListView view(result.store, ResultList::ListView2);
+    ResultListView view(result.store, ResultList::Compressed);
     view.resize(800, 600);
     view.appendRows(result.rows);
     view.show();

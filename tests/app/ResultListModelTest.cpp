@@ -31,8 +31,8 @@ struct DefaultLocale {
 
 TEST(ResultListModelTest, ColumnTablesOfBothLists) {
     test::StoreFixture f;
-    const ResultListModel sizes(f.store, ResultList::ListView1);
-    const ResultListModel compressed(f.store, ResultList::ListView2);
+    const ResultListModel sizes(f.store, ResultList::Sizes);
+    const ResultListModel compressed(f.store, ResultList::Compressed);
     const auto captions = [](const ResultListModel& model) {
         QStringList texts;
         for (int c = 0; c < model.columnCount(); ++c)
@@ -57,8 +57,8 @@ TEST(ResultListModelTest, CellTextsAsTheWalkWritesThem) {
     f.add("/srv/media", "movie.mkv", 5368709120, 1342177280);
     f.add("/", "swap.img", 3000000, 1000000);
     f.add("/data", "empty", 0, 0);
-    ResultListModel sizes(f.store, ResultList::ListView1);
-    ResultListModel compressed(f.store, ResultList::ListView2);
+    ResultListModel sizes(f.store, ResultList::Sizes);
+    ResultListModel compressed(f.store, ResultList::Compressed);
     sizes.appendRows(f.rows);
     compressed.appendRows(f.rows);
 
@@ -79,7 +79,7 @@ TEST(ResultListModelTest, CellTextsAsTheWalkWritesThem) {
 TEST(ResultListModelTest, NamesAreShownDecodedButPathsKeepTheirBytes) {
     test::StoreFixture f;
     f.add("/data/caf\xe9", "r\xe9sum\xe9.pdf", 1, 1);
-    ResultListModel model(f.store, ResultList::ListView1);
+    ResultListModel model(f.store, ResultList::Sizes);
     model.appendRows(f.rows);
     EXPECT_EQ(cell(model, 0, 0), u"r\uFFFDsum\uFFFD.pdf"_s);
     EXPECT_EQ(cell(model, 0, 2), u"/data/caf\uFFFD"_s);
@@ -90,7 +90,7 @@ TEST(ResultListModelTest, NamesAreShownDecodedButPathsKeepTheirBytes) {
 TEST(ResultListModelTest, RowsAreReadOnly) {
     test::StoreFixture f;
     f.add("a", 1);
-    ResultListModel model(f.store, ResultList::ListView1);
+    ResultListModel model(f.store, ResultList::Sizes);
     model.appendRows(f.rows);
     const Qt::ItemFlags flags = model.flags(model.index(0, 0));
     EXPECT_TRUE(flags.testFlag(Qt::ItemIsSelectable));
@@ -101,7 +101,7 @@ TEST(ResultListModelTest, RowsAreReadOnly) {
 TEST(ResultListModelTest, EachBatchIsOneInsertionAtTheEnd) {
     test::StoreFixture f;
     for (int i = 0; i < 5; ++i) f.add(std::to_string(i), 10 - std::uint64_t(i));
-    ResultListModel model(f.store, ResultList::ListView1);
+    ResultListModel model(f.store, ResultList::Sizes);
     QSignalSpy inserted(&model, &ResultListModel::rowsInserted);
     model.appendRows(std::span(f.rows).first(3));
     model.sort(1, Qt::AscendingOrder);
@@ -119,7 +119,7 @@ TEST(ResultListModelTest, EachBatchIsOneInsertionAtTheEnd) {
 TEST(ResultListModelTest, RemovingRows) {
     test::StoreFixture f;
     for (int i = 0; i < 4; ++i) f.add(std::to_string(i), 1);
-    ResultListModel model(f.store, ResultList::ListView1);
+    ResultListModel model(f.store, ResultList::Sizes);
     model.appendRows(f.rows);
     EXPECT_FALSE(model.removeRows(3, 2));
     EXPECT_FALSE(model.removeRows(-1, 1));
@@ -135,7 +135,7 @@ TEST(ResultListModelTest, SelectionAndCurrentRowFollowTheirRowsThroughASort) {
     test::StoreFixture f;
     // The sort moves rows 0..4 to 2, 0, 3, 1, 4: not its own inverse, so a mix-up shows.
     for (const char* name : {"c", "a", "d", "b", "e"}) f.add(name, 1);
-    ResultListModel model(f.store, ResultList::ListView1);
+    ResultListModel model(f.store, ResultList::Sizes);
     model.appendRows(f.rows);
     QItemSelectionModel selection(&model);
     for (int row : {0, 2})  // c, d

@@ -19,7 +19,7 @@ struct ListFixture {
     test::StoreFixture f;
     ResultListView view;
 
-    explicit ListFixture(int count, ResultList list = ResultList::ListView1) : view(f.store, list) {
+    explicit ListFixture(int count, ResultList list = ResultList::Sizes) : view(f.store, list) {
         for (int i = 0; i < count; ++i) f.add(std::to_string(i), std::uint64_t(i));
         view.appendRows(f.rows);
     }
@@ -27,8 +27,8 @@ struct ListFixture {
 
 TEST(ResultListViewTest, ReportStyleListsWithTheirColumnWidths) {
     for (const auto& [list, widths] :
-         {std::pair{ResultList::ListView1, std::vector<int>{128, 64, 161}},
-          std::pair{ResultList::ListView2, std::vector<int>{128, 64, 64, 40, 57}}}) {
+         {std::pair{ResultList::Sizes, std::vector<int>{128, 64, 161}},
+          std::pair{ResultList::Compressed, std::vector<int>{128, 64, 64, 40, 57}}}) {
         ListFixture lists(0, list);
         const ResultListView& view = lists.view;
         // At least the designed widths; the location, last, takes the rest of the list.
@@ -98,7 +98,7 @@ TEST(ResultListViewTest, RemovingARowKeepsTheOthersAndTheirSelection) {
     ListFixture lists(5);
     ResultListView& view = lists.view;
     for (int row : {1, 2, 4}) view.selectRow(row);
-    view.removeRow(2);
+    view.removeRows(2, 1);
     ASSERT_EQ(view.rowCount(), 4);
     EXPECT_EQ(view.resultModel()->rowId(2), 3u);
     EXPECT_EQ(view.selectedCount(), 2);
@@ -120,7 +120,7 @@ TEST(ResultListViewTest, HitTestFindsTheRowUnderAPoint) {
 // The keyboard moves between rows, never between the cells of a row: Home and End go to the
 // first and last row, Left and Right scroll the columns and leave the selection alone.
 TEST(ResultListViewTest, KeysMoveBetweenRowsNotCells) {
-    ListFixture lists(50, ResultList::ListView2);
+    ListFixture lists(50, ResultList::Compressed);
     ResultListView& view = lists.view;
     view.resize(250, 200);  // narrower than the columns: there is something to scroll
     view.show();
@@ -147,7 +147,7 @@ TEST(ResultListViewTest, KeysMoveBetweenRowsNotCells) {
 
 // The focus frame goes round the whole current row; no cell draws one of its own inside it.
 TEST(ResultListViewTest, FocusFrameGoesRoundTheCurrentRow) {
-    ListFixture lists(5, ResultList::ListView2);
+    ListFixture lists(5, ResultList::Compressed);
     ResultListView& view = lists.view;
     view.resize(500, 200);
     view.show();
@@ -202,7 +202,7 @@ TEST(ResultListViewTest, DrawingRestartsWhenEverySuspendIsResumed) {
 
 // A click on a column header reports the column and, unlike a table's, selects nothing.
 TEST(ResultListViewTest, HeaderClickReportsTheColumn) {
-    ListFixture lists(2, ResultList::ListView2);
+    ListFixture lists(2, ResultList::Compressed);
     ResultListView& view = lists.view;
     view.resize(500, 200);
     view.show();

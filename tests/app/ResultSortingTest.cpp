@@ -25,8 +25,8 @@ using Page = ResultSorting::Page;
 //   3    /M      A     0           0           "100"
 struct Lists {
     test::StoreFixture f;
-    ResultListView listView1{f.store, ResultList::ListView1};
-    ResultListView listView2{f.store, ResultList::ListView2};
+    ResultListView listView1{f.store, ResultList::Sizes};
+    ResultListView listView2{f.store, ResultList::Compressed};
     ResultSorting sorting{*listView1.resultModel(), *listView2.resultModel()};
 
     Lists() {
@@ -103,24 +103,24 @@ TEST(ResultSortingTest, HeaderClickSequences) {
         std::vector<RowId> rows;
     };
     const Case cases[] = {
-        {ResultList::ListView1, {1}, 2, {3, 1, 0, 2}},      // size: smallest first
-        {ResultList::ListView1, {1, 1}, -2, {2, 0, 1, 3}},  // then largest first
-        {ResultList::ListView1, {1, 1, 1}, 2, {3, 1, 0, 2}},
-        {ResultList::ListView1, {0}, 1, {2, 3, 0, 1}},  // name: a A b B
-        {ResultList::ListView1, {0, 0}, -1, {1, 0, 3, 2}},
-        {ResultList::ListView1, {2}, 3, {2, 0, 3, 1}},  // location: /a /m /M /z
-        {ResultList::ListView1, {0, 2, 2}, -3, {1, 3, 0, 2}},
-        {ResultList::ListView1, {2, 0}, 1, {2, 3, 0, 1}},
-        {ResultList::ListView2, {1}, 2, {3, 0, 1, 2}},      // compressed size
-        {ResultList::ListView2, {3}, 4, {0, 2, 1, 3}},      // ratio: "100" after 99.9
-        {ResultList::ListView2, {3, 3}, -4, {1, 3, 2, 0}},  // ties keep their order
-        {ResultList::ListView2, {2}, 3, {3, 1, 0, 2}},      // size
-        {ResultList::ListView2, {4, 0}, 1, {2, 3, 0, 1}},
+        {ResultList::Sizes, {1}, 2, {3, 1, 0, 2}},      // size: smallest first
+        {ResultList::Sizes, {1, 1}, -2, {2, 0, 1, 3}},  // then largest first
+        {ResultList::Sizes, {1, 1, 1}, 2, {3, 1, 0, 2}},
+        {ResultList::Sizes, {0}, 1, {2, 3, 0, 1}},  // name: a A b B
+        {ResultList::Sizes, {0, 0}, -1, {1, 0, 3, 2}},
+        {ResultList::Sizes, {2}, 3, {2, 0, 3, 1}},  // location: /a /m /M /z
+        {ResultList::Sizes, {0, 2, 2}, -3, {1, 3, 0, 2}},
+        {ResultList::Sizes, {2, 0}, 1, {2, 3, 0, 1}},
+        {ResultList::Compressed, {1}, 2, {3, 0, 1, 2}},      // compressed size
+        {ResultList::Compressed, {3}, 4, {0, 2, 1, 3}},      // ratio: "100" after 99.9
+        {ResultList::Compressed, {3, 3}, -4, {1, 3, 2, 0}},  // ties keep their order
+        {ResultList::Compressed, {2}, 3, {3, 1, 0, 2}},      // size
+        {ResultList::Compressed, {4, 0}, 1, {2, 3, 0, 1}},
     };
     for (const Case& c : cases) {
         Lists lists;
         lists.sortAfterRun();
-        const bool first = c.list == ResultList::ListView1;
+        const bool first = c.list == ResultList::Sizes;
         const ResultListView& view = first ? lists.listView1 : lists.listView2;
         const auto click =
             first ? &ResultSorting::ListView1ColumnClick : &ResultSorting::ListView2ColumnClick;
@@ -146,19 +146,19 @@ TEST(ResultSortingTest, SortMenuTagsPerPage) {
         int key1, key2;
     };
     const Case cases[] = {
-        {Page::TabSheet1, {1}, 1, 0},
-        {Page::TabSheet1, {2}, 2, 0},
-        {Page::TabSheet1, {3}, 2, 0},
-        {Page::TabSheet1, {4}, 3, 0},
-        {Page::TabSheet1, {5}, 3, 0},
-        {Page::TabSheet1, {2, 3}, -2, 0},
-        {Page::TabSheet1, {4, 1}, 1, 0},
-        {Page::TabSheet2, {1}, 0, 1},
-        {Page::TabSheet2, {2}, 0, 2},
-        {Page::TabSheet2, {3}, 0, 3},
-        {Page::TabSheet2, {4}, 0, 4},
-        {Page::TabSheet2, {5, 5}, 0, -5},
-        {Page::TabSheet3, {1, 2, 3, 4, 5}, 0, 0},
+        {Page::Sizes, {1}, 1, 0},
+        {Page::Sizes, {2}, 2, 0},
+        {Page::Sizes, {3}, 2, 0},
+        {Page::Sizes, {4}, 3, 0},
+        {Page::Sizes, {5}, 3, 0},
+        {Page::Sizes, {2, 3}, -2, 0},
+        {Page::Sizes, {4, 1}, 1, 0},
+        {Page::Compressed, {1}, 0, 1},
+        {Page::Compressed, {2}, 0, 2},
+        {Page::Compressed, {3}, 0, 3},
+        {Page::Compressed, {4}, 0, 4},
+        {Page::Compressed, {5, 5}, 0, -5},
+        {Page::Report, {1, 2, 3, 4, 5}, 0, 0},
     };
     for (const Case& c : cases) {
         Lists lists;
@@ -168,9 +168,9 @@ TEST(ResultSortingTest, SortMenuTagsPerPage) {
         EXPECT_EQ(lists.sorting.sortKey2(), c.key2);
     }
     Lists lists;
-    lists.sorting.ViewMenuSortByNameClick(5, Page::TabSheet1);
+    lists.sorting.ViewMenuSortByNameClick(5, Page::Sizes);
     EXPECT_EQ(order(lists.listView1), (std::vector<RowId>{2, 0, 3, 1}));
-    lists.sorting.ViewMenuSortByNameClick(1, Page::TabSheet3);
+    lists.sorting.ViewMenuSortByNameClick(1, Page::Report);
     EXPECT_EQ(order(lists.listView1), (std::vector<RowId>{2, 0, 3, 1}));
     EXPECT_EQ(order(lists.listView2), lists.f.rows);
 }

@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -133,10 +132,6 @@ private Q_SLOTS:
     void aSymlinkSwappedInDuringTheQuestionIsLeftAndItsTargetSurvives();
     void aFileInAReadOnlyFolderKeepsItsRow();
     void selectAllSelectsEveryRowWithOneRepaint();
-    void commandsFollowThePageAndItsList_data();
-    void commandsFollowThePageAndItsList();
-    void theCommandsAreUpdatedWhenTheEventLoopGoesIdle();
-    void rightClickAddsTheRowOrClearsOnEmptySpace();
 };
 
 // The name list of the old shell call, in our terms: two rows, one in the root folder and one in
@@ -146,7 +141,7 @@ void FileActionsTest::pathsAreTheSelectedRowsFromTheTopDown() {
     store.addRow(store.addFolder(kNoFolder, "/"), "A.BIN", 1, 1);
     store.addRow(store.addFolder(kNoFolder, "/DATA"), "B.BIN", 1, 1);
     store.addRow(store.addFolder(kNoFolder, "/DATA"), "C.BIN", 1, 1);
-    ResultListView list(store, ResultList::ListView1);
+    ResultListView list(store, ResultList::Sizes);
     const std::vector<RowId> rows = {2, 0, 1};
     list.appendRows(rows);
     list.selectRow(2);
@@ -334,7 +329,7 @@ void FileActionsTest::selectAllSelectsEveryRowWithOneRepaint() {
     const FolderId folder = store.addFolder(kNoFolder, "/data");
     std::vector<RowId> rows;
     for (int i = 0; i < 10000; ++i) rows.push_back(store.addRow(folder, "f", 1, 1));
-    ResultListView list(store, ResultList::ListView1);
+    ResultListView list(store, ResultList::Sizes);
     list.resize(300, 200);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -355,97 +350,6 @@ void FileActionsTest::selectAllSelectsEveryRowWithOneRepaint() {
     QTest::qWait(50);
     QCOMPARE(list.selectedCount(), 10000);
     QCOMPARE(counter.paints, 1);
-}
-
-void FileActionsTest::commandsFollowThePageAndItsList_data() {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<bool>("selection");
-    QTest::addColumn<bool>("listCommands");
-    QTest::addColumn<bool>("selectionCommands");
-    QTest::addColumn<bool>("compressedSorts");
-    // On the report page the compressed-size sorts keep what the list page before gave them.
-    QTest::newRow("sizes, empty") << 0 << 0 << false << false << false << false;
-    QTest::newRow("sizes, rows") << 0 << 2 << false << true << false << false;
-    QTest::newRow("sizes, selection") << 0 << 2 << true << true << true << false;
-    QTest::newRow("compressed, empty") << 1 << 0 << false << false << false << true;
-    QTest::newRow("compressed, rows") << 1 << 2 << false << true << false << true;
-    QTest::newRow("compressed, selection") << 1 << 2 << true << true << true << true;
-    QTest::newRow("report after sizes") << 2 << 2 << true << false << false << false;
-}
-
-void FileActionsTest::commandsFollowThePageAndItsList() {
-    QFETCH(int, page);
-    QFETCH(int, rows);
-    QFETCH(bool, selection);
-    QFETCH(bool, listCommands);
-    QFETCH(bool, selectionCommands);
-    QFETCH(bool, compressedSorts);
-    TestTree tree;
-    Window window;
-    TForm1& form = window.form;
-    if (rows) window.list(tree, {"a", "b"});
-    for (ResultListView* list : {form.ListView1, form.ListView2})
-        if (selection) list->selectRow(1);
-    form.UpdateCommands();  // from the sizes page, which the report page then keeps
-    form.PageControl1->setCurrentIndex(page);
-    form.UpdateCommands();
-    QCOMPARE(form.EditMenuSelectAll->isEnabled(), listCommands);
-    QCOMPARE(form.ViewMenuArrangeAll->menuAction()->isEnabled(), listCommands);
-    for (QAction* command : {form.FileMenuExecExplorer, form.PopupMenuExecExplorer,
-                             form.EditMenuMoveTrash, form.EditMenuDeleteFile})
-        QCOMPARE(command->isEnabled(), selectionCommands);
-    QCOMPARE(form.ViewMenuSortByCompressedSize->isEnabled(), compressedSorts);
-    QCOMPARE(form.ViewMenuSortByRate->isEnabled(), compressedSorts);
-    for (QAction* untouched : {form.RunMrenuRun, form.FileMenuBrowsFolder, form.ViewMenuSortByName,
-                               form.ViewMenuSortBySize, form.ViewMenuSortBypath})
-        QVERIFY(untouched->isEnabled());
-}
-
-void FileActionsTest::theCommandsAreUpdatedWhenTheEventLoopGoesIdle() {
-    TestTree tree;
-    Window window;
-    TForm1& form = window.form;
-    window.list(tree, {"a"});
-    form.ListView1->selectRow(0);
-    QEventLoop loop;
-    QTimer::singleShot(30, &loop, &QEventLoop::quit);
-    loop.exec();
-    QVERIFY(form.EditMenuMoveTrash->isEnabled());
-    form.ListView1->clearSelection();
-    QTimer::singleShot(30, &loop, &QEventLoop::quit);
-    loop.exec();
-    QVERIFY(!form.EditMenuMoveTrash->isEnabled());
-}
-
-void FileActionsTest::rightClickAddsTheRowOrClearsOnEmptySpace() {
-    TestTree tree;
-    Window window;
-    TForm1& form = window.form;
-    window.list(tree, {"a", "b", "c"});
-    ResultListView* list = form.ListView1;
-    const auto rowCentre = [list](int row) {
-        return list->visualRect(list->resultModel()->index(row, 0)).center();
-    };
-    list->selectRow(0);
-    form.UpdateCommands();
-    // Left and middle presses are the list's own business: no update of the commands here.
-    form.ListView1->clearSelection();
-    QTest::mousePress(list->viewport(), Qt::MiddleButton, {}, rowCentre(2));
-    QTest::mouseRelease(list->viewport(), Qt::MiddleButton, {}, rowCentre(2));
-    QVERIFY(form.PopupMenuExecExplorer->isEnabled());
-
-    list->selectRow(0);
-    QTest::mousePress(list->viewport(), Qt::RightButton, {}, rowCentre(2));
-    QCOMPARE(FileActions::selectedPaths(*list), (std::vector<std::string>{tree / "a", tree / "c"}));
-    QVERIFY(form.PopupMenuExecExplorer->isEnabled());
-    form.PopupMenu1->close();
-
-    QTest::mousePress(list->viewport(), Qt::RightButton, {},
-                      QPoint(10, list->viewport()->height() - 3));
-    QCOMPARE(list->selectedCount(), 0);
-    QVERIFY(!form.PopupMenuExecExplorer->isEnabled());
-    form.PopupMenu1->close();
 }
 
 }  // namespace lumbrix::test

@@ -1,22 +1,32 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
-#include "../app/StoreFixture.h"
 #include "DragBridge.h"
 #include "ResultDragOut.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
+#include "StoreFixture.h"
 #include "UriList.h"
 
 namespace lumbrix::test {
 namespace {
 
-enum class Target { Move, MoveFirstOnly, Copy, Refuse };
+// What the program the rows are dropped on does: moves every file or the first only, copies them,
+// refuses them, or takes them and shuts their folder to us.
+enum class Target { Move, MoveFirstOnly, Copy, Refuse, ShutFolder };
 
 // A result list of five files that exist in a temporary folder, with its drag-out, and a drag
 // runner standing for a program the rows are dropped on.
@@ -37,7 +47,7 @@ struct DragOutFixture : testing::Test {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             fixture.add(folder, name, 1, 1);
         }
-        list = std::make_unique<ResultListView>(fixture.store, ResultList::ListView1);
+        list = std::make_unique<ResultListView>(fixture.store, ResultList::Sizes);
         list->appendRows(fixture.rows);
         list->resize(400, 300);
         new ResultDragOut(list.get());
@@ -48,6 +58,10 @@ struct DragOutFixture : testing::Test {
             dragged = UriList::decode({uris.constData(), std::size_t(uris.size())}, "");
             if (target == Target::Refuse) return Qt::IgnoreAction;
             if (target == Target::Copy) return Qt::CopyAction;
+            if (target == Target::ShutFolder) {
+                EXPECT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0), 0);
+                return Qt::MoveAction;
+            }
             for (std::size_t i = 0; i < dragged.size(); ++i) {
                 if (target == Target::MoveFirstOnly && i > 0) break;
                 const QByteArray from = QByteArray::fromStdString(dragged[i]);
@@ -58,7 +72,10 @@ struct DragOutFixture : testing::Test {
             return Qt::MoveAction;
         });
     }
-    void TearDown() override { setDragRunner({}); }
+    void TearDown() override {
+        setDragRunner({});
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    }
 
     QPoint rowPoint(int row) const {
         return list->visualRect(list->model()->index(row, 0)).center();
@@ -111,6 +128,19 @@ TEST_F(DragOutFixture, WhatStaysInPlaceStaysInTheList) {
     }
 }
 
+// A dragged file that can no longer be examined may well be there still: its row stays.
+TEST_F(DragOutFixture, AFileThatCannotBeExaminedKeepsItsRow) {
+    target = Target::ShutFolder;
+    list->selectRow(1);
+    list->selectRow(2);
+    pressAndMove(2);
+    ASSERT_EQ(dragged.size(), 2u);
+    struct stat status {};
+    ASSERT_NE(::lstat(dragged[0].c_str(), &status), 0);
+    ASSERT_EQ(errno, EACCES) << "the fixture must shut the folder to us";
+    EXPECT_EQ(rows(), (std::vector<std::string>{"file0", "file1", "file2", "file3", "file4"}));
+}
+
 TEST_F(DragOutFixture, NoSelectionOrNoMoveStartsNothing) {
     QWidget* viewport = list->viewport();
     const QPoint empty(10, list->viewport()->height() - 2);
@@ -132,3 +162,25 @@ TEST_F(DragOutFixture, NoSelectionOrNoMoveStartsNothing) {
 
 }  // namespace
 }  // namespace lumbrix::test
+
+// A folder shut to its owner is still open to root, so a run as root goes on as the user
+// "nobody"; Qt's runtime folder is one made for the run, so that nothing is left behind.
+int main(int argc, char** argv) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        return 2;
+    const char* base = std::getenv("TMPDIR");
+    std::string runtime = std::string(base && *base ? base : "/tmp") + "/lumbrix-runtime-XXXXXX";
+    if (!mkdtemp(runtime.data())) return 2;
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The list is a widget; without a display of its own a test run draws it offscreen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(runtime, ignored);
+    return result;
+}
