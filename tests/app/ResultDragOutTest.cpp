@@ -1,4 +1,3 @@
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "DragBridge.h"
@@ -19,6 +16,7 @@
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "StoreFixture.h"
+#include "UnprivilegedRun.h"
 #include "UriList.h"
 
 namespace lumbrix::test {
@@ -163,24 +161,13 @@ TEST_F(DragOutFixture, NoSelectionOrNoMoveStartsNothing) {
 }  // namespace
 }  // namespace lumbrix::test
 
-// A folder shut to its owner is still open to root, so a run as root goes on as the user
-// "nobody"; Qt's runtime folder is one made for the run, so that nothing is left behind.
+// A folder shut to its owner is still open to root, so a run as root goes on as the user "nobody".
 int main(int argc, char** argv) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-        return 2;
-    const char* base = std::getenv("TMPDIR");
-    std::string runtime = std::string(base && *base ? base : "/tmp") + "/lumbrix-runtime-XXXXXX";
-    if (!mkdtemp(runtime.data())) return 2;
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const lumbrix::test::UnprivilegedRun run;
+    if (!run) return 2;
     // The list is a widget; without a display of its own a test run draws it offscreen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        testing::InitGoogleTest(&argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(runtime, ignored);
-    return result;
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -1,4 +1,3 @@
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +9,6 @@
 #include <QTabWidget>
 #include <QtTest>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 
 #include "FileActions.h"
@@ -18,6 +16,7 @@
 #include "ResultListView.h"
 #include "TForm1.h"
 #include "TestTree.h"
+#include "UnprivilegedRun.h"
 
 namespace lumbrix::test {
 
@@ -354,28 +353,12 @@ void FileActionsTest::selectAllSelectsEveryRowWithOneRepaint() {
 
 }  // namespace lumbrix::test
 
-// Rights on files must hold for these tests, so a run as root goes on as the user "nobody"; the
-// trash is that of a home made for the run, on the volume of the test trees.
 int main(int argc, char** argv) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-        return 2;
-    const char* base = std::getenv("TMPDIR");
-    std::string home = std::string(base && *base ? base : "/tmp") + "/lumbrix-home-XXXXXX";
-    if (!mkdtemp(home.data())) return 2;
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-    setenv("GIO_USE_VFS", "local", 1);
-    int result = 0;
-    {
-        QApplication application(argc, argv);
-        lumbrix::test::FileActionsTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-    return result;
+    const lumbrix::test::UnprivilegedRun run;
+    if (!run) return 2;
+    QApplication application(argc, argv);
+    lumbrix::test::FileActionsTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "FileActionsTest.moc"
