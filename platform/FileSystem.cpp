@@ -60,6 +60,11 @@ int folderIdentity(int fd, FolderIdentity& identity) {
     return 0;
 }
 
+bool isOtherMount(const FolderIdentity& start, const FolderIdentity& folder) {
+    if (start.mountId != 0 && folder.mountId != 0) return start.mountId != folder.mountId;
+    return start.device != folder.device;
+}
+
 int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantType,
                   EntryMetadata& metadata) {
     unsigned int mask = STATX_SIZE;

@@ -5,8 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "SearchWalk.h"
-
 namespace lumbrix {
 
 namespace {
@@ -14,17 +12,20 @@ namespace {
 // Descriptors the workers may hold once the walk's budget and the reserve are set aside: the whole
 // kReadAhead under the usual limit of 1024, none under a limit so low that reading ahead would
 // starve the walk (which then reads every folder itself).
-std::size_t readAheadWindow() {
+std::size_t readAheadWindow(std::size_t walkDescriptors) {
     const std::size_t limit = FileSystem::openFileLimit();
-    const std::size_t kept = SearchWalk::kMaxOpenFolders + FolderPrefetcher::kReserve;
+    const std::size_t kept = walkDescriptors + FolderPrefetcher::kReserve;
     return limit > kept ? std::min(FolderPrefetcher::kReadAhead, limit - kept) : 0;
 }
 
 }  // namespace
 
 FolderPrefetcher::FolderPrefetcher(const RunOptions& options, const CancelToken& token,
-                                   unsigned workers)
-    : mOptions(options), mToken(token), mWindow(readAheadWindow()), mReader(options, token) {
+                                   unsigned workers, std::size_t walkDescriptors)
+    : mOptions(options),
+      mToken(token),
+      mWindow(readAheadWindow(walkDescriptors)),
+      mReader(options, token) {
     mWorkers.reserve(workers);
     try {
         for (unsigned i = 0; i < workers; ++i) mWorkers.emplace_back([this] { work(); });
@@ -50,37 +51,41 @@ void FolderPrefetcher::startFrom(const FileSystem::FolderIdentity& start) {
 
 std::uint64_t FolderPrefetcher::prefetchSubfolders(int parentFd, const FolderListing& listing,
                                                    std::string_view parentPath) {
+    return queueSubfolders(parentFd, listing, parentPath, true);
+}
+
+std::uint64_t FolderPrefetcher::queueSubfolders(int parentFd, const FolderListing& listing,
+                                                std::string_view parentPath, bool skipFirst) {
+    std::unique_lock lock(mMutex);
     const std::uint64_t first = mNextId;
     mNextId += listing.folderItems;
-    if (listing.folderItems < 2) return first;
+    if (mStopping || listing.folderItems <= (skipFirst ? 1u : 0u)) return first;
     std::vector<Job*> batch;
-    batch.reserve(listing.folderItems - 1);
-    {
-        std::lock_guard lock(mMutex);
-        std::uint64_t id = first;
-        for (const FolderListing::Item& item : listing.items) {
-            if (!item.isFolder) continue;
-            if (id++ == first || item.isMountPoint) continue;
-            Job* job;
-            if (mSpare.empty()) {
-                job = mAllJobs.emplace_back(std::make_unique<Job>()).get();
-            } else {
-                job = mSpare.back();
-                mSpare.pop_back();
-            }
-            job->id = id - 1;
-            job->parentFd = parentFd;
-            job->name.assign(listing.name(item));
-            job->path.assign(parentPath);
-            if (job->path.back() != '/') job->path += '/';
-            job->path += job->name;
-            job->stage = Stage::Queued;
-            mJobs.emplace(job->id, job);
-            batch.push_back(job);
+    batch.reserve(listing.folderItems);
+    std::uint64_t id = first;
+    for (const FolderListing::Item& item : listing.items) {
+        if (!item.isFolder) continue;
+        if ((id++ == first && skipFirst) || item.isMountPoint) continue;
+        Job* job;
+        if (mSpare.empty()) {
+            job = mAllJobs.emplace_back(std::make_unique<Job>()).get();
+        } else {
+            job = mSpare.back();
+            mSpare.pop_back();
         }
-        // Ahead of everything queued before: the walk finishes these subfolders first.
-        mQueue.insert(mQueue.begin(), batch.begin(), batch.end());
+        job->id = id - 1;
+        job->parentFd = parentFd;
+        job->name.assign(listing.name(item));
+        job->path.assign(parentPath);
+        if (job->path.back() != '/') job->path += '/';
+        job->path += job->name;
+        job->stage = Stage::Queued;
+        mJobs.emplace(job->id, job);
+        batch.push_back(job);
     }
+    // Ahead of everything queued before: the walk, depth first, finishes these subfolders first.
+    mQueue.insert(mQueue.begin(), batch.begin(), batch.end());
+    lock.unlock();
     mWorkQueued.notify_all();
     return first;
 }
@@ -116,9 +121,11 @@ bool FolderPrefetcher::take(std::uint64_t id, Folder& into) {
         into.identity = job->folder.identity;
         into.error = job->folder.error;
         into.listed = job->folder.listed;
+        into.firstJob = job->folder.firstJob;
         std::swap(into.listing, job->folder.listing);
     }
-    mJobs.erase(found);
+    // By key: workers may have queued jobs, and so rehashed the map, while this thread waited.
+    mJobs.erase(id);
     recycle(job);
     lock.unlock();
     mWorkQueued.notify_one();
@@ -127,17 +134,27 @@ bool FolderPrefetcher::take(std::uint64_t id, Folder& into) {
 
 void FolderPrefetcher::withdraw(std::uint64_t first, std::size_t count) {
     std::unique_lock lock(mMutex);
+    forget(first, count, lock);
+    lock.unlock();
+    mWorkQueued.notify_all();
+}
+
+// Forgets jobs [first, first + count), their subfolders queued as they were read first: a job's
+// descriptor closes with it. `lock` holds the mutex.
+void FolderPrefetcher::forget(std::uint64_t first, std::size_t count,
+                              std::unique_lock<std::mutex>& lock) {
     for (std::uint64_t id = first; id < first + count; ++id) {
         const auto found = mJobs.find(id);
         if (found == mJobs.end()) continue;
         Job* job = found->second;
         if (job->stage == Stage::Queued) mQueue.erase(std::find(mQueue.begin(), mQueue.end(), job));
         mJobDone.wait(lock, [job] { return job->stage != Stage::Reading; });
-        mJobs.erase(found);
+        if (job->folder.firstJob != kNoJob)
+            forget(job->folder.firstJob, job->folder.listing.folderItems, lock);
+        // By key: workers may have queued jobs, and so rehashed the map, during the wait.
+        mJobs.erase(id);
         recycle(job);
     }
-    lock.unlock();
-    mWorkQueued.notify_all();
 }
 
 void FolderPrefetcher::work() {
@@ -177,6 +194,7 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     Folder& folder = job.folder;
     folder.listed = false;
     folder.error = 0;
+    folder.firstJob = kNoJob;
     const int fd = FileSystem::openFolder(job.parentFd, job.name.c_str());
     if (fd < 0) {
         folder.error = -fd;
@@ -188,11 +206,14 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
         folder.fd.reset();
         return;
     }
-    if (SearchWalk::isOtherMount(mStart, folder.identity)) return;
+    if (FileSystem::isOtherMount(mStart, folder.identity)) return;
     reader.read(fd, folder.listing, job.path);
     folder.listed = true;
     // The walk would close it as soon as it took the folder: nothing is opened from it.
-    if (folder.listing.folderItems == 0) folder.fd.reset();
+    if (folder.listing.folderItems == 0)
+        folder.fd.reset();
+    else if (!folder.listing.cancelled)
+        folder.firstJob = queueSubfolders(fd, folder.listing, job.path, false);
 }
 
 void FolderPrefetcher::finish(Job& job) {
@@ -211,6 +232,7 @@ void FolderPrefetcher::recycle(Job* job) {
     if (job->holdsDescriptor) --mHolding;
     job->holdsDescriptor = false;
     job->folder.fd.reset();
+    job->folder.firstJob = kNoJob;
     job->id = kNoJob;
     mSpare.push_back(job);
 }
