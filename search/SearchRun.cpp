@@ -14,14 +14,21 @@ SearchRun::SearchRun(const VolumeSource& volumes, ResultStore& store, SearchSink
       mSink(sink),
       mWalk(mOptions, mProgress, mToken, store, sink) {}
 
+// One thread per hardware thread, and at least kMinDefaultWorkers: on a cold cache the threads
+// spend most of the run waiting for the disk, and more requests in flight finish sooner even on two
+// cores; on a warm one the extra threads cost nothing measurable.
+int SearchRun::defaultWorkers() {
+    constexpr int kMinDefaultWorkers = 4;
+    return std::max(kMinDefaultWorkers, int(std::thread::hardware_concurrency()));
+}
+
 void SearchRun::search(const SearchSettings& settings) {
     mSettings = settings;
     mProgress.start();
     mOptions.WantCompressed = settings.wantCompressed;
     mOptions.SkipSmall = settings.skipSmall;
     mOptions.LimitBytes = settings.limitBytes();
-    mOptions.Workers = settings.workers > 0 ? settings.workers
-                                            : std::max(1, int(std::thread::hardware_concurrency()));
+    mOptions.Workers = settings.workers > 0 ? settings.workers : defaultWorkers();
     mOptions.mountPoints = MountPoints(mVolumes.mountPoints());
     {
         const CancelToken::Inside inside(mToken);

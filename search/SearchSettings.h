@@ -26,7 +26,7 @@ struct SearchSettings {
     bool searchRemovable = false;
     bool searchNetwork = false;
     bool searchCdRom = false;
-    // Threads that walk, the searching thread included; 0 for one per hardware thread.
+    // Threads that walk, the searching thread included; 0 for SearchRun::defaultWorkers().
     int workers = 0;
 
     std::uint64_t limitBytes() const { return std::uint64_t(limitMegabytes) << 20; }

@@ -16,7 +16,7 @@ const char* ScanOptions::usage() {
            "after the search report. --all lists every file; --compressed adds the list of sizes "
            "on\n"
            "disk; --removable, --network and --cdrom add those volumes to a --computer search.\n"
-           "--workers N walks with N threads, 1 to 256 (default: one per hardware thread).\n"
+           "--workers N walks with N threads, 1 to 256 (default: one per hardware thread, at least 4).\n"
            "--save FILE also saves the results as a results file; --compare FILE compares them "
            "with\n"
            "an earlier results file (growth column, report lines); --csv prints the size list "
