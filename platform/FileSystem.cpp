@@ -81,4 +81,10 @@ int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantTy
     return 0;
 }
 
+std::uint64_t waitsOfThisThread() {
+    struct rusage usage {};
+    if (::getrusage(RUSAGE_THREAD, &usage) != 0) return 0;
+    return std::uint64_t(usage.ru_nvcsw);
+}
+
 }  // namespace lumbrix::FileSystem

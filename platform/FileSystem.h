@@ -58,6 +58,10 @@ bool isOtherMount(const FolderIdentity& start, const FolderIdentity& folder);
 int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantType,
                   EntryMetadata& metadata);
 
+// How many times the calling thread has given up the processor to wait, mostly for the disk: a
+// call that finds what it needs in the caches does not wait.
+std::uint64_t waitsOfThisThread();
+
 }  // namespace FileSystem
 
 }  // namespace lumbrix

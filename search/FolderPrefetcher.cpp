@@ -21,14 +21,17 @@ std::size_t readAheadWindow(std::size_t walkDescriptors) {
 }  // namespace
 
 FolderPrefetcher::FolderPrefetcher(const RunOptions& options, const CancelToken& token,
-                                   unsigned workers, std::size_t walkDescriptors)
+                                   unsigned workers, unsigned diskWorkers,
+                                   std::size_t walkDescriptors)
     : mOptions(options),
       mToken(token),
       mWindow(readAheadWindow(walkDescriptors)),
+      mDiskBound(options.TakeCacheAsCold),
       mReader(options, token) {
-    mWorkers.reserve(workers);
+    mWorkers.reserve(workers + diskWorkers);
     try {
-        for (unsigned i = 0; i < workers; ++i) mWorkers.emplace_back([this] { work(); });
+        for (unsigned i = 0; i < workers + diskWorkers; ++i)
+            mWorkers.emplace_back([this, disk = i >= workers] { work(disk); });
     } catch (const std::system_error&) {
         // Out of threads (a thread limit, a huge worker count): read ahead with those started.
     }
@@ -41,6 +44,7 @@ FolderPrefetcher::~FolderPrefetcher() {
         mQueue.clear();
     }
     mWorkQueued.notify_all();
+    mDiskWorkQueued.notify_all();
     for (std::thread& worker : mWorkers) worker.join();
 }
 
@@ -86,7 +90,7 @@ std::uint64_t FolderPrefetcher::queueSubfolders(int parentFd, const FolderListin
     // Ahead of everything queued before: the walk, depth first, finishes these subfolders first.
     mQueue.insert(mQueue.begin(), batch.begin(), batch.end());
     lock.unlock();
-    mWorkQueued.notify_all();
+    wakeWorkers(true);
     return first;
 }
 
@@ -128,7 +132,7 @@ bool FolderPrefetcher::take(std::uint64_t id, Folder& into) {
     mJobs.erase(id);
     recycle(job);
     lock.unlock();
-    mWorkQueued.notify_one();
+    wakeWorkers(false);
     return !starved;
 }
 
@@ -136,7 +140,7 @@ void FolderPrefetcher::withdraw(std::uint64_t first, std::size_t count) {
     std::unique_lock lock(mMutex);
     forget(first, count, lock);
     lock.unlock();
-    mWorkQueued.notify_all();
+    wakeWorkers(true);
 }
 
 // Forgets jobs [first, first + count), their subfolders queued as they were read first: a job's
@@ -157,12 +161,25 @@ void FolderPrefetcher::forget(std::uint64_t first, std::size_t count,
     }
 }
 
-void FolderPrefetcher::work() {
+// Wakes one worker, or all, that may start a folder: the disk workers too while they are wanted.
+void FolderPrefetcher::wakeWorkers(bool all) {
+    if (all) {
+        mWorkQueued.notify_all();
+        if (mDiskBound) mDiskWorkQueued.notify_all();
+    } else {
+        mWorkQueued.notify_one();
+        if (mDiskBound) mDiskWorkQueued.notify_one();
+    }
+}
+
+void FolderPrefetcher::work(bool onlyWhileDiskBound) {
     FolderReader reader(mOptions, mToken);
+    std::condition_variable& queued = onlyWhileDiskBound ? mDiskWorkQueued : mWorkQueued;
     std::unique_lock lock(mMutex);
     for (;;) {
-        mWorkQueued.wait(lock, [this] {
-            return mStopping || (!mQueue.empty() && mHolding < mWindow && mAhead < kMaxAhead);
+        queued.wait(lock, [this, onlyWhileDiskBound] {
+            return mStopping || ((!onlyWhileDiskBound || mDiskBound) && !mQueue.empty() &&
+                                 mHolding < mWindow && mAhead < kMaxAhead);
         });
         if (mStopping) return;
         Job* job = claimNext();
@@ -195,6 +212,7 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     folder.listed = false;
     folder.error = 0;
     folder.firstJob = kNoJob;
+    const std::uint64_t waits = FileSystem::waitsOfThisThread();
     const int fd = FileSystem::openFolder(job.parentFd, job.name.c_str());
     if (fd < 0) {
         folder.error = -fd;
@@ -209,21 +227,37 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     if (FileSystem::isOtherMount(mStart, folder.identity)) return;
     reader.read(fd, folder.listing, job.path);
     folder.listed = true;
+    job.waited = FileSystem::waitsOfThisThread() != waits;
     // The walk would close it as soon as it took the folder: nothing is opened from it.
     if (folder.listing.folderItems == 0)
         folder.fd.reset();
-    else if (!folder.listing.cancelled)
+    else if (mDiskBound && !folder.listing.cancelled)
         folder.firstJob = queueSubfolders(fd, folder.listing, job.path, false);
 }
 
 void FolderPrefetcher::finish(Job& job) {
     job.stage = Stage::Done;
+    if (job.folder.listed) tally(job.waited);
     if (!job.folder.fd.isOpen()) {
         job.holdsDescriptor = false;
         --mHolding;
-        mWorkQueued.notify_one();  // a worker may be waiting for a descriptor to be given back
+        wakeWorkers(false);  // a worker may be waiting for a descriptor to be given back
     }
     mJobDone.notify_all();
+}
+
+// Counts a folder read, and every kSample reads judges whether reading waits for the disk: when a
+// quarter of them waited, which cached reads hardly ever do. The mutex must be held.
+void FolderPrefetcher::tally(bool waited) {
+    if (mOptions.TakeCacheAsCold) return;
+    ++mSampled;
+    if (waited) ++mSampledWaits;
+    if (mSampled < kSample) return;
+    const bool diskBound = mSampledWaits * 4 >= mSampled;
+    mSampled = mSampledWaits = 0;
+    if (diskBound == mDiskBound) return;
+    mDiskBound = diskBound;
+    if (diskBound) mDiskWorkQueued.notify_all();  // the disk workers join in
 }
 
 // Closes what the job still holds and keeps its memory; the mutex must be held.

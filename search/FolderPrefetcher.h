@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +27,12 @@ namespace lumbrix {
 // are or how fast they were. Workers never touch the store or the sink; a cancel request stops the
 // reader they are using at its next directory entry.
 //
-// Reading ahead goes deeper than the walk: a folder read ahead queues its own subfolders, which a
-// worker may read before the walk has reached their parent, so the workers never run out of folders
-// while the walk is busy in a single subtree.
+// While reads wait for the disk (a cold cache), reading ahead goes deeper than the walk: a folder
+// read ahead queues its own subfolders, which a worker may read before the walk has reached their
+// parent, so the workers never run out of folders while the walk is busy in a single subtree; and
+// the disk workers join in, so that more requests are in flight than the processor has threads.
+// While reads find everything in the caches, the workers read only the subfolders of the folders
+// the walk has entered, and the disk workers sleep: more threads would only contend.
 //
 // A queued folder is opened relative to its parent's descriptor, held by the parent's job until the
 // walk takes the parent, and by the walk after that: whoever holds it keeps it open until every
@@ -67,11 +71,12 @@ public:
     // walk's and the workers'.
     static constexpr std::size_t kReserve = 64;
 
-    // Starts `workers` threads reading folders for the run of `options`, or as many of them as the
-    // system lets the process start (none at worst: the walk then reads every folder itself).
-    // `walkDescriptors` is how many folders the walk itself may hold open.
+    // Starts `workers` threads reading folders for the run of `options` and `diskWorkers` that read
+    // only while reads wait for the disk, or as many of them as the system lets the process start
+    // (none at worst: the walk then reads every folder itself). `walkDescriptors` is how many
+    // folders the walk itself may hold open.
     FolderPrefetcher(const RunOptions& options, const CancelToken& token, unsigned workers,
-                     std::size_t walkDescriptors);
+                     unsigned diskWorkers, std::size_t walkDescriptors);
     // Drops what is queued, waits for the folders being read and closes every descriptor held.
     ~FolderPrefetcher();
     FolderPrefetcher(const FolderPrefetcher&) = delete;
@@ -106,10 +111,12 @@ private:
         std::string path;  // the folder's whole path, for the mount points inside it
         Stage stage = Stage::Queued;
         bool holdsDescriptor = false;  // counted in mHolding
+        bool waited = false;           // its read waited for the disk
         Folder folder;
     };
 
-    void work();
+    void wakeWorkers(bool all);
+    void work(bool onlyWhileDiskBound);
     // Queues the subfolders of `listing`, open as `parentFd` at `parentPath`, but the first when
     // `skipFirst`, and returns the job of the first folder item. The mutex must not be held.
     std::uint64_t queueSubfolders(int parentFd, const FolderListing& listing,
@@ -119,6 +126,7 @@ private:
     void start(Job& job);
     void read(Job& job, FolderReader& reader);
     void finish(Job& job);
+    void tally(bool waited);
     void forget(std::uint64_t first, std::size_t count, std::unique_lock<std::mutex>& lock);
     void recycle(Job* job);
 
@@ -126,7 +134,8 @@ private:
     const CancelToken& mToken;
     FileSystem::FolderIdentity mStart;
     std::mutex mMutex;
-    std::condition_variable mWorkQueued;  // a job was queued, or room to read ahead was freed
+    std::condition_variable mWorkQueued;      // a job was queued, or room to read ahead was freed
+    std::condition_variable mDiskWorkQueued;  // the same for the disk workers
     std::condition_variable mJobDone;
     std::deque<Job*> mQueue;  // the walk needs front jobs first: it walks depth first
     std::unordered_map<std::uint64_t, Job*> mJobs;
@@ -137,6 +146,12 @@ private:
     std::size_t mHolding = 0;  // jobs of mAhead that hold their folder's descriptor
     std::size_t mWindow;       // how many of those there may be
     bool mStopping = false;
+    // Whether reads wait for the disk, judged on every kSample reads: read without the mutex, so
+    // that a worker reading a folder can tell whether to queue its subfolders.
+    static constexpr unsigned kSample = 32;
+    std::atomic<bool> mDiskBound = false;
+    unsigned mSampled = 0;
+    unsigned mSampledWaits = 0;
     FolderReader mReader;  // for the folders read on the walk's thread
     std::vector<std::thread> mWorkers;
 };

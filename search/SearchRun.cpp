@@ -14,21 +14,18 @@ SearchRun::SearchRun(const VolumeSource& volumes, ResultStore& store, SearchSink
       mSink(sink),
       mWalk(mOptions, mProgress, mToken, store, sink) {}
 
-// One thread per hardware thread, and at least kMinDefaultWorkers: on a cold cache the threads
-// spend most of the run waiting for the disk, and more requests in flight finish sooner even on two
-// cores; on a warm one the extra threads cost nothing measurable.
-int SearchRun::defaultWorkers() {
-    constexpr int kMinDefaultWorkers = 4;
-    return std::max(kMinDefaultWorkers, int(std::thread::hardware_concurrency()));
-}
-
 void SearchRun::search(const SearchSettings& settings) {
     mSettings = settings;
     mProgress.start();
     mOptions.WantCompressed = settings.wantCompressed;
     mOptions.SkipSmall = settings.skipSmall;
     mOptions.LimitBytes = settings.limitBytes();
-    mOptions.Workers = settings.workers > 0 ? settings.workers : defaultWorkers();
+    // Unless told how many, one thread per hardware thread, and a few more that join in only while
+    // the disk keeps the others waiting.
+    constexpr int kDiskWorkers = 2;
+    mOptions.Workers = settings.workers > 0 ? settings.workers
+                                            : std::max(1, int(std::thread::hardware_concurrency()));
+    mOptions.DiskWorkers = settings.workers > 0 ? 0 : kDiskWorkers;
     mOptions.mountPoints = MountPoints(mVolumes.mountPoints());
     {
         const CancelToken::Inside inside(mToken);

@@ -38,9 +38,6 @@ public:
     static QStringList closingLines(bool finished, const RunProgress& progress, std::size_t rows,
                                     std::size_t secondRows, bool wantCompressed);
 
-    // How many threads walk when the settings leave it to the run.
-    static int defaultWorkers();
-
     const RunOptions& options() const { return mOptions; }
     const RunProgress& progress() const { return mProgress; }
     CancelToken& token() { return mToken; }

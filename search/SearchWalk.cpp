@@ -22,9 +22,10 @@ void SearchWalk::SearchFolder(std::string_view folder) {
     mPath = mStartPath;
     mRealStart = mStartPath;
     // The walk's own thread counts as one worker.
-    if (mOptions.Workers > 1)
+    if (mOptions.Workers > 1 || mOptions.DiskWorkers > 0)
         mPrefetcher = std::make_unique<FolderPrefetcher>(
-            mOptions, mToken, unsigned(mOptions.Workers - 1), kMaxOpenFolders);
+            mOptions, mToken, unsigned(mOptions.Workers - 1), unsigned(mOptions.DiskWorkers),
+            kMaxOpenFolders);
     if (!enterFolder(AT_FDCWD, 0, FolderPrefetcher::kNoJob)) {
         mPrefetcher.reset();
         return;
