@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
-# Times lumbrix-scan (with 1 and 2 workers) against find, fd, gdu, du and ncdu on two generated
-# trees, each in one hyperfine run, with the program end to end (gui-latency: from Run to the
-# sorted lists) on the same trees; then measures peak memory and counts system calls, and
-# appends the results to docs/benchmarks.md (and prints them).
+# Times lumbrix-scan (with 1, 2 and the default number of workers) against find, bfs, fd, gdu, du
+# and ncdu on two generated trees, each in one hyperfine run, with the program end to end
+# (gui-latency: from Run to the sorted lists) on the same trees; then times the first tree on a
+# cold cache, measures peak memory and counts system calls, and appends the results to
+# docs/benchmarks.md (and prints them).
 #
 #   bench/run.sh [--files N] [--folders M] [--runs R] [--big-runs B] [--no-big]
+#                [--cold-runs C] [--no-cold]
 #
 # Defaults: 200000 files in 20000 folders, 10 timed runs after 2 warm-up runs; then a tree of
 # 2,000,000 files in 200,000 folders (about 10 GB on disk, several minutes to make, kept for
-# later runs), 5 timed runs after 1 warm-up run; --no-big skips it.
+# later runs), 5 timed runs after 1 warm-up run; --no-big skips it. Cold cache: the caches are
+# dropped (sync; echo 3 > /proc/sys/vm/drop_caches) before each of 5 runs per command, which
+# needs root; where that is not permitted the section says so and is skipped. --no-cold skips it.
 # Trees and raw results go under $BENCH_DIR (default /tmp/lumbrix-bench). Installs the tools
 # it lacks with apt-get (hyperfine, fd-find, gdu, ncdu, time, strace, jq, xvfb) and builds
 # lumbrix-scan and gui-latency in Release into build-bench/.
 set -euo pipefail
 
-files=200000 folders=20000 runs=10 bigRuns=5 big=1
+files=200000 folders=20000 runs=10 bigRuns=5 big=1 coldRuns=5 cold=1
 while (($#)); do
     case $1 in
         --files) files=$2; shift 2 ;;
@@ -22,6 +26,8 @@ while (($#)); do
         --runs) runs=$2; shift 2 ;;
         --big-runs) bigRuns=$2; shift 2 ;;
         --no-big) big=0; shift ;;
+        --cold-runs) coldRuns=$2; shift 2 ;;
+        --no-cold) cold=0; shift ;;
         *) sed -n '2,/^set/p' "$0" | grep '^#'; exit 2 ;;
     esac
 done
@@ -33,7 +39,7 @@ mkdir -p "$out"
 
 # --- tools ------------------------------------------------------------------------------
 need=()
-for pair in hyperfine:hyperfine fdfind:fd-find gdu:gdu ncdu:ncdu /usr/bin/time:time strace:strace \
+for pair in hyperfine:hyperfine bfs:bfs fdfind:fd-find gdu:gdu ncdu:ncdu /usr/bin/time:time strace:strace \
             jq:jq cmake:cmake ninja:ninja-build c++:g++ Xvfb:xvfb; do
     command -v "${pair%%:*}" >/dev/null || need+=("${pair#*:}")
 done
@@ -66,16 +72,18 @@ bigTree=$work/tree-2000000-200000
 load=$(cut -d' ' -f1-3 /proc/loadavg) # other work on the machine shows in the spread
 
 # --- timing -------------------------------------------------------------------------------
-names=(lumbrix-scan-1 lumbrix-scan-2 program find fd gdu du ncdu)
+names=(lumbrix-scan lumbrix-scan-1 lumbrix-scan-2 program find bfs fd gdu du ncdu)
 # Times every command on the tree `$1` in one hyperfine run ($2 timed runs, $3 warm-up runs),
 # plus the program's own Run-to-lists time from gui-latency; prints the section's table.
 timeTree() {
     local dir=$1 timed=$2 warm=$3 label=$4
     local t; t=$(printf %q "$dir")
-    local cmds=("$scan --workers 1 $t"
+    local cmds=("$scan $t"
+                "$scan --workers 1 $t"
                 "$scan --workers 2 $t"
                 "$gui $t"
                 "find $t -type f -size +2M -printf '%s\t%p\n'"
+                "bfs $t -type f -size +2M -printf '%s\t%p\n'"
                 "fdfind -u -S +2m . $t"
                 "gdu -n -p $t"
                 "du -a $t"
@@ -95,8 +103,8 @@ timeTree() {
         END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
     local json=$out/times-$label.json
     local findMedian; findMedian=$(jq '.results[] | select(.command == "find") | .median' "$json")
-    local scanMedian; scanMedian=$(jq '.results[] | select(.command == "lumbrix-scan-2") | .median' "$json")
-    echo "| command | median | mean ± sd | user + sys (mean) | ratio to find | to lumbrix-scan (2 workers) |"
+    local scanMedian; scanMedian=$(jq '.results[] | select(.command == "lumbrix-scan") | .median' "$json")
+    echo "| command | median | mean ± sd | user + sys (mean) | ratio to find | to lumbrix-scan |"
     echo "| --- | --- | --- | --- | --- | --- |"
     for i in "${!names[@]}"; do
         read -r median mean sd cpu < <(jq -r --arg n "${names[i]}" \
@@ -116,12 +124,47 @@ peak() {
     awk -F': ' '/Maximum resident set size/ {printf "%.1f MiB", $2 / 1024}' "$out/time.txt"
 }
 
-# The walk with 2 workers must report what it reports with 1: the report (but its time stamps)
-# and both lists, byte for byte.
+# The walk with 2 and with the default number of workers must report what it reports with 1: the
+# report (but its time stamps) and both lists, byte for byte.
 same() {
-    local dir=$1
-    cmp -s <("$scan" --workers 1 --all --compressed "$dir" | grep -v '^------ ') \
-           <("$scan" --workers 2 --all --compressed "$dir" | grep -v '^------ ') && echo identical || echo DIFFERENT
+    local dir=$1 one
+    one=$("$scan" --workers 1 --all --compressed "$dir" | grep -v '^------ ' | md5sum)
+    [[ $("$scan" --workers 2 --all --compressed "$dir" | grep -v '^------ ' | md5sum) == "$one" &&
+       $("$scan" --all --compressed "$dir" | grep -v '^------ ' | md5sum) == "$one" ]] &&
+        echo identical || echo DIFFERENT
+}
+
+# The first search after a boot: every command on tree `$1` with the page, dentry and inode
+# caches dropped before each of its $2 runs. Prints the section's table, or why there is none.
+coldTree() {
+    local dir=$1 timed=$2
+    if ! (sync && echo 3 >/proc/sys/vm/drop_caches) 2>/dev/null; then
+        echo "Skipped: the caches cannot be dropped here (writing /proc/sys/vm/drop_caches needs root and a kernel that allows it)."
+        return
+    fi
+    local t; t=$(printf %q "$dir")
+    local coldNames=(lumbrix-scan lumbrix-scan-1 find bfs fd gdu)
+    local cmds=("$scan $t"
+                "$scan --workers 1 $t"
+                "find $t -type f -size +2M -printf '%s\t%p\n'"
+                "bfs $t -type f -size +2M -printf '%s\t%p\n'"
+                "fdfind -u -S +2m . $t"
+                "gdu -n -p $t")
+    local args=()
+    for i in "${!coldNames[@]}"; do args+=(-n "${coldNames[i]}" "${cmds[i]} > /dev/null"); done
+    hyperfine --prepare 'sync; echo 3 > /proc/sys/vm/drop_caches' --runs "$timed" \
+        --export-json "$out/times-cold.json" --export-markdown "$out/hyperfine-cold.md" "${args[@]}" >&2
+    local json=$out/times-cold.json
+    local findMedian; findMedian=$(jq '.results[] | select(.command == "find") | .median' "$json")
+    echo "| command | median | mean ± sd | user + sys (mean) | ratio to find |"
+    echo "| --- | --- | --- | --- | --- |"
+    for i in "${!coldNames[@]}"; do
+        read -r median mean sd cpu < <(jq -r --arg n "${coldNames[i]}" \
+            '.results[] | select(.command == $n) | "\(.median) \(.mean) \(.stddev) \(.user + .system)"' "$json")
+        local shown=${cmds[i]/#"$scan"/lumbrix-scan}
+        printf '| `%s` | %.3f s | %.3f ± %.3f s | %.3f s | %.2f |\n' "${shown//"$t"/DIR}" \
+            "$median" "$mean" "$sd" "$cpu" "$(jq -n "$median / $findMedian")"
+    done
 }
 
 smallTable=$(timeTree "$tree" "$runs" 2 small)
@@ -130,6 +173,7 @@ if ((big)); then
     bigTable=$(timeTree "$bigTree" "$bigRuns" 1 big)
     bigSame=$(same "$bigTree")
 fi
+((cold)) && coldTable=$(coldTree "$tree" "$coldRuns")
 
 # --- memory of a full listing ---------------------------------------------------------------
 memory="| command | tree | peak RSS |
@@ -159,12 +203,20 @@ syscalls="| system call | lumbrix-scan | find |
 $(calls "$out/strace-scan.txt" "$out/strace-find.txt")"
 
 # --- report -------------------------------------------------------------------------------
-dirty=$(git -C "$repo" status --porcelain --untracked-files=no -- search platform settings CMakeLists.txt |
+dirty=$(git -C "$repo" status --porcelain --untracked-files=no -- scan search platform settings CMakeLists.txt |
     grep -q . && echo ", with uncommitted changes to the scanner" || true)
+coldSection=
+if ((cold)); then
+    coldSection="
+### Cold cache: $files files in $folders folders ($coldRuns runs each, caches dropped before every run)
+
+$coldTable
+"
+fi
 bigSection=
 if ((big)); then
     bigSection="
-### 2,000,000 files in 200,000 folders ($(du -sh "$bigTree" | cut -f1) on disk; $bigRuns runs after 1 warm-up run; 1 worker and 2 workers: $bigSame)
+### 2,000,000 files in 200,000 folders ($(du -sh "$bigTree" | cut -f1) on disk; $bigRuns runs after 1 warm-up run; 1, 2 and the default number of workers: $bigSame)
 
 $bigTable
 "
@@ -172,13 +224,13 @@ fi
 section="## Run of $(date -u '+%Y-%m-%d %H:%M UTC')
 
 - Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, kernel $(uname -r), load average $load before the run (the machine is shared: medians, and user + sys beside them)
-- lumbrix-scan and gui-latency at $(git -C "$repo" rev-parse --short HEAD)$dirty; $(find --version | head -1), fd $(fdfind --version | cut -d' ' -f2), gdu $(gdu --version | awk '/Version/ {print $2}'), $(du --version | head -1), ncdu $(ncdu -v | cut -d' ' -f2), hyperfine $(hyperfine --version | cut -d' ' -f2)
-- Warm page cache, output to /dev/null, file system $(df --output=fstype "$tree" | tail -1). \`gui-latency DIR\` is the program (main window, Run, progress dialog, sorted lists) on Xvfb; hyperfine times its whole process, its own clock the run alone.
+- lumbrix-scan and gui-latency at $(git -C "$repo" rev-parse --short HEAD)$dirty; $(find --version | head -1), bfs $(bfs --version | head -1 | cut -d" " -f2), fd $(fdfind --version | cut -d' ' -f2), gdu $(gdu --version | awk '/Version/ {print $2}'), $(du --version | head -1), ncdu $(ncdu -v | cut -d' ' -f2), hyperfine $(hyperfine --version | cut -d' ' -f2)
+- Warm page cache (the cold-cache section aside), output to /dev/null, file system $(df --output=fstype "$tree" | tail -1). \`gui-latency DIR\` is the program (main window, Run, progress dialog, sorted lists) on Xvfb; hyperfine times its whole process, its own clock the run alone.
 
-### $files files in $folders folders ($(du -sh "$tree" | cut -f1) on disk, $(find "$tree" -type f -size +2M | wc -l) files above 2 MB; $runs runs after 2 warm-up runs; 1 worker and 2 workers: $smallSame)
+### $files files in $folders folders ($(du -sh "$tree" | cut -f1) on disk, $(find "$tree" -type f -size +2M | wc -l) files above 2 MB; $runs runs after 2 warm-up runs; 1, 2 and the default number of workers: $smallSame)
 
 $smallTable
-$bigSection
+$bigSection$coldSection
 Peak memory (\`/usr/bin/time -v\`, one run each, default workers):
 
 $memory

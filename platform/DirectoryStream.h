@@ -15,8 +15,8 @@ public:
     // and stays valid until the next call of next() or reset().
     struct Entry {
         std::string_view name;
-        unsigned char
-            type;  // DT_DIR, DT_REG, DT_LNK, ..., DT_UNKNOWN when the file system won't say
+        // DT_DIR, DT_REG, DT_LNK, ..., DT_UNKNOWN when the file system won't say.
+        unsigned char type;
     };
 
     // One directory read: fills `buffer` with up to `size` bytes of getdents64 records. Returns

@@ -60,6 +60,11 @@ int folderIdentity(int fd, FolderIdentity& identity) {
     return 0;
 }
 
+bool isOtherMount(const FolderIdentity& start, const FolderIdentity& folder) {
+    if (start.mountId != 0 && folder.mountId != 0) return start.mountId != folder.mountId;
+    return start.device != folder.device;
+}
+
 int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantType,
                   EntryMetadata& metadata) {
     unsigned int mask = STATX_SIZE;
@@ -81,6 +86,12 @@ bool isGoneError(int error) { return error == ENOENT || error == ENOTDIR; }
 bool isGone(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) != 0 && isGoneError(errno);
+}
+
+std::uint64_t waitsOfThisThread() {
+    struct rusage usage {};
+    if (::getrusage(RUSAGE_THREAD, &usage) != 0) return 0;
+    return std::uint64_t(usage.ru_nvcsw);
 }
 
 }  // namespace lumbrix::FileSystem

@@ -25,8 +25,8 @@ struct EntryMetadata {
     std::uint64_t size = 0;
     std::uint64_t diskSize = 0;
     bool hasDiskSize = false;  // false when the file system does not report allocated blocks
-    bool isFolder =
-        false;  // only filled when asked for, for entries the directory read left untyped
+    // Only filled when asked for, for entries the directory read left untyped.
+    bool isFolder = false;
 };
 
 // Opens the folder `name` inside the open folder `folderFd` (AT_FDCWD with an absolute or relative
@@ -48,6 +48,10 @@ std::size_t openFileLimit();
 // Fills `identity` for the open folder `fd`. Returns 0, or an errno value.
 int folderIdentity(int fd, FolderIdentity& identity);
 
+// Whether `folder` was reached through another mount than the walk's starting folder `start`: a
+// volume mounted below it, or a bind mount.
+bool isOtherMount(const FolderIdentity& start, const FolderIdentity& folder);
+
 // Fills `metadata` for the entry `name` of the open folder `folderFd`, without following a symbolic
 // link: a link counts with its own size. `wantDiskSize` adds the allocated size, `wantType` fills
 // isFolder. Returns 0, or an errno value (ENOENT: the entry vanished since it was listed).
@@ -60,6 +64,10 @@ bool isGoneError(int error);
 // True when nothing is at `path` any more (isGoneError of its lstat). A symbolic link counts as
 // itself, so a link whose target is gone is still there.
 bool isGone(const std::string& path);
+
+// How many times the calling thread has given up the processor to wait, mostly for the disk: a
+// call that finds what it needs in the caches does not wait.
+std::uint64_t waitsOfThisThread();
 
 }  // namespace FileSystem
 

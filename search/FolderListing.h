@@ -29,9 +29,10 @@ struct FolderListing {
     // errno of a directory read that failed, at once or part-way through the folder; the entries
     // read before it are kept.
     int listError = 0;
-    bool metadataRefused =
-        false;               // some entries could be listed but not looked at (no search right)
-    bool cancelled = false;  // reading stopped early at a cancel request
+    // Some entries could be listed but not looked at (no search right).
+    bool metadataRefused = false;
+    // Reading stopped early at a cancel request.
+    bool cancelled = false;
 
     const char* name(const Item& item) const { return names.data() + item.nameOffset; }
     // Empties the listing but keeps its memory for the next folder.

@@ -5,8 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "SearchWalk.h"
-
 namespace lumbrix {
 
 namespace {
@@ -14,20 +12,26 @@ namespace {
 // Descriptors the workers may hold once the walk's budget and the reserve are set aside: the whole
 // kReadAhead under the usual limit of 1024, none under a limit so low that reading ahead would
 // starve the walk (which then reads every folder itself).
-std::size_t readAheadWindow() {
+std::size_t readAheadWindow(std::size_t walkDescriptors) {
     const std::size_t limit = FileSystem::openFileLimit();
-    const std::size_t kept = SearchWalk::kMaxOpenFolders + FolderPrefetcher::kReserve;
+    const std::size_t kept = walkDescriptors + FolderPrefetcher::kReserve;
     return limit > kept ? std::min(FolderPrefetcher::kReadAhead, limit - kept) : 0;
 }
 
 }  // namespace
 
 FolderPrefetcher::FolderPrefetcher(const RunOptions& options, const CancelToken& token,
-                                   unsigned workers)
-    : mOptions(options), mToken(token), mWindow(readAheadWindow()), mReader(options, token) {
-    mWorkers.reserve(workers);
+                                   unsigned workers, unsigned diskWorkers,
+                                   std::size_t walkDescriptors)
+    : mOptions(options),
+      mToken(token),
+      mWindow(readAheadWindow(walkDescriptors)),
+      mDiskBound(options.TakeCacheAsCold),
+      mReader(options, token) {
+    mWorkers.reserve(workers + diskWorkers);
     try {
-        for (unsigned i = 0; i < workers; ++i) mWorkers.emplace_back([this] { work(); });
+        for (unsigned i = 0; i < workers + diskWorkers; ++i)
+            mWorkers.emplace_back([this, disk = i >= workers] { work(disk); });
     } catch (const std::system_error&) {
         // Out of threads (a thread limit, a huge worker count): read ahead with those started.
     }
@@ -40,6 +44,7 @@ FolderPrefetcher::~FolderPrefetcher() {
         mQueue.clear();
     }
     mWorkQueued.notify_all();
+    mDiskWorkQueued.notify_all();
     for (std::thread& worker : mWorkers) worker.join();
 }
 
@@ -50,38 +55,42 @@ void FolderPrefetcher::startFrom(const FileSystem::FolderIdentity& start) {
 
 std::uint64_t FolderPrefetcher::prefetchSubfolders(int parentFd, const FolderListing& listing,
                                                    std::string_view parentPath) {
+    return queueSubfolders(parentFd, listing, parentPath, true);
+}
+
+std::uint64_t FolderPrefetcher::queueSubfolders(int parentFd, const FolderListing& listing,
+                                                std::string_view parentPath, bool skipFirst) {
+    std::unique_lock lock(mMutex);
     const std::uint64_t first = mNextId;
     mNextId += listing.folderItems;
-    if (listing.folderItems < 2) return first;
+    if (mStopping || listing.folderItems <= (skipFirst ? 1u : 0u)) return first;
     std::vector<Job*> batch;
-    batch.reserve(listing.folderItems - 1);
-    {
-        std::lock_guard lock(mMutex);
-        std::uint64_t id = first;
-        for (const FolderListing::Item& item : listing.items) {
-            if (!item.isFolder) continue;
-            if (id++ == first || item.isMountPoint) continue;
-            Job* job;
-            if (mSpare.empty()) {
-                job = mAllJobs.emplace_back(std::make_unique<Job>()).get();
-            } else {
-                job = mSpare.back();
-                mSpare.pop_back();
-            }
-            job->id = id - 1;
-            job->parentFd = parentFd;
-            job->name.assign(listing.name(item));
-            job->path.assign(parentPath);
-            if (job->path.back() != '/') job->path += '/';
-            job->path += job->name;
-            job->stage = Stage::Queued;
-            mJobs.emplace(job->id, job);
-            batch.push_back(job);
+    batch.reserve(listing.folderItems);
+    std::uint64_t id = first;
+    for (const FolderListing::Item& item : listing.items) {
+        if (!item.isFolder) continue;
+        if ((id++ == first && skipFirst) || item.isMountPoint) continue;
+        Job* job;
+        if (mSpare.empty()) {
+            job = mAllJobs.emplace_back(std::make_unique<Job>()).get();
+        } else {
+            job = mSpare.back();
+            mSpare.pop_back();
         }
-        // Ahead of everything queued before: the walk finishes these subfolders first.
-        mQueue.insert(mQueue.begin(), batch.begin(), batch.end());
+        job->id = id - 1;
+        job->parentFd = parentFd;
+        job->name.assign(listing.name(item));
+        job->path.assign(parentPath);
+        if (job->path.back() != '/') job->path += '/';
+        job->path += job->name;
+        job->stage = Stage::Queued;
+        mJobs.emplace(job->id, job);
+        batch.push_back(job);
     }
-    mWorkQueued.notify_all();
+    // Ahead of everything queued before: the walk, depth first, finishes these subfolders first.
+    mQueue.insert(mQueue.begin(), batch.begin(), batch.end());
+    lock.unlock();
+    wakeWorkers(true);
     return first;
 }
 
@@ -116,36 +125,61 @@ bool FolderPrefetcher::take(std::uint64_t id, Folder& into) {
         into.identity = job->folder.identity;
         into.error = job->folder.error;
         into.listed = job->folder.listed;
+        into.firstJob = job->folder.firstJob;
         std::swap(into.listing, job->folder.listing);
     }
-    mJobs.erase(found);
+    // By key: workers may have queued jobs, and so rehashed the map, while this thread waited.
+    mJobs.erase(id);
     recycle(job);
     lock.unlock();
-    mWorkQueued.notify_one();
+    wakeWorkers(false);
     return !starved;
 }
 
 void FolderPrefetcher::withdraw(std::uint64_t first, std::size_t count) {
     std::unique_lock lock(mMutex);
+    forget(first, count, lock);
+    lock.unlock();
+    wakeWorkers(true);
+}
+
+// Forgets jobs [first, first + count), their subfolders queued as they were read first: a job's
+// descriptor closes with it. `lock` holds the mutex.
+void FolderPrefetcher::forget(std::uint64_t first, std::size_t count,
+                              std::unique_lock<std::mutex>& lock) {
     for (std::uint64_t id = first; id < first + count; ++id) {
         const auto found = mJobs.find(id);
         if (found == mJobs.end()) continue;
         Job* job = found->second;
         if (job->stage == Stage::Queued) mQueue.erase(std::find(mQueue.begin(), mQueue.end(), job));
         mJobDone.wait(lock, [job] { return job->stage != Stage::Reading; });
-        mJobs.erase(found);
+        if (job->folder.firstJob != kNoJob)
+            forget(job->folder.firstJob, job->folder.listing.folderItems, lock);
+        // By key: workers may have queued jobs, and so rehashed the map, during the wait.
+        mJobs.erase(id);
         recycle(job);
     }
-    lock.unlock();
-    mWorkQueued.notify_all();
 }
 
-void FolderPrefetcher::work() {
+// Wakes one worker, or all, that may start a folder: the disk workers too while they are wanted.
+void FolderPrefetcher::wakeWorkers(bool all) {
+    if (all) {
+        mWorkQueued.notify_all();
+        if (mDiskBound) mDiskWorkQueued.notify_all();
+    } else {
+        mWorkQueued.notify_one();
+        if (mDiskBound) mDiskWorkQueued.notify_one();
+    }
+}
+
+void FolderPrefetcher::work(bool onlyWhileDiskBound) {
     FolderReader reader(mOptions, mToken);
+    std::condition_variable& queued = onlyWhileDiskBound ? mDiskWorkQueued : mWorkQueued;
     std::unique_lock lock(mMutex);
     for (;;) {
-        mWorkQueued.wait(lock, [this] {
-            return mStopping || (!mQueue.empty() && mHolding < mWindow && mAhead < kMaxAhead);
+        queued.wait(lock, [this, onlyWhileDiskBound] {
+            return mStopping || ((!onlyWhileDiskBound || mDiskBound) && !mQueue.empty() &&
+                                 mHolding < mWindow && mAhead < kMaxAhead);
         });
         if (mStopping) return;
         Job* job = claimNext();
@@ -177,6 +211,8 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     Folder& folder = job.folder;
     folder.listed = false;
     folder.error = 0;
+    folder.firstJob = kNoJob;
+    const std::uint64_t waits = FileSystem::waitsOfThisThread();
     const int fd = FileSystem::openFolder(job.parentFd, job.name.c_str());
     if (fd < 0) {
         folder.error = -fd;
@@ -188,21 +224,40 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
         folder.fd.reset();
         return;
     }
-    if (SearchWalk::isOtherMount(mStart, folder.identity)) return;
+    if (FileSystem::isOtherMount(mStart, folder.identity)) return;
     reader.read(fd, folder.listing, job.path);
     folder.listed = true;
+    job.waited = FileSystem::waitsOfThisThread() != waits;
     // The walk would close it as soon as it took the folder: nothing is opened from it.
-    if (folder.listing.folderItems == 0) folder.fd.reset();
+    if (folder.listing.folderItems == 0)
+        folder.fd.reset();
+    else if (mDiskBound && !folder.listing.cancelled)
+        folder.firstJob = queueSubfolders(fd, folder.listing, job.path, false);
 }
 
 void FolderPrefetcher::finish(Job& job) {
     job.stage = Stage::Done;
+    if (job.folder.listed) tally(job.waited);
     if (!job.folder.fd.isOpen()) {
         job.holdsDescriptor = false;
         --mHolding;
-        mWorkQueued.notify_one();  // a worker may be waiting for a descriptor to be given back
+        wakeWorkers(false);  // a worker may be waiting for a descriptor to be given back
     }
     mJobDone.notify_all();
+}
+
+// Counts a folder read, and every kSample reads judges whether reading waits for the disk: when a
+// quarter of them waited, which cached reads hardly ever do. The mutex must be held.
+void FolderPrefetcher::tally(bool waited) {
+    if (mOptions.TakeCacheAsCold) return;
+    ++mSampled;
+    if (waited) ++mSampledWaits;
+    if (mSampled < kSample) return;
+    const bool diskBound = mSampledWaits * 4 >= mSampled;
+    mSampled = mSampledWaits = 0;
+    if (diskBound == mDiskBound) return;
+    mDiskBound = diskBound;
+    if (diskBound) mDiskWorkQueued.notify_all();  // the disk workers join in
 }
 
 // Closes what the job still holds and keeps its memory; the mutex must be held.
@@ -211,6 +266,7 @@ void FolderPrefetcher::recycle(Job* job) {
     if (job->holdsDescriptor) --mHolding;
     job->holdsDescriptor = false;
     job->folder.fd.reset();
+    job->folder.firstJob = kNoJob;
     job->id = kNoJob;
     mSpare.push_back(job);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -19,34 +20,49 @@
 
 namespace lumbrix {
 
-// Opens and reads subfolders on worker threads ahead of the walk, so that a second core does the
-// directory reads and metadata calls while the walk reports. It only prepares folders: the walk
-// still decides, in its own order, which ones it enters and what it reports, so its output does not
-// depend on how many workers there are or how fast they were. Workers never touch the store or the
-// sink; a cancel request stops the reader they are using at its next directory entry.
+// Opens and reads subfolders on worker threads ahead of the walk, so that other cores do the
+// directory reads and metadata calls while the walk reports, and on a cold cache the disk has
+// several requests in flight. It only prepares folders: the walk still decides, in its own order,
+// which ones it enters and what it reports, so its output does not depend on how many workers there
+// are or how fast they were. Workers never touch the store or the sink; a cancel request stops the
+// reader they are using at its next directory entry.
 //
-// A queued folder is opened relative to its parent's descriptor, which the walk owns: the walk must
-// keep that descriptor open until it has taken or withdrawn every folder queued from it. A folder
-// read ahead keeps its own descriptor only when it has subfolders to be opened from it; most
-// folders have none, so they do not use up the descriptors. Workers start another folder only while
-// fewer than kReadAhead folders being read or read ahead hold a descriptor (fewer still when the
-// process may open few descriptors: the walk's own come first), and fewer than kMaxAhead listings
-// wait for the walk, which bounds their memory.
+// While reads wait for the disk (a cold cache), reading ahead goes deeper than the walk: a folder
+// read ahead queues its own subfolders, which a worker may read before the walk has reached their
+// parent, so the workers never run out of folders while the walk is busy in a single subtree; and
+// the disk workers join in, so that more requests are in flight than the processor has threads.
+// While reads find everything in the caches, the workers read only the subfolders of the folders
+// the walk has entered, and the disk workers sleep: more threads would only contend.
+//
+// A queued folder is opened relative to its parent's descriptor, held by the parent's job until the
+// walk takes the parent, and by the walk after that: whoever holds it keeps it open until every
+// folder queued from it has been taken or withdrawn. A folder read ahead keeps its own descriptor
+// only when it has subfolders to be opened from it; most folders have none, so they do not use up
+// the descriptors. Workers start another folder only while fewer than kReadAhead folders being read
+// or read ahead hold a descriptor (fewer still when the process may open few descriptors: the
+// walk's own come first), and fewer than kMaxAhead listings wait for the walk, which bounds their
+// memory.
 class FolderPrefetcher {
 public:
+    static constexpr std::uint64_t kNoJob = 0;
+
     // What the walk needs of a folder it is entering: the folder opened, its identity, and its
     // listing unless the folder is on another mount (the walk will not enter it, and reading it
     // could block on a remote or stale volume).
     struct Folder {
-        FileDescriptor fd;  // closed once read when the folder has no subfolders
+        // Closed once read when the folder has no subfolders.
+        FileDescriptor fd;
         FileSystem::FolderIdentity identity;
-        int error = 0;  // errno of the open or the identity call; then nothing else is filled
+        // errno of the open or the identity call; then nothing else is filled.
+        int error = 0;
         bool listed = false;
         FolderListing listing;
+        // The job of the first folder item when the subfolders were queued as the folder was read
+        // ahead (folder item i is job firstJob + i); kNoJob when they were not.
+        std::uint64_t firstJob = kNoJob;
     };
 
-    static constexpr std::uint64_t kNoJob = 0;
-    // With the walk's own kMaxOpenFolders, a run holds at most 256 folders open: well within the
+    // With the walk's own descriptors (128), a run holds at most 256 folders open: well within the
     // usual limit of 1024 descriptors. Fewer leave the workers waiting near the top of a wide tree,
     // where nearly every folder read ahead has subfolders.
     static constexpr std::size_t kReadAhead = 128;
@@ -55,9 +71,12 @@ public:
     // walk's and the workers'.
     static constexpr std::size_t kReserve = 64;
 
-    // Starts `workers` threads reading folders for the run of `options`, or as many of them as the
-    // system lets the process start (none at worst: the walk then reads every folder itself).
-    FolderPrefetcher(const RunOptions& options, const CancelToken& token, unsigned workers);
+    // Starts `workers` threads reading folders for the run of `options` and `diskWorkers` that read
+    // only while reads wait for the disk, or as many of them as the system lets the process start
+    // (none at worst: the walk then reads every folder itself). `walkDescriptors` is how many
+    // folders the walk itself may hold open.
+    FolderPrefetcher(const RunOptions& options, const CancelToken& token, unsigned workers,
+                     unsigned diskWorkers, std::size_t walkDescriptors);
     // Drops what is queued, waits for the folders being read and closes every descriptor held.
     ~FolderPrefetcher();
     FolderPrefetcher(const FolderPrefetcher&) = delete;
@@ -79,8 +98,8 @@ public:
     // no such job (never queued, or withdrawn): the caller opens the folder itself.
     bool take(std::uint64_t job, Folder& into);
 
-    // Forgets jobs [first, first + count) before the walk closes their parent's descriptor, waiting
-    // for any of them a worker is reading.
+    // Forgets jobs [first, first + count), and every folder queued from them, before the walk
+    // closes their parent's descriptor, waiting for any of them a worker is reading.
     void withdraw(std::uint64_t first, std::size_t count);
 
 private:
@@ -92,22 +111,31 @@ private:
         std::string path;  // the folder's whole path, for the mount points inside it
         Stage stage = Stage::Queued;
         bool holdsDescriptor = false;  // counted in mHolding
+        bool waited = false;           // its read waited for the disk
         Folder folder;
     };
 
-    void work();
+    void wakeWorkers(bool all);
+    void work(bool onlyWhileDiskBound);
+    // Queues the subfolders of `listing`, open as `parentFd` at `parentPath`, but the first when
+    // `skipFirst`, and returns the job of the first folder item. The mutex must not be held.
+    std::uint64_t queueSubfolders(int parentFd, const FolderListing& listing,
+                                  std::string_view parentPath, bool skipFirst);
     // Claims the queued job needed soonest; the mutex must be held.
     Job* claimNext();
     void start(Job& job);
     void read(Job& job, FolderReader& reader);
     void finish(Job& job);
+    void tally(bool waited);
+    void forget(std::uint64_t first, std::size_t count, std::unique_lock<std::mutex>& lock);
     void recycle(Job* job);
 
     const RunOptions& mOptions;
     const CancelToken& mToken;
     FileSystem::FolderIdentity mStart;
     std::mutex mMutex;
-    std::condition_variable mWorkQueued;  // a job was queued, or room to read ahead was freed
+    std::condition_variable mWorkQueued;      // a job was queued, or room to read ahead was freed
+    std::condition_variable mDiskWorkQueued;  // the same for the disk workers
     std::condition_variable mJobDone;
     std::deque<Job*> mQueue;  // the walk needs front jobs first: it walks depth first
     std::unordered_map<std::uint64_t, Job*> mJobs;
@@ -118,6 +146,12 @@ private:
     std::size_t mHolding = 0;  // jobs of mAhead that hold their folder's descriptor
     std::size_t mWindow;       // how many of those there may be
     bool mStopping = false;
+    // Whether reads wait for the disk, judged on every kSample reads: read without the mutex, so
+    // that a worker reading a folder can tell whether to queue its subfolders.
+    static constexpr unsigned kSample = 32;
+    std::atomic<bool> mDiskBound = false;
+    unsigned mSampled = 0;
+    unsigned mSampledWaits = 0;
     FolderReader mReader;  // for the folders read on the walk's thread
     std::vector<std::thread> mWorkers;
 };

@@ -20,8 +20,12 @@ void SearchRun::search(const SearchSettings& settings) {
     mOptions.WantCompressed = settings.wantCompressed;
     mOptions.SkipSmall = settings.skipSmall;
     mOptions.LimitBytes = settings.limitBytes();
+    // Unless told how many, one thread per hardware thread, and a few more that join in only while
+    // the disk keeps the others waiting.
+    constexpr int kDiskWorkers = 2;
     mOptions.Workers = settings.workers > 0 ? settings.workers
                                             : std::max(1, int(std::thread::hardware_concurrency()));
+    mOptions.DiskWorkers = settings.workers > 0 ? 0 : kDiskWorkers;
     mOptions.mountPoints = MountPoints(mVolumes.mountPoints());
     {
         const CancelToken::Inside inside(mToken);

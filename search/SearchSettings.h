@@ -26,7 +26,8 @@ struct SearchSettings {
     bool searchRemovable = false;
     bool searchNetwork = false;
     bool searchCdRom = false;
-    // Threads that walk, the searching thread included; 0 for one per hardware thread.
+    // Threads that walk, the searching thread included; 0 for one per hardware thread, and a few
+    // more while the disk keeps them waiting.
     int workers = 0;
 
     std::uint64_t limitBytes() const { return std::uint64_t(limitMegabytes) << 20; }

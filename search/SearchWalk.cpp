@@ -22,9 +22,10 @@ void SearchWalk::SearchFolder(std::string_view folder) {
     mPath = mStartPath;
     mRealStart = mStartPath;
     // The walk's own thread counts as one worker.
-    if (mOptions.Workers > 1)
-        mPrefetcher =
-            std::make_unique<FolderPrefetcher>(mOptions, mToken, unsigned(mOptions.Workers - 1));
+    if (mOptions.Workers > 1 || mOptions.DiskWorkers > 0)
+        mPrefetcher = std::make_unique<FolderPrefetcher>(
+            mOptions, mToken, unsigned(mOptions.Workers - 1), unsigned(mOptions.DiskWorkers),
+            kMaxOpenFolders);
     if (!enterFolder(AT_FDCWD, 0, FolderPrefetcher::kNoJob)) {
         mPrefetcher.reset();
         return;
@@ -94,15 +95,20 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
         searchError();
         return false;
     }
-    if (!mProgress.Running) return false;
+    // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
+    // that is its own ancestor would make the walk go round for ever.
+    if (!mProgress.Running ||
+        (!isStart &&
+         (FileSystem::isOtherMount(mFrames[0].identity, identity) || isAncestor(identity)))) {
+        // Its subfolders read ahead are opened from the descriptor that closes here.
+        if (mEntering.firstJob != FolderPrefetcher::kNoJob)
+            mPrefetcher->withdraw(mEntering.firstJob, mEntering.listing.folderItems);
+        return false;
+    }
     if (isStart) {
         if (!FileSystem::folderPath(owned.get(), mRealStart)) mRealStart = mStartPath;
         if (mPrefetcher) mPrefetcher->startFrom(identity);
     }
-    // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
-    // that is its own ancestor would make the walk go round for ever.
-    if (!isStart && (isOtherMount(mFrames[0].identity, identity) || isAncestor(identity)))
-        return false;
     // A folder read ahead without subfolders comes already closed: nothing is opened from it.
     pushFrame(owned.release(), identity, nameOffset);
     Frame& frame = mFrames[mDepth - 1];
@@ -114,6 +120,8 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     if (frame.listing.listError != 0 || frame.listing.metadataRefused) searchError();
     if (frame.foldersLeft == 0)
         closeFrameFd(frame);
+    else if (mEntering.listed && mEntering.firstJob != FolderPrefetcher::kNoJob)
+        frame.firstJob = mEntering.firstJob;
     else if (mPrefetcher && !frame.listing.cancelled)
         frame.firstJob = mPrefetcher->prefetchSubfolders(frame.fd.get(), frame.listing, realPath());
     return true;
@@ -142,6 +150,7 @@ std::string_view SearchWalk::realPath() {
 // is the error that kept its parent from being reopened.
 void SearchWalk::openHere(int parentFd, std::uint32_t nameOffset) {
     mEntering.listed = false;
+    mEntering.firstJob = FolderPrefetcher::kNoJob;
     const int fd = parentFd == AT_FDCWD ? FileSystem::openStartFolder(mPath.c_str())
                    : parentFd >= 0
                        ? FileSystem::openFolder(parentFd, frameName(mDepth - 1) + nameOffset)
@@ -160,12 +169,6 @@ bool SearchWalk::isAncestor(const FileSystem::FolderIdentity& identity) const {
         if (ancestor.inode == identity.inode && ancestor.device == identity.device) return true;
     }
     return false;
-}
-
-bool SearchWalk::isOtherMount(const FileSystem::FolderIdentity& start,
-                              const FileSystem::FolderIdentity& identity) {
-    if (start.mountId != 0 && identity.mountId != 0) return start.mountId != identity.mountId;
-    return start.device != identity.device;
 }
 
 void SearchWalk::pushFrame(int fd, const FileSystem::FolderIdentity& identity,

@@ -36,8 +36,8 @@ namespace lumbrix {
 // stops at its next row.
 //
 // With more than one worker in the run's options, a FolderPrefetcher reads subfolders ahead on
-// other threads; the walk takes their listings when it reaches them and reports exactly what it
-// would have reported reading them itself, in the same order.
+// other threads, their files' metadata included; the walk takes their listings when it reaches
+// them and reports exactly what it would have reported reading them itself, in the same order.
 class SearchWalk {
 public:
     static constexpr std::size_t kMaxOpenFolders = 128;
@@ -51,21 +51,21 @@ public:
 
     std::size_t openFolders() const { return mOpenFolders; }
 
-    // Whether `folder` is on another mount than the walk's starting folder `start`: a volume
-    // mounted below, or a bind mount.
-    static bool isOtherMount(const FileSystem::FolderIdentity& start,
-                             const FileSystem::FolderIdentity& folder);
-
 private:
     struct Frame {
         FolderListing listing;
         FileDescriptor fd;
         FileSystem::FolderIdentity identity;
-        std::size_t next = 0;          // next item of `listing` to handle
-        std::size_t foldersLeft = 0;   // folder items not yet handled
-        std::size_t pathLength = 0;    // length of mPath while in this folder
-        std::uint32_t nameOffset = 0;  // this folder's name in the parent frame's listing
-        FolderId storeId = kNoFolder;  // given when the first row of this folder is added
+        // The next item of `listing` to handle.
+        std::size_t next = 0;
+        // Folder items not yet handled.
+        std::size_t foldersLeft = 0;
+        // The length of mPath while in this folder.
+        std::size_t pathLength = 0;
+        // This folder's name in the parent frame's listing.
+        std::uint32_t nameOffset = 0;
+        // Given when the first row of this folder is added.
+        FolderId storeId = kNoFolder;
         // The prefetcher's job of the first folder item (kNoJob when none were queued).
         std::uint64_t firstJob = FolderPrefetcher::kNoJob;
     };
@@ -93,14 +93,18 @@ private:
     ResultStore& mStore;
     SearchSink& mSink;
     FolderReader mReader;
-    std::unique_ptr<FolderPrefetcher> mPrefetcher;  // only while a walk with workers runs
-    FolderPrefetcher::Folder mEntering;             // the folder enterFolder() is opening
-    std::vector<Frame>
-        mFrames;             // frames [0, mDepth) are the folders being walked; the rest are kept
-    std::size_t mDepth = 0;  // for their memory
+    // Only while a walk with workers runs.
+    std::unique_ptr<FolderPrefetcher> mPrefetcher;
+    // The folder enterFolder() is opening.
+    FolderPrefetcher::Folder mEntering;
+    // Frames [0, mDepth) are the folders being walked; the rest are kept for their memory.
+    std::vector<Frame> mFrames;
+    std::size_t mDepth = 0;
     std::size_t mOpenFolders = 0;
-    std::string mPath;       // the path of the folder being handled
-    std::string mStartPath;  // the folder the walk started from
+    // The path of the folder being handled.
+    std::string mPath;
+    // The folder the walk started from.
+    std::string mStartPath;
     // The starting folder's path as the kernel resolves it (links followed, "." and ".." gone):
     // mount points are looked up by that. mRealScratch holds the path of a folder below it when
     // the two differ.

@@ -28,7 +28,7 @@ TEST(ScanOptions, ArgumentsBecomeTheRunsSettings) {
     EXPECT_TRUE(computer->settings.skipSmall);
     EXPECT_EQ(computer->settings.limitMegabytes, 2);
 
-    EXPECT_EQ(computer->settings.workers, 0) << "one worker per hardware thread";
+    EXPECT_EQ(computer->settings.workers, 0) << "the run chooses the workers";
 
     const auto folder = parse({"--all", "--limit", "7", "--workers=3", "music/"});
     ASSERT_TRUE(folder);

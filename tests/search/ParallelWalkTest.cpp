@@ -101,12 +101,22 @@ struct Walk {
 
 // The walk's whole account of `folder` as text: every sink event, the store row by row with both
 // lists, the counters, and how many descriptors it left open.
-std::string record(const std::string& folder, const Walk& walk, int workers) {
+// How many threads read, and how they read ahead: only the subfolders of folders the walk has
+// entered (a warm cache), or deeper with the disk workers joining in (a cold one).
+struct Threads {
+    int workers;
+    int diskWorkers;
+    bool cold;
+};
+
+std::string record(const std::string& folder, const Walk& walk, const Threads& threads) {
     RunOptions options;
     options.WantCompressed = true;
     options.SkipSmall = walk.skipSmall;
     options.LimitBytes = kMB;
-    options.Workers = workers;
+    options.Workers = threads.workers;
+    options.DiskWorkers = threads.diskWorkers;
+    options.TakeCacheAsCold = threads.cold;
     RunProgress progress;
     CancelToken token;
     ResultStore store;
@@ -140,13 +150,14 @@ TEST(ParallelWalk, ReportsExactlyWhatOneThreadReports) {
                                      {"cancelled early", true, 9},
                                      {"cancelled in the middle", false, 150},
                                      {"cancelled in the comb", true, 520}};
-    const std::vector<int> workerCounts = {1, 2, 4};
+    const std::vector<Threads> workerCounts = {{1, 0, false}, {2, 0, false}, {4, 0, false},
+                                               {1, 2, true},  {2, 2, true},  {4, 0, true}};
     constexpr char kSeparator = '\f';
     const std::string all = runUnprivileged([&] {
         std::string out;
         for (const Walk& walk : walks)
-            for (int workers : workerCounts)
-                out += record(tree / "mixed", walk, workers) + kSeparator;
+            for (const Threads& threads : workerCounts)
+                out += record(tree / "mixed", walk, threads) + kSeparator;
         return out;
     });
     std::vector<std::string> records;
@@ -169,7 +180,9 @@ TEST(ParallelWalk, ReportsExactlyWhatOneThreadReports) {
         }
         for (std::size_t k = 1; k < workerCounts.size(); ++k)
             EXPECT_EQ(records[w * workerCounts.size() + k], single)
-                << walks[w].label << ", " << workerCounts[k] << " workers";
+                << walks[w].label << ", " << workerCounts[k].workers << " workers, "
+                << workerCounts[k].diskWorkers << " disk workers, "
+                << (workerCounts[k].cold ? "cold" : "warm");
     }
 }
 
@@ -185,32 +198,37 @@ void buildWideTree(const TestTree& tree, int each) {
 // Workers reading ahead keep a folder open only while it has subfolders still to be opened from it,
 // and never more than the prefetcher's window of those: a wide tree of folders with and without
 // subfolders must not raise the process's open descriptors beyond that, while the walk, paused in
-// its first subfolder, gives the workers time to read as far ahead as they may.
+// its first subfolder, gives the workers time to read as far ahead as they may. Reading ahead as on
+// a cold cache goes below folders the walk has not entered, within the same window.
 TEST(ParallelWalk, ReadingAheadKeepsFewFoldersOpen) {
     TestTree tree;
     constexpr int kEach = 2 * int(FolderPrefetcher::kReadAhead) + 100;
     buildWideTree(tree, kEach);
-    RunOptions options;
-    options.SkipSmall = true;
-    options.LimitBytes = kMB;
-    options.Workers = 4;
-    RunProgress progress;
-    CancelToken token;
-    ResultStore store;
-    EventLog log;
-    const int before = openDescriptorCount();
-    int most = before;
-    int entered = 0;
-    log.onEnter = [&] {
-        if (++entered == 2) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        most = std::max(most, openDescriptorCount());
-    };
-    SearchWalk(options, progress, token, store, log).SearchFolder(tree / "wide");
+    for (const bool cold : {false, true}) {
+        RunOptions options;
+        options.SkipSmall = true;
+        options.LimitBytes = kMB;
+        options.Workers = 2;
+        options.DiskWorkers = 2;
+        options.TakeCacheAsCold = cold;
+        RunProgress progress;
+        CancelToken token;
+        ResultStore store;
+        EventLog log;
+        const int before = openDescriptorCount();
+        int most = before;
+        int entered = 0;
+        log.onEnter = [&] {
+            if (++entered == 2) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            most = std::max(most, openDescriptorCount());
+        };
+        SearchWalk(options, progress, token, store, log).SearchFolder(tree / "wide");
 
-    EXPECT_EQ(store.rowCount(), RowId(2 * kEach));
-    // The walk's own folders (three levels deep here), the one it is opening, and the window.
-    EXPECT_LE(most - before, 4 + int(FolderPrefetcher::kReadAhead));
-    EXPECT_EQ(openDescriptorCount(), before);
+        EXPECT_EQ(store.rowCount(), RowId(2 * kEach)) << (cold ? "cold" : "warm");
+        // The walk's own folders (three levels deep here), the one it is opening, and the window.
+        EXPECT_LE(most - before, 4 + int(FolderPrefetcher::kReadAhead)) << (cold ? "cold" : "warm");
+        EXPECT_EQ(openDescriptorCount(), before) << (cold ? "cold" : "warm");
+    }
 }
 
 // The descriptors are the whole process's: under a limit too low for the walk's budget and reading
@@ -219,16 +237,19 @@ TEST(ParallelWalk, ALowDescriptorLimitChangesNothing) {
     TestTree tree;
     buildWideTree(tree, 300);
     const Walk walk{"over the limit", true, 0};
-    const std::string both = inChild([&] {
+    const std::string all = inChild([&] {
         const rlimit low{rlim_t(openDescriptorCount() + 40), rlim_t(openDescriptorCount() + 40)};
         if (setrlimit(RLIMIT_NOFILE, &low) != 0) return std::string("setrlimit failed");
-        return record(tree / "wide", walk, 1) + '\f' + record(tree / "wide", walk, 4);
+        return record(tree / "wide", walk, {1, 0, false}) + '\f' +
+               record(tree / "wide", walk, {4, 0, false}) + '\f' +
+               record(tree / "wide", walk, {2, 2, true});
     });
-    const std::size_t split = both.find('\f');
-    ASSERT_NE(split, std::string::npos) << both;
+    const std::size_t split = all.find('\f');
+    ASSERT_NE(split, std::string::npos) << all;
     const std::string errorLine = SearchReport::searchErrorLine(tree / "wide").toStdString();
-    EXPECT_EQ(both.find(errorLine.substr(0, errorLine.find('/'))), std::string::npos) << both;
-    EXPECT_EQ(both.substr(split + 1), both.substr(0, split));
+    EXPECT_EQ(all.find(errorLine.substr(0, errorLine.find('/'))), std::string::npos) << all;
+    const std::string single = all.substr(0, split);
+    EXPECT_EQ(all.substr(split + 1), single + '\f' + single);
 }
 
 }  // namespace
