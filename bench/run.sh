@@ -101,21 +101,30 @@ timeTree() {
     done
     local inner; inner=$(printf '%s\n' "${runs[@]}" | sort -n | awk '{v[NR] = $1}
         END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
-    local json=$out/times-$label.json
-    local findMedian; findMedian=$(jq '.results[] | select(.command == "find") | .median' "$json")
-    local scanMedian; scanMedian=$(jq '.results[] | select(.command == "lumbrix-scan") | .median' "$json")
+    tableRows "$out/times-$label.json" names cmds "$t"
+    printf '| program, Run to sorted lists (gui-latency'"'"'s own clock, %d runs) | %.3f s | | | %.2f | %.2f |\n' \
+        "$timed" "$inner" "$(jq -n "$inner / $findMedian")" "$(jq -n "$inner / $scanMedian")"
+}
+
+# A section's table from hyperfine's results `$1` for the commands named in the array named `$2`
+# and run as in the array named `$3` on the tree whose quoted path is `$4` (shown as DIR): median,
+# spread, processor time and the ratios to find's and lumbrix-scan's medians, which it leaves in
+# findMedian and scanMedian.
+tableRows() {
+    local json=$1 t=$4
+    local -n rowNames=$2 rowCmds=$3
+    findMedian=$(jq '.results[] | select(.command == "find") | .median' "$json")
+    scanMedian=$(jq '.results[] | select(.command == "lumbrix-scan") | .median' "$json")
     echo "| command | median | mean ± sd | user + sys (mean) | ratio to find | to lumbrix-scan |"
     echo "| --- | --- | --- | --- | --- | --- |"
-    for i in "${!names[@]}"; do
-        read -r median mean sd cpu < <(jq -r --arg n "${names[i]}" \
+    for i in "${!rowNames[@]}"; do
+        read -r median mean sd cpu < <(jq -r --arg n "${rowNames[i]}" \
             '.results[] | select(.command == $n) | "\(.median) \(.mean) \(.stddev) \(.user + .system)"' "$json")
-        local shown=${cmds[i]/#"$scan"/lumbrix-scan}
+        local shown=${rowCmds[i]/#"$scan"/lumbrix-scan}
         shown=${shown/#"$gui"/gui-latency}
         printf '| `%s` | %.3f s | %.3f ± %.3f s | %.3f s | %.2f | %.2f |\n' "${shown//"$t"/DIR}" \
             "$median" "$mean" "$sd" "$cpu" "$(jq -n "$median / $findMedian")" "$(jq -n "$median / $scanMedian")"
     done
-    printf '| program, Run to sorted lists (gui-latency'"'"'s own clock, %d runs) | %.3f s | | | %.2f | %.2f |\n' \
-        "$timed" "$inner" "$(jq -n "$inner / $findMedian")" "$(jq -n "$inner / $scanMedian")"
 }
 
 # Peak resident set size in MiB of one run of a shell command.
@@ -154,17 +163,7 @@ coldTree() {
     for i in "${!coldNames[@]}"; do args+=(-n "${coldNames[i]}" "${cmds[i]} > /dev/null"); done
     hyperfine --prepare 'sync; echo 3 > /proc/sys/vm/drop_caches' --runs "$timed" \
         --export-json "$out/times-cold.json" --export-markdown "$out/hyperfine-cold.md" "${args[@]}" >&2
-    local json=$out/times-cold.json
-    local findMedian; findMedian=$(jq '.results[] | select(.command == "find") | .median' "$json")
-    echo "| command | median | mean ± sd | user + sys (mean) | ratio to find |"
-    echo "| --- | --- | --- | --- | --- |"
-    for i in "${!coldNames[@]}"; do
-        read -r median mean sd cpu < <(jq -r --arg n "${coldNames[i]}" \
-            '.results[] | select(.command == $n) | "\(.median) \(.mean) \(.stddev) \(.user + .system)"' "$json")
-        local shown=${cmds[i]/#"$scan"/lumbrix-scan}
-        printf '| `%s` | %.3f s | %.3f ± %.3f s | %.3f s | %.2f |\n' "${shown//"$t"/DIR}" \
-            "$median" "$mean" "$sd" "$cpu" "$(jq -n "$median / $findMedian")"
-    done
+    tableRows "$out/times-cold.json" coldNames cmds "$t"
 }
 
 smallTable=$(timeTree "$tree" "$runs" 2 small)
