@@ -144,7 +144,8 @@ same() {
 }
 
 # The first search after a boot: every command on tree `$1` with the page, dentry and inode
-# caches dropped before each of its $2 runs. Prints the section's table, or why there is none.
+# caches dropped before each of its $2 runs, one run of each a round. Prints the section's table,
+# or why there is none.
 coldTree() {
     local dir=$1 timed=$2
     if ! (sync && echo 3 >/proc/sys/vm/drop_caches) 2>/dev/null; then
@@ -161,8 +162,22 @@ coldTree() {
                 "gdu -n -p $t")
     local args=()
     for i in "${!coldNames[@]}"; do args+=(-n "${coldNames[i]}" "${cmds[i]} > /dev/null"); done
-    hyperfine --prepare 'sync; echo 3 > /proc/sys/vm/drop_caches' --runs "$timed" \
-        --export-json "$out/times-cold.json" --export-markdown "$out/hyperfine-cold.md" "${args[@]}" >&2
+    # Round by round, every command once a round: how fast the disk answers drifts over minutes
+    # on a shared machine, and one command's runs all in a row would take that drift as theirs.
+    local rounds=()
+    for ((r = 1; r <= timed; r++)); do
+        hyperfine --prepare 'sync; echo 3 > /proc/sys/vm/drop_caches' --runs 1 \
+            --export-json "$out/times-cold-$r.json" "${args[@]}" >&2
+        rounds+=("$out/times-cold-$r.json")
+    done
+    jq -s '{results: [[.[].results[]] | group_by(.command)[] |
+        {command: .[0].command, times: [.[].times[]],
+         user: ([.[].user] | add / length), system: ([.[].system] | add / length)} |
+        .median = (.times | sort | if length % 2 == 1 then .[length / 2 | floor]
+                                   else (.[length / 2 - 1] + .[length / 2]) / 2 end) |
+        .mean = (.times | add / length) |
+        .stddev = ((.times | map(. * .) | add / length) - .mean * .mean | sqrt)]}' \
+        "${rounds[@]}" >"$out/times-cold.json"
     tableRows "$out/times-cold.json" coldNames cmds "$t"
 }
 
@@ -207,7 +222,7 @@ dirty=$(git -C "$repo" status --porcelain --untracked-files=no -- scan search pl
 coldSection=
 if ((cold)); then
     coldSection="
-### Cold cache: $files files in $folders folders ($coldRuns runs each, caches dropped before every run)
+### Cold cache: $files files in $folders folders ($coldRuns rounds of one run each, caches dropped before every run)
 
 $coldTable
 "

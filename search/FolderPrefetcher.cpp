@@ -212,7 +212,9 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     folder.listed = false;
     folder.error = 0;
     folder.firstJob = kNoJob;
-    const std::uint64_t waits = FileSystem::waitsOfThisThread();
+    // Whether reads wait is judged on a sample: asking costs a system call.
+    job.sampled = job.id % kSampleEvery == 0;
+    const std::uint64_t waits = job.sampled ? FileSystem::waitsOfThisThread() : 0;
     const int fd = FileSystem::openFolder(job.parentFd, job.name.c_str());
     if (fd < 0) {
         folder.error = -fd;
@@ -227,7 +229,7 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     if (FileSystem::isOtherMount(mStart, folder.identity)) return;
     reader.read(fd, folder.listing, job.path);
     folder.listed = true;
-    job.waited = FileSystem::waitsOfThisThread() != waits;
+    job.waited = job.sampled && FileSystem::waitsOfThisThread() != waits;
     // The walk would close it as soon as it took the folder: nothing is opened from it.
     if (folder.listing.folderItems == 0)
         folder.fd.reset();
@@ -237,7 +239,7 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
 
 void FolderPrefetcher::finish(Job& job) {
     job.stage = Stage::Done;
-    if (job.folder.listed) tally(job.waited);
+    if (job.folder.listed && job.sampled) tally(job.waited);
     if (!job.folder.fd.isOpen()) {
         job.holdsDescriptor = false;
         --mHolding;
@@ -246,8 +248,8 @@ void FolderPrefetcher::finish(Job& job) {
     mJobDone.notify_all();
 }
 
-// Counts a folder read, and every kSample reads judges whether reading waits for the disk: when a
-// quarter of them waited, which cached reads hardly ever do. The mutex must be held.
+// Counts a sampled folder read, and every kSample of them judges whether reading waits for the
+// disk: when a quarter of them waited, which cached reads hardly ever do. The mutex must be held.
 void FolderPrefetcher::tally(bool waited) {
     if (mOptions.TakeCacheAsCold) return;
     ++mSampled;

@@ -111,7 +111,8 @@ private:
         std::string path;  // the folder's whole path, for the mount points inside it
         Stage stage = Stage::Queued;
         bool holdsDescriptor = false;  // counted in mHolding
-        bool waited = false;           // its read waited for the disk
+        bool sampled = false;          // its read counts in judging whether reads wait
+        bool waited = false;           // its sampled read waited for the disk
         Folder folder;
     };
 
@@ -146,8 +147,10 @@ private:
     std::size_t mHolding = 0;  // jobs of mAhead that hold their folder's descriptor
     std::size_t mWindow;       // how many of those there may be
     bool mStopping = false;
-    // Whether reads wait for the disk, judged on every kSample reads: read without the mutex, so
-    // that a worker reading a folder can tell whether to queue its subfolders.
+    // Whether reads wait for the disk, judged on every kSample reads of one in kSampleEvery: read
+    // without the mutex, so that a worker reading a folder can tell whether to queue its
+    // subfolders.
+    static constexpr unsigned kSampleEvery = 4;
     static constexpr unsigned kSample = 32;
     std::atomic<bool> mDiskBound = false;
     unsigned mSampled = 0;
