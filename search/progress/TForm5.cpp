@@ -1,6 +1,5 @@
 #include "TForm5.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -12,8 +11,6 @@
 
 #include "FindAnimation.h"
 #include "ScreenCentre.h"
-#include "SearchReport.h"
-#include "SearchRunHost.h"
 #include "UiFont.h"
 
 namespace lumbrix {
@@ -25,10 +22,8 @@ const QString kOkCaption = QStringLiteral("&OK");
 
 }  // namespace
 
-TForm5::TForm5(SearchRunHost& host, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      mHost(host),
-      mJob(host.resultStore()) {
+TForm5::TForm5(SearchJob& job, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), mJob(job) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Lumbrix"));
     setFont(UiFont::gothic(12));
@@ -78,16 +73,10 @@ TForm5::TForm5(SearchRunHost& host, QWidget* parent)
     connect(ButtonOKCan, &QPushButton::clicked, this, &TForm5::ButtonOKCanClick);
 
     connect(&mJob, &SearchJob::folderEntered, MemoPath, &QPlainTextEdit::setPlainText);
-    connect(&mJob, &SearchJob::reportLine, this,
-            [this](const QString& line) { mHost.appendReportLine(line); });
-    connect(&mJob, &SearchJob::rowsArrived, this, [this](std::size_t rows, std::size_t secondRows) {
-        mHost.rowsArrived(rows, secondRows);
-    });
-    connect(&mJob, &SearchJob::listsReady, this, &TForm5::showLists);
-    connect(&mJob, &SearchJob::ended, this, &TForm5::runEnded);
+    connect(&mJob, &SearchJob::stateChanged, this, &TForm5::showState);
 }
 
-// A run still under way is left to end by itself: closing the program never waits for it.
+// A run still under way is the window's: closing the program never waits for it.
 TForm5::~TForm5() = default;
 
 bool TForm5::Running() const {
@@ -99,62 +88,51 @@ void TForm5::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Centred on the screen each time the program shows it; Qt would centre it on the main window.
     if (!event->spontaneous()) move(ScreenCentre::framePosition(frameGeometry(), screen()));
-    // A run starts each time the program shows the dialog, not when the window system shows it
-    // again (after it was minimised, say).
+    // Not when the window system shows it again (after it was minimised, say).
     if (!event->spontaneous()) FormActivate();
 }
 
 void TForm5::FormActivate() {
-    if (mJob.underWay()) return;
-    const SearchSettings settings = mHost.searchSettings();
-    LabelStatus->setText(QStringLiteral("Lumbrix: Ready..."));
-    ButtonOKCan->setText(kCancelCaption);
-    ButtonOKCan->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    repaint();
-    Animate1->start();
-    mHost.prepareLists();
-    // The lists look at the store from the first batch on; empty it here, before any batch. A run
-    // left behind earlier can no longer touch it.
-    mHost.resultStore().clear();
-    LabelStatus->setText(QStringLiteral("Lumbrix: Running..."));
-    ButtonOKCan->setEnabled(true);
-    ButtonOKCan->setFocus();
-    mJob.start(settings, mHost.volumeSource());
-    repaint();
-}
-
-void TForm5::showLists(std::vector<RowId> sizeList, std::vector<RowId> secondList) {
-    ButtonOKCan->setEnabled(true);
-    ButtonOKCan->setFocus();
-    mHost.sortAndShowLists(std::move(sizeList), std::move(secondList));
-    Animate1->stop();
-    QApplication::restoreOverrideCursor();
-}
-
-void TForm5::runEnded() {
-    if (mJob.state() == SearchJob::State::Done) {
-        LabelStatus->setText(QStringLiteral("Lumbrix: Done!"));
-        mHost.setStatusText(SearchReport::finishLine());
-    } else {
-        LabelStatus->setText(QStringLiteral("Lumbrix: Cancel"));
-        mHost.setStatusText(SearchReport::cancelLine());
-    }
     MemoPath->clear();
+    showState(mJob.state());
+    repaint();
+}
+
+void TForm5::showState(SearchJob::State state) {
+    switch (state) {
+        case SearchJob::State::Idle:
+        case SearchJob::State::Searching:
+            LabelStatus->setText(QStringLiteral("Lumbrix: Running..."));
+            ButtonOKCan->setText(kCancelCaption);
+            ButtonOKCan->setEnabled(true);
+            ButtonOKCan->setFocus();
+            Animate1->start();
+            return;
+        case SearchJob::State::Cancelling:
+            LabelStatus->setText(QStringLiteral("Lumbrix: Cancel"));
+            ButtonOKCan->setEnabled(false);
+            return;
+        case SearchJob::State::Done:
+        case SearchJob::State::Cancelled:
+        case SearchJob::State::Failed:
+            break;
+    }
+    LabelStatus->setText(state == SearchJob::State::Done ? QStringLiteral("Lumbrix: Done!")
+                                                         : QStringLiteral("Lumbrix: Cancel"));
+    MemoPath->clear();
+    Animate1->stop();
     ButtonOKCan->setText(kOkCaption);
-    if (mJob.state() == SearchJob::State::Failed)
+    ButtonOKCan->setEnabled(true);
+    ButtonOKCan->setFocus();
+    if (state == SearchJob::State::Failed && isVisible())
         QMessageBox::critical(this, QStringLiteral("Vintor Lumbrix - G"), mJob.failure());
 }
 
 void TForm5::ButtonOKCanClick() {
-    if (ButtonOKCan->text() == kCancelCaption) {
+    if (mJob.underWay())
         mJob.cancel();
-        ButtonOKCan->setEnabled(false);
-        LabelStatus->setText(QStringLiteral("Lumbrix: Cancel"));
-        mHost.setStatusText(SearchReport::cancelLine());
-    } else {
+    else
         accept();
-    }
 }
 
 void TForm5::keyPressEvent(QKeyEvent* event) {
@@ -175,7 +153,7 @@ void TForm5::keyPressEvent(QKeyEvent* event) {
 void TForm5::closeEvent(QCloseEvent* event) {
     // Only the OK button ends the dialog: a window manager's close during a run would leave it
     // without its report's end.
-    if (ButtonOKCan->text() != kOkCaption) event->ignore();
+    if (mJob.underWay()) event->ignore();
 }
 
 }  // namespace lumbrix

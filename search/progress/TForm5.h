@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <cstdint>
 
 #include "SearchJob.h"
 
@@ -13,17 +12,17 @@ class QPushButton;
 namespace lumbrix {
 
 class FindAnimation;
-class SearchRunHost;
 
-// The progress dialog: each time it is shown it starts a search run (a SearchJob) and shows it:
-// the folder being entered, the rows and report lines as they come, and its one button, "&Cancel"
-// while the run is under way and "&OK" once it has ended. Enter and Esc press that button; there is
-// no close box. A Cancel always ends the run within a second, wherever its thread is.
+// The progress dialog: shows a search run (the main window's SearchJob) while it goes: the folder
+// being entered, a moving picture, and its one button, "&Cancel" while the run is under way and
+// "&OK" once it has ended, all from the job's state. Enter and Esc press that button; there is no
+// close box. The dialog shows the run and cancels it, nothing more: the window starts the run and
+// shows its rows and report. A Cancel always ends the run within a second, wherever its thread is.
 class TForm5 : public QDialog {
     Q_OBJECT
 public:
-    // `host` (the main window) outlives the dialog.
-    explicit TForm5(SearchRunHost& host, QWidget* parent = nullptr);
+    // `job` outlives the dialog.
+    explicit TForm5(SearchJob& job, QWidget* parent = nullptr);
     ~TForm5() override;
 
     QFrame* Panel2;
@@ -33,13 +32,8 @@ public:
     QPlainTextEdit* MemoPath;
     QPushButton* ButtonOKCan;
 
-    // The run's state under the names the program's description gives it.
+    // The run's state under the name the program's description gives it.
     bool Running() const;
-    std::int64_t FileCount() const { return mJob.fileCount(); }
-    std::int64_t FolderCount() const { return mJob.folderCount(); }
-
-    // True while a run is under way.
-    bool searching() const { return mJob.underWay(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -49,11 +43,9 @@ protected:
 private:
     void FormActivate();
     void ButtonOKCanClick();
-    void showLists(std::vector<RowId> sizeList, std::vector<RowId> secondList);
-    void runEnded();
+    void showState(SearchJob::State state);
 
-    SearchRunHost& mHost;
-    SearchJob mJob;
+    SearchJob& mJob;
 };
 
 }  // namespace lumbrix

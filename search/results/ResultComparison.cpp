@@ -141,6 +141,8 @@ std::int64_t ResultComparison::sortGrowth(const ResultStore& store, RowId row) c
     return difference(store.size(row), 0);
 }
 
+QString ResultComparison::thisRunName() { return QStringLiteral("今回の検索結果"); }
+
 QStringList ResultComparison::reportLines(const QString& currentName, const QString& earlierName,
                                           std::size_t listedGone) const {
     QStringList lines;

@@ -51,6 +51,9 @@ public:
     const std::vector<Gone>& gone() const { return mGone; }
     std::uint64_t goneBytes() const { return mGoneBytes; }
 
+    // What the report calls the results of the run just made, as against an earlier results file.
+    static QString thisRunName();
+
     // The report's lines about the comparison: what was compared with what, the counts, and the
     // gone files with their sizes and total; at most `listedGone` of them by name, the rest
     // counted.

@@ -93,4 +93,11 @@ bool ResultsCsv::write(QIODevice& device, const ResultStore& store, std::span<co
     return device.write(out.data(), qint64(out.size())) == qint64(out.size());
 }
 
+QString ResultsCsv::replacedMessage(std::uint64_t replaced) {
+    return QStringLiteral(
+               "%1ﾌｧｲﾙの名前または場所は UTF-8 ではないため、置き換え文字 (U+FFFD) "
+               "で書き出しました")
+        .arg(replaced);
+}
+
 }  // namespace lumbrix

@@ -6,6 +6,7 @@
 #include "ResultStore.h"
 
 class QIODevice;
+class QString;
 
 namespace lumbrix {
 
@@ -28,6 +29,8 @@ public:
     // write. `replaced` gets the number of rows whose name or location had bytes replaced.
     static bool write(QIODevice& out, const ResultStore& store, std::span<const RowId> rows,
                       Columns columns, const ResultComparison* comparison, std::uint64_t& replaced);
+    // What the user is told when `replaced` rows were written with U+FFFD.
+    static QString replacedMessage(std::uint64_t replaced);
 };
 
 }  // namespace lumbrix

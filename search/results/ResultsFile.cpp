@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "BlockWriter.h"
 #include "EscapedLocations.h"
 #include "LineEscape.h"
 
@@ -31,40 +32,12 @@ constexpr std::string_view kRemovable = "removable";
 constexpr std::string_view kNetwork = "network";
 constexpr std::string_view kCdRom = "cdrom";
 
-void appendNumber(std::string& out, std::uint64_t value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
-}
-
 template <typename T>
 bool parseNumber(std::string_view text, T& value) {
     if (text.empty()) return false;
     const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
     return failure == std::errc() && end == text.data() + text.size();
 }
-
-// Formats lines into a buffer and hands it to the device in blocks; remembers the first failure.
-class BlockWriter {
-public:
-    explicit BlockWriter(QIODevice& device) : mDevice(device) { mText.reserve(kBlock + 4096); }
-    std::string& text() { return mText; }
-    void lineDone() {
-        mText += '\n';
-        if (mText.size() >= kBlock) flush();
-    }
-    bool flush() {
-        if (mOk && !mText.empty())
-            mOk = mDevice.write(mText.data(), qint64(mText.size())) == qint64(mText.size());
-        mText.clear();
-        return mOk;
-    }
-
-private:
-    QIODevice& mDevice;
-    std::string mText;
-    bool mOk = true;
-};
 
 // Hands out the file's lines one at a time from a block buffer, without their newline.
 class LineReader {
@@ -449,7 +422,7 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
     std::string& out = writer.text();
     const SearchSettings& settings = facts.settings;
     out += kSignature;
-    appendNumber(out, ResultsFile::kVersion);
+    BlockWriter::appendNumber(out, ResultsFile::kVersion);
     writer.lineDone();
     out += "computer\t";
     LineEscape::append(out, facts.computer);
@@ -463,7 +436,7 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
     }
     writer.lineDone();
     out += "limit\t";
-    appendNumber(out, std::uint64_t(std::max(settings.limitMegabytes, 1)));
+    BlockWriter::appendNumber(out, std::uint64_t(std::max(settings.limitMegabytes, 1)));
     writer.lineDone();
     out += "options";
     char separator = '\t';
@@ -493,7 +466,7 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
     writer.lineDone();
 
     out += "report\t";
-    appendNumber(out, std::uint64_t(report.size()));
+    BlockWriter::appendNumber(out, std::uint64_t(report.size()));
     writer.lineDone();
     for (const QString& line : report) {
         LineEscape::append(out, line.toStdString());
@@ -506,7 +479,7 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
     std::uint64_t rows = 0;
     for (const std::uint8_t in : lists) rows += in != 0;
     out += "rows\t";
-    appendNumber(out, rows);
+    BlockWriter::appendNumber(out, rows);
     writer.lineDone();
     EscapedLocations locations(store);
     for (std::size_t row = 0; row < lists.size(); ++row) {
@@ -517,9 +490,9 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
         const RowId id = RowId(row);
         LineEscape::append(out, store.name(id));
         out += '\t';
-        appendNumber(out, store.size(id));
+        BlockWriter::appendNumber(out, store.size(id));
         out += '\t';
-        appendNumber(out, store.diskSize(id));
+        BlockWriter::appendNumber(out, store.diskSize(id));
         out += '\t';
         out += locations.of(store.folder(id));
         writer.lineDone();

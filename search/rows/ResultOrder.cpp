@@ -17,6 +17,14 @@ std::vector<RowId> ResultOrder::secondListRows(const ResultStore& store) {
     return rows;
 }
 
+std::vector<RowId> ResultOrder::bothLists(std::vector<RowId> sizeList,
+                                          const std::vector<RowId>& secondList) {
+    sizeList.insert(sizeList.end(), secondList.begin(), secondList.end());
+    std::sort(sizeList.begin(), sizeList.end());
+    sizeList.erase(std::unique(sizeList.begin(), sizeList.end()), sizeList.end());
+    return sizeList;
+}
+
 namespace {
 
 // Sorts `rows` by the key `keyOf` gives each, largest first, equal keys keeping their order. The
@@ -53,14 +61,14 @@ std::vector<RowId> largestFirst(std::vector<RowId> rows, const KeyOf& keyOf) {
 
 }  // namespace
 
-std::vector<RowId> ResultOrder::bySizeLargestFirst(const ResultStore& store,
-                                                   std::vector<RowId> rows) {
-    return largestFirst(std::move(rows), [&](RowId row) { return store.size(row); });
+ResultOrder::Lists ResultOrder::endOfRun(const ResultStore& store) {
+    return endOfRun(store, sizeListRows(store), secondListRows(store));
 }
 
-std::vector<RowId> ResultOrder::byDiskSizeLargestFirst(const ResultStore& store,
-                                                       std::vector<RowId> rows) {
-    return largestFirst(std::move(rows), [&](RowId row) { return store.diskSize(row); });
+ResultOrder::Lists ResultOrder::endOfRun(const ResultStore& store, std::vector<RowId> sizeList,
+                                         std::vector<RowId> secondList) {
+    return {largestFirst(std::move(sizeList), [&](RowId row) { return store.size(row); }),
+            largestFirst(std::move(secondList), [&](RowId row) { return store.diskSize(row); })};
 }
 
 }  // namespace lumbrix

@@ -23,8 +23,6 @@ public:
 
     void folderEntered(std::string_view path) override;
     void reportLine(const QString& line) override;
-    void rowAdded(RowId, bool) override {}
-    void finished(bool) override {}
 
     // Takes everything reported since the last call. Any thread; the GUI thread in practice.
     Batch take();

@@ -1,6 +1,5 @@
 #include "SearchJob.h"
 
-#include "ResultOrder.h"
 #include "SearchReport.h"
 #include "SearchRun.h"
 
@@ -14,47 +13,47 @@ constexpr int kBatchMilliseconds = 50;
 
 }  // namespace
 
-SearchJob::SearchJob(ResultStore& store, QObject* parent) : QObject(parent), mStore(store) {
+SearchJob::SearchJob(QObject* parent) : QObject(parent) {
     mBatchTimer.setInterval(kBatchMilliseconds);
     connect(&mBatchTimer, &QTimer::timeout, this, &SearchJob::deliverBatch);
     mGraceTimer.setSingleShot(true);
-    mGraceTimer.setInterval(kCancelGraceMilliseconds);
-    connect(&mGraceTimer, &QTimer::timeout, this, &SearchJob::abandonRun);
+    mGraceTimer.setInterval(SearchWorker::kCancelGrace);
+    connect(&mGraceTimer, &QTimer::timeout, this, &SearchJob::graceOver);
 }
 
-// The worker's destructor abandons a run still under way; it never waits.
+// The worker's destructor leaves a run still under way behind; it never waits.
 SearchJob::~SearchJob() = default;
 
 void SearchJob::start(const SearchSettings& settings, std::shared_ptr<const VolumeSource> volumes) {
     if (underWay()) return;
-    // A run abandoned before may still be blocked: it keeps its own sink, this run gets a new one.
+    // A run left behind before may still be blocked: it keeps its own sink and store.
     mSink = std::make_shared<QueuedSearchSink>();
-    mWorker = std::make_unique<SearchWorker>(std::move(volumes), mStore, mSink);
-    mWantCompressed = settings.wantCompressed;
+    mWorker = std::make_unique<SearchWorker>(std::move(volumes), mSink);
     mFailure.clear();
-    mState = State::Searching;
     const unsigned generation = ++mGeneration;
-    mBatchTimer.start();
-    mWorker->start(settings, [this, generation] {
+    const auto ended = [this, generation] {
         QMetaObject::invokeMethod(
             this, [this, generation] { workerEnded(generation); }, Qt::QueuedConnection);
-    });
-    if (mWorker->ended()) workerEnded(generation);  // no thread could be started
+    };
+    setState(State::Searching);
+    mBatchTimer.start();
+    if (!mWorker->start(settings, ended)) ended();  // no thread could be started
 }
 
 void SearchJob::cancel() {
     if (mState != State::Searching) return;
-    mState = State::Cancelling;
     mWorker->cancel();
     mGraceTimer.start();
+    setState(State::Cancelling);
 }
 
-std::int64_t SearchJob::fileCount() const {
-    return mWorker ? mWorker->progress().FileCount.value() : 0;
+std::shared_ptr<const ResultStore> SearchJob::store() const {
+    return mWorker ? mWorker->store() : nullptr;
 }
 
-std::int64_t SearchJob::folderCount() const {
-    return mWorker ? mWorker->progress().FolderCount.value() : 0;
+void SearchJob::setState(State state) {
+    mState = state;
+    Q_EMIT stateChanged(state);
 }
 
 void SearchJob::deliverBatch() {
@@ -62,7 +61,8 @@ void SearchJob::deliverBatch() {
     QueuedSearchSink::Batch batch = mSink->take();
     if (batch.folderChanged) Q_EMIT folderEntered(SearchReport::displayText(batch.folder));
     for (const QString& line : batch.lines) Q_EMIT reportLine(line);
-    Q_EMIT rowsArrived(mStore.rowCount(), mStore.secondListCount());
+    const std::shared_ptr<const ResultStore> store = mWorker->store();
+    Q_EMIT rowsArrived(store->rowCount(), store->secondListCount());
 }
 
 void SearchJob::workerEnded(unsigned generation) {
@@ -71,45 +71,36 @@ void SearchJob::workerEnded(unsigned generation) {
     mBatchTimer.stop();
     deliverBatch();
     if (mWorker->failed()) {
-        // The run cannot finish its own report; it is closed here, with what was found.
         mFailure = mWorker->failure();
-        Q_EMIT listsReady(ResultOrder::sizeListRows(mStore), ResultOrder::secondListRows(mStore));
-        closeReport(false);
-        mState = State::Failed;
-        Q_EMIT ended();
+        closeForRun();
+        setState(State::Failed);
         return;
     }
-    Q_EMIT listsReady(mWorker->takeSizeOrder(), mWorker->takeSecondOrder());
+    ResultOrder::Lists lists = mWorker->takeOrder();
+    Q_EMIT listsReady(std::move(lists.sizeList), std::move(lists.secondList));
     SearchRun& run = mWorker->run();
     run.finish();
     deliverBatch();
-    mState = run.progress().Running ? State::Done : State::Cancelled;
-    Q_EMIT ended();
+    setState(run.progress().Running ? State::Done : State::Cancelled);
 }
 
-// The run did not stop within its grace: it is blocked in the kernel. It is left behind, and what
-// it found so far becomes the run's result.
-void SearchJob::abandonRun() {
-    if (mState != State::Cancelling) return;
+// A run whose walk is over is only sorting its lists, which ends by itself; one still on the disk
+// is blocked in the kernel, and is left behind with what it found so far as the run's result.
+void SearchJob::graceOver() {
+    if (mState != State::Cancelling || !mWorker->onDisk()) return;
     mBatchTimer.stop();
     mWorker->abandon();
     deliverBatch();
-    Q_EMIT reportLine(SearchReport::cancelLine());
-    Q_EMIT listsReady(
-        ResultOrder::bySizeLargestFirst(mStore, ResultOrder::sizeListRows(mStore)),
-        ResultOrder::byDiskSizeLargestFirst(mStore, ResultOrder::secondListRows(mStore)));
-    closeReport(true);
-    mState = State::Cancelled;
-    Q_EMIT ended();
+    closeForRun();
+    setState(State::Cancelled);
 }
 
-// The closing lines of a run that could not write them itself, from its counters so far.
-void SearchJob::closeReport(bool cancelled) {
-    for (const QString& line :
-         SearchRun::closingLines(false, mWorker->progress(), mStore.rowCount(),
-                                 mStore.secondListCount(), mWantCompressed))
-        Q_EMIT reportLine(line);
-    mSink->finished(cancelled);
+// The lists and the report's last lines of a run that could not write them itself.
+void SearchJob::closeForRun() {
+    ResultOrder::Lists lists = mWorker->takeOrder();
+    const QStringList lines = mWorker->closingLines(lists);
+    Q_EMIT listsReady(std::move(lists.sizeList), std::move(lists.secondList));
+    for (const QString& line : lines) Q_EMIT reportLine(line);
 }
 
 }  // namespace lumbrix

@@ -23,15 +23,10 @@ void SearchRun::search(const SearchSettings& settings) {
     // Unless told how many, one thread per hardware thread, and a few more that join in only while
     // the disk keeps the others waiting.
     constexpr int kDiskWorkers = 2;
-    mOptions.Workers = settings.workers > 0 ? settings.workers
+    mOptions.workers = settings.workers > 0 ? settings.workers
                                             : std::max(1, int(std::thread::hardware_concurrency()));
-    mOptions.DiskWorkers = settings.workers > 0 ? 0 : kDiskWorkers;
+    mOptions.diskWorkers = settings.workers > 0 ? 0 : kDiskWorkers;
     mOptions.mountPoints = MountPoints(mVolumes.mountPoints());
-    {
-        const CancelToken::Inside inside(mToken);
-        if (!inside) return;
-        mStore.clear();
-    }
     mSink.reportLine(SearchReport::startStamp(QDateTime::currentDateTime()));
     if (const auto* computer = std::get_if<SearchSettings::Computer>(&settings.target))
         searchComputer(computer->name);

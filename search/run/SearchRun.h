@@ -15,18 +15,19 @@
 namespace lumbrix {
 
 // One search: the whole computer volume by volume, or one folder. The caller runs search() on a
-// thread of its own (it walks the disk, so never on the GUI's), sorts the lists as it likes, then
-// finish() for the closing report lines. finish() may run on another thread once search() has
-// returned and that thread has been joined: the window and the scanner run it on their own thread
-// (see SearchWorker). Cancel from anywhere with token().cancel(); a caller that cannot wait for a
-// blocked search abandons it through the token and closes the report itself with closingLines().
+// thread of its own (it walks the disk, so never on the GUI's), then finish() for the closing
+// report lines. finish() may run on another thread once search() has returned and that thread has
+// been joined: the window and the scanner run it on their own thread (see SearchWorker). Cancel
+// from anywhere with token().cancel(); a caller that cannot wait for a blocked search leaves it
+// behind and closes the report itself with closingLines().
 class SearchRun {
 public:
-    // The run writes rows into `store` and tells `sink` everything; it owns neither.
+    // The run adds its rows to `store`, empty at the start, and tells `sink` everything else; it
+    // owns neither.
     SearchRun(const VolumeSource& volumes, ResultStore& store, SearchSink& sink);
 
-    // Empties the store, takes `settings`, writes the start stamp and carries out the search.
-    // Returns when it is over or cancelled.
+    // Takes `settings`, writes the start stamp and carries out the search. Returns when it is over
+    // or cancelled.
     void search(const SearchSettings& settings);
     // Writes the finish line (not after a cancel), the end stamp, a blank line, the totals and the
     // counts of both lists (the compressed one only when it was wanted), then tells the sink

@@ -6,51 +6,54 @@
 #include <mutex>
 #include <system_error>
 
-#include "ResultOrder.h"
+#include "DetachedThreads.h"
+#include "SearchReport.h"
 
 namespace lumbrix {
 
-namespace {
-
-std::atomic<int> gThreadsAlive{0};
-
-}  // namespace
-
 // What the run's thread keeps alive for itself, whatever becomes of its owner.
 struct SearchWorker::Core {
-    Core(std::shared_ptr<const VolumeSource> volumeSource, ResultStore& store,
-         std::shared_ptr<SearchSink> searchSink)
+    Core(std::shared_ptr<const VolumeSource> volumeSource, std::shared_ptr<SearchSink> searchSink)
         : volumes(std::move(volumeSource)),
           sink(std::move(searchSink)),
-          run(*volumes, store, *sink) {}
+          run(*volumes, *store, *sink) {}
 
-    void work(const SearchSettings& settings, ResultStore& store);
+    void work(const SearchSettings& settings);
+    void fail(const char* what);
 
+    std::shared_ptr<ResultStore> store = std::make_shared<ResultStore>();
     std::shared_ptr<const VolumeSource> volumes;
     std::shared_ptr<SearchSink> sink;
     SearchRun run;
+    bool wantCompressed = false;
+    std::atomic<bool> onDisk{true};
     std::mutex mutex;
     std::condition_variable endedChanged;
     bool ended = false;
-    std::function<void()> onEnded;  // cleared when the run is abandoned
+    std::function<void()> onEnded;  // cleared when the run is left behind
     bool failed = false;
     QString failure;
-    std::vector<RowId> sizeOrder;
-    std::vector<RowId> secondOrder;
+    ResultOrder::Lists order;
 };
 
-void SearchWorker::Core::work(const SearchSettings& settings, ResultStore& store) {
+void SearchWorker::Core::fail(const char* what) {
+    if (failed) return;
+    failed = true;
+    failure = QString::fromLocal8Bit(what);
+}
+
+void SearchWorker::Core::work(const SearchSettings& settings) {
     try {
         run.search(settings);
-        const CancelToken::Inside inside(run.token());
-        if (inside) {
-            sizeOrder = ResultOrder::bySizeLargestFirst(store, ResultOrder::sizeListRows(store));
-            secondOrder =
-                ResultOrder::byDiskSizeLargestFirst(store, ResultOrder::secondListRows(store));
-        }
     } catch (const std::exception& error) {
-        failed = true;
-        failure = QString::fromLocal8Bit(error.what());
+        fail(error.what());
+    }
+    onDisk.store(false);
+    // A failed run's lists are shown too, in the same order as a finished one's.
+    try {
+        order = ResultOrder::endOfRun(*store);
+    } catch (const std::exception& error) {
+        fail(error.what());
     }
     const std::lock_guard lock(mutex);
     ended = true;
@@ -58,9 +61,9 @@ void SearchWorker::Core::work(const SearchSettings& settings, ResultStore& store
     if (onEnded) onEnded();
 }
 
-SearchWorker::SearchWorker(std::shared_ptr<const VolumeSource> volumes, ResultStore& store,
+SearchWorker::SearchWorker(std::shared_ptr<const VolumeSource> volumes,
                            std::shared_ptr<SearchSink> sink)
-    : mStore(store), mCore(std::make_shared<Core>(std::move(volumes), store, std::move(sink))) {}
+    : mCore(std::make_shared<Core>(std::move(volumes), std::move(sink))) {}
 
 SearchWorker::~SearchWorker() {
     if (!mThread.joinable()) return;
@@ -72,17 +75,18 @@ SearchWorker::~SearchWorker() {
 
 bool SearchWorker::start(const SearchSettings& settings, std::function<void()> onEnded) {
     mCore->onEnded = std::move(onEnded);
+    mCore->wantCompressed = settings.wantCompressed;
     try {
-        ++gThreadsAlive;
-        mThread = std::thread([core = mCore, settings, &store = mStore]() mutable {
-            core->work(settings, store);
+        DetachedThreads::add();
+        mThread = std::thread([core = mCore, settings]() mutable {
+            core->work(settings);
             core.reset();
-            --gThreadsAlive;
+            DetachedThreads::remove();
         });
     } catch (const std::system_error& error) {
-        --gThreadsAlive;
-        mCore->failed = true;
-        mCore->failure = QString::fromLocal8Bit(error.what());
+        DetachedThreads::remove();
+        mCore->fail(error.what());
+        mCore->onDisk.store(false);
         mCore->ended = true;
         return false;
     }
@@ -99,6 +103,8 @@ bool SearchWorker::ended() const {
     return mCore->ended;
 }
 
+bool SearchWorker::onDisk() const { return mCore->onDisk.load(); }
+
 bool SearchWorker::join() {
     if (mAbandoned) return false;
     if (mThread.joinable()) mThread.join();
@@ -108,7 +114,7 @@ bool SearchWorker::join() {
 void SearchWorker::abandon() {
     if (mAbandoned) return;
     mAbandoned = true;
-    mCore->run.token().abandon();
+    mCore->run.token().cancel();
     {
         const std::lock_guard lock(mCore->mutex);
         mCore->onEnded = nullptr;
@@ -118,6 +124,8 @@ void SearchWorker::abandon() {
 
 void SearchWorker::cancel() { mCore->run.token().cancel(); }
 
+std::shared_ptr<const ResultStore> SearchWorker::store() const { return mCore->store; }
+
 const RunProgress& SearchWorker::progress() const { return mCore->run.progress(); }
 
 SearchRun& SearchWorker::run() { return mCore->run; }
@@ -126,10 +134,17 @@ bool SearchWorker::failed() const { return mCore->failed; }
 
 const QString& SearchWorker::failure() const { return mCore->failure; }
 
-std::vector<RowId> SearchWorker::takeSizeOrder() { return std::move(mCore->sizeOrder); }
+ResultOrder::Lists SearchWorker::takeOrder() {
+    if (mAbandoned) return ResultOrder::endOfRun(*mCore->store);
+    return std::move(mCore->order);
+}
 
-std::vector<RowId> SearchWorker::takeSecondOrder() { return std::move(mCore->secondOrder); }
-
-int SearchWorker::threadsAlive() { return gThreadsAlive.load(); }
+QStringList SearchWorker::closingLines(const ResultOrder::Lists& lists) const {
+    QStringList lines;
+    if (mAbandoned) lines.append(SearchReport::cancelLine());
+    lines += SearchRun::closingLines(false, progress(), lists.sizeList.size(),
+                                     lists.secondList.size(), mCore->wantCompressed);
+    return lines;
+}
 
 }  // namespace lumbrix

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
-#include <vector>
 
+#include "ResultOrder.h"
 #include "ResultStore.h"
 #include "SearchRun.h"
 #include "SearchSettings.h"
@@ -15,27 +16,33 @@
 
 namespace lumbrix {
 
-// Carries out one search run on a thread of its own, for an owner that must answer at once
-// whatever the run meets: the progress dialog, the scanner's Ctrl+C. The thread shares with its
-// owner only the store, and only between the run token's enter() and leave(); the volumes, the
-// sink, the run and its counters are kept alive by the thread itself. So a run blocked in the
-// kernel for ever (a dead network mount) can be abandoned: the owner gets the store back at once
-// and closes the report from the counters so far, while the thread, when the kernel returns,
-// finds itself abandoned and ends without touching anything of the owner's.
+// Carries out one search run on a thread of its own (counted among the DetachedThreads), into a
+// store of its own, for an owner that must answer at once whatever the run meets: the window's run,
+// the scanner's Ctrl+C. The thread shares ownership of everything it touches (the store, the
+// volumes, the sink, the run and its counters) and of nothing else. So a run blocked in the kernel
+// for ever (a dead network mount) can be left behind: the owner shows the store as it stands and
+// closes the report from the counters so far, while the thread, once the kernel returns, stops at
+// its next check and lets go of what it holds. The store lives on for as long as anyone shows it;
+// nothing the thread could touch is ever freed under it.
 //
-// After a normal end the worker has also worked out the lists' end-of-run order (largest first),
-// which takes too long for a user interface thread on a million rows.
+// Once its walk is over the thread also works out the lists' end-of-run order, which takes too
+// long for a user interface thread on a million rows. A run whose walk is over cannot be blocked
+// in the kernel any more, so a Cancel then waits for that order instead of leaving the run behind
+// and sorting a second time.
 class SearchWorker {
 public:
-    SearchWorker(std::shared_ptr<const VolumeSource> volumes, ResultStore& store,
-                 std::shared_ptr<SearchSink> sink);
-    // Abandons a run that has not ended; never waits for it.
+    // How long a cancelled run gets to stop by itself (its report then ends as it always does)
+    // before its owner leaves it behind.
+    static constexpr std::chrono::milliseconds kCancelGrace{300};
+
+    SearchWorker(std::shared_ptr<const VolumeSource> volumes, std::shared_ptr<SearchSink> sink);
+    // Leaves a run that has not ended behind; never waits for it.
     ~SearchWorker();
     SearchWorker(const SearchWorker&) = delete;
     SearchWorker& operator=(const SearchWorker&) = delete;
 
-    // Starts the run. `onEnded` is called on the run's thread as it ends, unless the run was
-    // abandoned first; it must not block. false when no thread could be started: the run has then
+    // Starts the run. `onEnded` is called on the run's thread as it ends, unless the run was left
+    // behind first; it must not block. false when no thread could be started: the run has then
     // ended at once, failed.
     bool start(const SearchSettings& settings, std::function<void()> onEnded);
     // Asks the run to stop at its next check. Lock-free, so safe in a signal handler.
@@ -43,15 +50,19 @@ public:
     // Waits up to `timeout` for the run's end; true when it has ended.
     bool waitEnded(std::chrono::milliseconds timeout);
     bool ended() const;
+    // Whether the run may still be in a call on the disk that never returns: until its walk is
+    // over. Only such a run is worth leaving behind.
+    bool onDisk() const;
 
     // For a run that has ended: waits for its thread and hands the run over to the owner's thread
-    // (for finish()). false when the run was abandoned.
+    // (for finish()). false when the run was left behind.
     bool join();
-    // Gives up the run: returns once the thread can no longer touch the store, and the run, its
-    // sink and its thread are left to end by themselves.
+    // Leaves the run behind: its thread ends by itself, whenever the kernel lets it.
     void abandon();
     bool abandoned() const { return mAbandoned; }
 
+    // Any time: the store the run fills. Readers read below its counts while it grows.
+    std::shared_ptr<const ResultStore> store() const;
     // Any time: the run's counters, updated as it goes.
     const RunProgress& progress() const;
     // After join(): the run, for finish().
@@ -59,17 +70,17 @@ public:
     // After join(): whether the run ended by an error, and which.
     bool failed() const;
     const QString& failure() const;
-    // After join(): both lists' rows in their end-of-run order, when the run did not fail.
-    std::vector<RowId> takeSizeOrder();
-    std::vector<RowId> takeSecondOrder();
-
-    // Threads of runs still under way in the process, abandoned ones included.
-    static int threadsAlive();
+    // Both lists in their end-of-run order: after join() as the thread worked them out, after
+    // abandon() from the rows stored so far.
+    ResultOrder::Lists takeOrder();
+    // The report's last lines for a run that could not write them itself (one that failed or was
+    // left behind): the cancellation line of one left behind, then the closing lines from the
+    // counters so far, counting the rows of `lists`.
+    QStringList closingLines(const ResultOrder::Lists& lists) const;
 
 private:
     struct Core;
 
-    ResultStore& mStore;
     std::shared_ptr<Core> mCore;
     std::thread mThread;
     bool mAbandoned = false;

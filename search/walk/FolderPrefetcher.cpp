@@ -10,12 +10,12 @@ namespace lumbrix {
 namespace {
 
 // Descriptors the workers may hold once the walk's budget and the reserve are set aside: the whole
-// kReadAhead under the usual limit of 1024, none under a limit so low that reading ahead would
-// starve the walk (which then reads every folder itself).
-std::size_t readAheadWindow(std::size_t walkDescriptors) {
+// kDescriptorBudget under the usual limit of 1024, none under a limit so low that reading ahead
+// would starve the walk (which then reads every folder itself).
+std::size_t descriptorBudget(std::size_t walkDescriptors) {
     const std::size_t limit = FileSystem::openFileLimit();
     const std::size_t kept = walkDescriptors + FolderPrefetcher::kReserve;
-    return limit > kept ? std::min(FolderPrefetcher::kReadAhead, limit - kept) : 0;
+    return limit > kept ? std::min(FolderPrefetcher::kDescriptorBudget, limit - kept) : 0;
 }
 
 }  // namespace
@@ -25,8 +25,8 @@ FolderPrefetcher::FolderPrefetcher(const RunOptions& options, const CancelToken&
                                    std::size_t walkDescriptors)
     : mOptions(options),
       mToken(token),
-      mWindow(readAheadWindow(walkDescriptors)),
-      mDiskBound(options.TakeCacheAsCold),
+      mDescriptorBudget(descriptorBudget(walkDescriptors)),
+      mDiskBound(options.takeCacheAsCold),
       mReader(options, token) {
     mWorkers.reserve(workers + diskWorkers);
     try {
@@ -178,8 +178,9 @@ void FolderPrefetcher::work(bool onlyWhileDiskBound) {
     std::unique_lock lock(mMutex);
     for (;;) {
         queued.wait(lock, [this, onlyWhileDiskBound] {
-            return mStopping || ((!onlyWhileDiskBound || mDiskBound) && !mQueue.empty() &&
-                                 mHolding < mWindow && mAhead < kMaxAhead);
+            return mStopping ||
+                   ((!onlyWhileDiskBound || mDiskBound) && !mQueue.empty() &&
+                    mDescriptorsHeld < mDescriptorBudget && mListingsAhead < kListingBudget);
         });
         if (mStopping) return;
         Job* job = claimNext();
@@ -202,8 +203,8 @@ FolderPrefetcher::Job* FolderPrefetcher::claimNext() {
 void FolderPrefetcher::start(Job& job) {
     job.stage = Stage::Reading;
     job.holdsDescriptor = true;
-    ++mAhead;
-    ++mHolding;
+    ++mListingsAhead;
+    ++mDescriptorsHeld;
 }
 
 // Runs without the mutex: the job is this thread's until it is marked done.
@@ -229,6 +230,8 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     if (FileSystem::isOtherMount(mStart, folder.identity)) return;
     reader.read(fd, folder.listing, job.path);
     folder.listed = true;
+    // Measured here, before finish() takes the mutex: waiting for the mutex gives up the processor
+    // too, and would make every contended read look like one that waited for the disk.
     job.waited = job.sampled && FileSystem::waitsOfThisThread() != waits;
     // The walk would close it as soon as it took the folder: nothing is opened from it.
     if (folder.listing.folderItems == 0)
@@ -242,7 +245,7 @@ void FolderPrefetcher::finish(Job& job) {
     if (job.folder.listed && job.sampled) tally(job.waited);
     if (!job.folder.fd.isOpen()) {
         job.holdsDescriptor = false;
-        --mHolding;
+        --mDescriptorsHeld;
         wakeWorkers(false);  // a worker may be waiting for a descriptor to be given back
     }
     mJobDone.notify_all();
@@ -251,7 +254,7 @@ void FolderPrefetcher::finish(Job& job) {
 // Counts a sampled folder read, and every kSample of them judges whether reading waits for the
 // disk: when a quarter of them waited, which cached reads hardly ever do. The mutex must be held.
 void FolderPrefetcher::tally(bool waited) {
-    if (mOptions.TakeCacheAsCold) return;
+    if (mOptions.takeCacheAsCold) return;
     ++mSampled;
     if (waited) ++mSampledWaits;
     if (mSampled < kSample) return;
@@ -264,8 +267,8 @@ void FolderPrefetcher::tally(bool waited) {
 
 // Closes what the job still holds and keeps its memory; the mutex must be held.
 void FolderPrefetcher::recycle(Job* job) {
-    if (job->stage != Stage::Queued) --mAhead;
-    if (job->holdsDescriptor) --mHolding;
+    if (job->stage != Stage::Queued) --mListingsAhead;
+    if (job->holdsDescriptor) --mDescriptorsHeld;
     job->holdsDescriptor = false;
     job->folder.fd.reset();
     job->folder.firstJob = kNoJob;

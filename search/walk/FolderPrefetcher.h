@@ -38,10 +38,10 @@ namespace lumbrix {
 // walk takes the parent, and by the walk after that: whoever holds it keeps it open until every
 // folder queued from it has been taken or withdrawn. A folder read ahead keeps its own descriptor
 // only when it has subfolders to be opened from it; most folders have none, so they do not use up
-// the descriptors. Workers start another folder only while fewer than kReadAhead folders being read
-// or read ahead hold a descriptor (fewer still when the process may open few descriptors: the
-// walk's own come first), and fewer than kMaxAhead listings wait for the walk, which bounds their
-// memory.
+// the descriptors. Workers start another folder only while fewer than kDescriptorBudget folders
+// being read or read ahead hold a descriptor (fewer still when the process may open few
+// descriptors: the walk's own come first), and fewer than kListingBudget listings wait for the
+// walk.
 class FolderPrefetcher {
 public:
     static constexpr std::uint64_t kNoJob = 0;
@@ -62,11 +62,13 @@ public:
         std::uint64_t firstJob = kNoJob;
     };
 
-    // With the walk's own descriptors (128), a run holds at most 256 folders open: well within the
-    // usual limit of 1024 descriptors. Fewer leave the workers waiting near the top of a wide tree,
-    // where nearly every folder read ahead has subfolders.
-    static constexpr std::size_t kReadAhead = 128;
-    static constexpr std::size_t kMaxAhead = 1024;
+    // Folders being read or read ahead that may hold a descriptor at once. With the walk's own
+    // descriptors (128), a run holds at most 256 folders open: well within the usual limit of 1024
+    // descriptors. Fewer leave the workers waiting near the top of a wide tree, where nearly every
+    // folder read ahead has subfolders.
+    static constexpr std::size_t kDescriptorBudget = 128;
+    // Listings read ahead that may wait for the walk at once, which bounds their memory.
+    static constexpr std::size_t kListingBudget = 1024;
     // Descriptors left to the rest of the process (the program's windows, its files) besides the
     // walk's and the workers'.
     static constexpr std::size_t kReserve = 64;
@@ -93,6 +95,12 @@ public:
     std::uint64_t prefetchSubfolders(int parentFd, const FolderListing& listing,
                                      std::string_view parentPath);
 
+    // The job of folder item `folderItem` (counting folder items only) of a listing whose folder
+    // items were queued from `firstJob`; kNoJob when they were not.
+    static std::uint64_t jobOf(std::uint64_t firstJob, std::size_t folderItem) {
+        return firstJob == kNoJob ? kNoJob : firstJob + folderItem;
+    }
+
     // Hands over job `job`: waits for a worker reading it, meanwhile reading other queued folders
     // instead of idling; reads it on this thread when no worker has started it. false when there is
     // no such job (never queued, or withdrawn): the caller opens the folder itself.
@@ -110,7 +118,7 @@ private:
         std::string name;
         std::string path;  // the folder's whole path, for the mount points inside it
         Stage stage = Stage::Queued;
-        bool holdsDescriptor = false;  // counted in mHolding
+        bool holdsDescriptor = false;  // counted in mDescriptorsHeld
         bool sampled = false;          // its read counts in judging whether reads wait
         bool waited = false;           // its sampled read waited for the disk
         Folder folder;
@@ -143,9 +151,9 @@ private:
     std::vector<std::unique_ptr<Job>> mAllJobs;  // owns every job, queued or spare
     std::vector<Job*> mSpare;                    // finished with; their memory is reused
     std::uint64_t mNextId = kNoJob + 1;
-    std::size_t mAhead = 0;    // jobs being read or read and not yet taken
-    std::size_t mHolding = 0;  // jobs of mAhead that hold their folder's descriptor
-    std::size_t mWindow;       // how many of those there may be
+    std::size_t mListingsAhead = 0;    // jobs being read or read and not yet taken
+    std::size_t mDescriptorsHeld = 0;  // jobs of mListingsAhead that hold their folder's descriptor
+    std::size_t mDescriptorBudget;     // how many of those there may be
     bool mStopping = false;
     // Whether reads wait for the disk, judged on every kSample reads of one in kSampleEvery: read
     // without the mutex, so that a worker reading a folder can tell whether to queue its

@@ -14,14 +14,14 @@ struct RunOptions {
     bool SkipSmall = true;
     std::uint64_t LimitBytes = 0;
     // Threads that read folders, the walk's own included; other threads only read ahead.
-    int Workers = 1;
+    int workers = 1;
     // Threads besides those that read ahead only while reading waits for the disk (a cold cache):
     // then more requests in flight pay even beyond the processor's threads, which otherwise they
     // would only contend for.
-    int DiskWorkers = 0;
+    int diskWorkers = 0;
     // Read ahead as on a cold cache from the start instead of judging from how often reads wait:
     // the tests walk cached trees, and must cover both ways of reading ahead.
-    bool TakeCacheAsCold = false;
+    bool takeCacheAsCold = false;
     // The computer's mount points when the run started: the walk enters none of them.
     MountPoints mountPoints;
     // How folders are read: the kernel's directory read, or a stand-in that fails on purpose.

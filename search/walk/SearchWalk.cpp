@@ -22,10 +22,10 @@ void SearchWalk::SearchFolder(std::string_view folder) {
     mPath = mStartPath;
     mRealStart = mStartPath;
     // The walk's own thread counts as one worker.
-    if (mOptions.Workers > 1 || mOptions.DiskWorkers > 0)
-        mPrefetcher = std::make_unique<FolderPrefetcher>(
-            mOptions, mToken, unsigned(mOptions.Workers - 1), unsigned(mOptions.DiskWorkers),
-            kMaxOpenFolders);
+    if (mOptions.workers > 1 || mOptions.diskWorkers > 0)
+        mPrefetcher =
+            std::make_unique<FolderPrefetcher>(mOptions, mToken, unsigned(mOptions.workers - 1),
+                                               unsigned(mOptions.diskWorkers), kMaxOpenFolders);
     if (!enterFolder(AT_FDCWD, 0, FolderPrefetcher::kNoJob)) {
         mPrefetcher.reset();
         return;
@@ -43,16 +43,10 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         mProgress.FileCount.add(item.filesBefore);
         if (!item.isFolder) {
             mProgress.FileCount.add(1);
-            const CancelToken::Inside inside(mToken);
-            if (!inside) break;
             const RowId row = AddSizeItem(mDepth - 1, item);
-            bool inSecondList = false;
             if (mOptions.WantCompressed &&
-                !(mOptions.SkipSmall && mStore.diskSize(row) <= mOptions.LimitBytes)) {
+                !(mOptions.SkipSmall && mStore.diskSize(row) <= mOptions.LimitBytes))
                 AddCompressedItem(row);
-                inSecondList = true;
-            }
-            mSink.rowAdded(row, inSecondList);
             continue;
         }
         mProgress.FolderCount.add(1);
@@ -64,9 +58,7 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         const std::size_t level = mDepth - 1;
         const std::uint32_t nameOffset = item.nameOffset;
         const std::uint64_t job =
-            frame.firstJob == FolderPrefetcher::kNoJob
-                ? FolderPrefetcher::kNoJob
-                : frame.firstJob + (frame.listing.folderItems - frame.foldersLeft);
+            FolderPrefetcher::jobOf(frame.firstJob, frame.listing.folderItems - frame.foldersLeft);
         const int parentFd = folderFd(level);
         if (mPath.empty() || mPath.back() != '/') mPath += '/';
         mPath += frame.listing.name(item);

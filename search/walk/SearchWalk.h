@@ -32,9 +32,6 @@ namespace lumbrix {
 // reopened (and checked to be the same folder) when needed again. Every descriptor is closed when
 // the walk returns, cancelled or not.
 //
-// Every write to the store is made between the token's enter() and leave(): an abandoned walk
-// stops at its next row.
-//
 // With more than one worker in the run's options, a FolderPrefetcher reads subfolders ahead on
 // other threads, their files' metadata included; the walk takes their listings when it reaches
 // them and reports exactly what it would have reported reading them itself, in the same order.

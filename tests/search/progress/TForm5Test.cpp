@@ -6,43 +6,51 @@
 #include <QPushButton>
 #include <QtTest>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "DeadMount.h"
+#include "DetachedThreads.h"
+#include "MountTable.h"
+#include "SearchJob.h"
 #include "SearchReport.h"
-#include "SearchRunHost.h"
-#include "SearchWorker.h"
 #include "TForm5.h"
 #include "TestTree.h"
 
 namespace lumbrix::test {
 
-// The main window's side of a run, kept as plain data.
-class FakeHost : public SearchRunHost {
-public:
-    SearchSettings settings;
-    ResultStore store;
+// A run as the main window carries it out: the job, its signals kept as plain data, and the
+// progress dialog showing it.
+struct Run {
+    SearchJob job;
+    TForm5 dialog{job};
     QStringList report;
-    QString status;
     std::size_t rows = 0;
     std::size_t secondRows = 0;
-    int prepared = 0;
-    int sorted = 0;
+    int listsShown = 0;
 
-    SearchSettings searchSettings() const override { return settings; }
-    ResultStore& resultStore() override { return store; }
-    void prepareLists() override {
-        ++prepared;
-        rows = secondRows = 0;
+    Run() {
+        QObject::connect(&job, &SearchJob::reportLine, &job,
+                         [this](const QString& line) { report.append(line); });
+        QObject::connect(&job, &SearchJob::rowsArrived, &job,
+                         [this](std::size_t rowCount, std::size_t secondCount) {
+                             rows = rowCount;
+                             secondRows = secondCount;
+                         });
+        QObject::connect(&job, &SearchJob::listsReady, &job,
+                         [this](std::vector<RowId>, std::vector<RowId>) { ++listsShown; });
     }
-    void rowsArrived(std::size_t rowCount, std::size_t secondCount) override {
-        rows = rowCount;
-        secondRows = secondCount;
+    void start(const SearchSettings& settings) {
+        job.start(settings, std::make_shared<MountTable>());
+        dialog.open();
     }
-    void sortAndShowLists(std::vector<RowId>, std::vector<RowId>) override { ++sorted; }
-    void appendReportLine(const QString& line) override { report.append(line); }
-    void setStatusText(const QString& text) override { status = text; }
 };
+
+SearchSettings folderSettings(const std::string& folder) {
+    SearchSettings settings;
+    settings.target = SearchSettings::Folder{folder};
+    return settings;
+}
 
 class TForm5Test : public QObject {
     Q_OBJECT
@@ -51,13 +59,13 @@ private Q_SLOTS:
     void runsToTheEndAndClosesOnEnter();
     void escapeCancelsThenCloses();
     void cancelAnswersWhileTheRunIsBlocked();
-    void closingWithABlockedRunReturns();
+    void destroyingTheJobOfABlockedRunReturns();
 };
 
-// Lets the mount answer and waits for every search thread, abandoned ones included, to end.
+// Lets the mount answer and waits for every search thread, those left behind included, to end.
 void releaseAndWait(DeadMount& dead) {
     dead.release();
-    QTRY_COMPARE_WITH_TIMEOUT(SearchWorker::threadsAlive(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(DetachedThreads::alive(), 0, 10000);
 }
 
 void TForm5Test::runsToTheEndAndClosesOnEnter() {
@@ -65,27 +73,25 @@ void TForm5Test::runsToTheEndAndClosesOnEnter() {
     tree.sparse("a/big", 3 << 20);
     tree.sparse("b/bigger", 4 << 20);
     tree.file("small", 10);
-    FakeHost host;
-    host.settings.target = SearchSettings::Folder{tree.path()};
-    host.settings.wantCompressed = true;
-    host.store.addRow(host.store.addFolder(kNoFolder, "/old"), "stale", 1, 1);  // a former run's
+    SearchSettings settings = folderSettings(tree.path());
+    settings.wantCompressed = true;
 
-    TForm5 dialog(host);
-    dialog.open();
+    Run run;
+    run.start(settings);
+    TForm5& dialog = run.dialog;
     QTRY_COMPARE(dialog.ButtonOKCan->text(), QStringLiteral("&OK"));
     QCOMPARE(dialog.LabelStatus->text(), QStringLiteral("Lumbrix: Done!"));
-    QCOMPARE(host.status, QStringLiteral("検索終了"));
-    QCOMPARE(host.rows, std::size_t(2));
-    QCOMPARE(host.secondRows, std::size_t(0));
-    QCOMPARE(host.prepared, 1);
-    QCOMPARE(host.sorted, 1);
+    QCOMPARE(run.rows, std::size_t(2));
+    QCOMPARE(run.secondRows, std::size_t(0));
+    QCOMPARE(run.listsShown, 1);
+    QCOMPARE(run.job.store()->rowCount(), std::size_t(2));
     QVERIFY(dialog.MemoPath->toPlainText().isEmpty());
     QVERIFY(dialog.ButtonOKCan->isEnabled());
-    QVERIFY(host.report.at(1).startsWith(
+    QVERIFY(run.report.at(1).startsWith(
         QStringLiteral("検索ﾌｫﾙﾀﾞは %1 です(").arg(QString::fromStdString(tree.path()))));
-    QVERIFY(host.report.contains(SearchReport::finishLine()));
-    QVERIFY(host.report.contains(SearchReport::totalsLine(2, 3)));
-    QCOMPARE(host.report.last(), SearchReport::compressedCountLine(0));
+    QVERIFY(run.report.contains(SearchReport::finishLine()));
+    QVERIFY(run.report.contains(SearchReport::totalsLine(2, 3)));
+    QCOMPARE(run.report.last(), SearchReport::compressedCountLine(0));
 
     QTest::keyClick(&dialog, Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
@@ -94,20 +100,19 @@ void TForm5Test::runsToTheEndAndClosesOnEnter() {
 void TForm5Test::escapeCancelsThenCloses() {
     TestTree tree;
     for (int i = 0; i < 40; ++i) ::close(tree.chain("wide/" + std::to_string(i), "d", 50));
-    FakeHost host;
-    host.settings.target = SearchSettings::Folder{tree.path()};
 
-    TForm5 dialog(host);
-    dialog.open();
+    Run run;
+    run.start(folderSettings(tree.path()));
+    TForm5& dialog = run.dialog;
     QTRY_VERIFY(dialog.ButtonOKCan->isEnabled());
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QCOMPARE(dialog.LabelStatus->text(), QStringLiteral("Lumbrix: Cancel"));
     QVERIFY(!dialog.ButtonOKCan->isEnabled());
-    QCOMPARE(host.status, QStringLiteral("検索は中断されました"));
     QTRY_COMPARE(dialog.ButtonOKCan->text(), QStringLiteral("&OK"));
     QCOMPARE(dialog.LabelStatus->text(), QStringLiteral("Lumbrix: Cancel"));
-    QCOMPARE(host.report.count(SearchReport::cancelLine()), 1);
-    QVERIFY(!host.report.contains(SearchReport::finishLine()));
+    QCOMPARE(run.report.count(SearchReport::cancelLine()), 1);
+    QVERIFY(!run.report.contains(SearchReport::finishLine()));
+    QCOMPARE(run.listsShown, 1);
     QVERIFY(dialog.isVisible());
 
     QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -115,55 +120,54 @@ void TForm5Test::escapeCancelsThenCloses() {
 }
 
 // A run of a network mount whose server stopped answering: Cancel still ends it, with the report's
-// cancellation line and totals, while its thread stays blocked; a new run works at once.
+// cancellation line and totals, while its thread stays blocked; a new run works at once, and the
+// thread left behind, once it wakes, only ever touches its own store.
 void TForm5Test::cancelAnswersWhileTheRunIsBlocked() {
     TestTree tree;
     tree.sparse("local/big", 3 << 20);
     tree.folder("remote");
     DeadMount dead(tree / "remote");
     if (!dead.mounted()) QSKIP(dead.failure().c_str());
-    FakeHost host;
-    host.settings.target = SearchSettings::Folder{tree / "remote"};
 
-    TForm5 dialog(host);
-    dialog.open();
+    Run run;
+    run.start(folderSettings(tree / "remote"));
+    TForm5& dialog = run.dialog;
     QTRY_VERIFY(dialog.ButtonOKCan->isEnabled());
     QTest::qWait(200);  // into the blocked call
+    const std::shared_ptr<const ResultStore> blockedStore = run.job.store();
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(dialog.ButtonOKCan->text(), QStringLiteral("&OK"), 5000);
-    QVERIFY(dialog.searching() == false);
+    QVERIFY(!run.job.underWay());
     QVERIFY(!dialog.Running());
     QCOMPARE(dialog.LabelStatus->text(), QStringLiteral("Lumbrix: Cancel"));
-    QCOMPARE(host.report.count(SearchReport::cancelLine()), 1);
-    QVERIFY(host.report.contains(SearchReport::totalsLine(0, 0)));
-    QCOMPARE(host.report.last(), SearchReport::sizeCountLine(0));
-    QCOMPARE(host.sorted, 1);
-    QCOMPARE(SearchWorker::threadsAlive(), 1);  // still in the kernel
+    QCOMPARE(run.report.count(SearchReport::cancelLine()), 1);
+    QVERIFY(run.report.contains(SearchReport::totalsLine(0, 0)));
+    QCOMPARE(run.report.last(), SearchReport::sizeCountLine(0));
+    QCOMPARE(run.listsShown, 1);
+    QCOMPARE(DetachedThreads::alive(), 1);  // still in the kernel
     QTest::keyClick(&dialog, Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
 
-    host.report.clear();
-    host.settings.target = SearchSettings::Folder{tree / "local"};
-    dialog.open();
+    run.report.clear();
+    run.start(folderSettings(tree / "local"));
     QTRY_COMPARE(dialog.ButtonOKCan->text(), QStringLiteral("&OK"));
     QCOMPARE(dialog.LabelStatus->text(), QStringLiteral("Lumbrix: Done!"));
-    QCOMPARE(host.rows, std::size_t(1));
-    QVERIFY(host.report.contains(SearchReport::totalsLine(0, 1)));
+    QCOMPARE(run.rows, std::size_t(1));
+    QVERIFY(run.report.contains(SearchReport::totalsLine(0, 1)));
+    QVERIFY(run.job.store() != blockedStore);
     QTest::keyClick(&dialog, Qt::Key_Return);
     releaseAndWait(dead);
-    QCOMPARE(host.store.rowCount(), std::size_t(1));  // the late thread added nothing
+    QCOMPARE(run.job.store()->rowCount(), std::size_t(1));
 }
 
-// Closing the program during a blocked run: the dialog goes at once, never waiting for the thread.
-void TForm5Test::closingWithABlockedRunReturns() {
+// Closing the program during a blocked run: the job goes at once, never waiting for the thread.
+void TForm5Test::destroyingTheJobOfABlockedRunReturns() {
     TestTree tree;
     tree.folder("remote");
     DeadMount dead(tree / "remote");
     if (!dead.mounted()) QSKIP(dead.failure().c_str());
-    FakeHost host;
-    host.settings.target = SearchSettings::Folder{tree / "remote"};
-    // Should the dialog wait for the thread after all, the mount answers after a while and the
-    // test fails instead of hanging.
+    // Should the job wait for the thread after all, the mount answers after a while and the test
+    // fails instead of hanging.
     std::atomic<bool> closed{false};
     std::thread watchdog([&] {
         for (int i = 0; i < 200 && !closed; ++i)
@@ -171,15 +175,15 @@ void TForm5Test::closingWithABlockedRunReturns() {
         if (!closed) dead.release();
     });
 
-    auto* dialog = new TForm5(host);
-    dialog->open();
-    QTRY_VERIFY(dialog->searching());
+    auto run = std::make_unique<Run>();
+    run->start(folderSettings(tree / "remote"));
+    QTRY_VERIFY(run->job.underWay());
     QTest::qWait(200);
     QElapsedTimer closing;
     closing.start();
-    delete dialog;
+    run.reset();
     const qint64 milliseconds = closing.elapsed();
-    const bool stillBlocked = SearchWorker::threadsAlive() == 1;
+    const bool stillBlocked = DetachedThreads::alive() == 1;
     closed = true;
     watchdog.join();
     QVERIFY2(stillBlocked, qPrintable(QStringLiteral("closing took %1 ms").arg(milliseconds)));

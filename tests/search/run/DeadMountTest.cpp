@@ -7,13 +7,19 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <future>
+#include <memory>
+#include <thread>
 
 #include "DeadMount.h"
+#include "DetachedThreads.h"
 #include "MountTable.h"
 #include "SearchHarness.h"
 #include "SearchReport.h"
+#include "SearchWorker.h"
 #include "TestTree.h"
 
 namespace lumbrix::test {
@@ -108,6 +114,42 @@ TEST(DeadMount, ScannerAnswersCtrlCWhileBlocked) {
     EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr(
                          '\n' + SearchReport::finishLine().toStdString() + '\n')));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+}
+
+// Quitting while a search is blocked on the mount, as both programs' main() does it: the run's
+// owner goes, and the program ends with its status and everything it printed, without waiting for
+// the thread left behind in the kernel (the process is gone for good once the kernel lets the
+// thread go, when the mount answers).
+TEST(DeadMount, QuittingWhileBlockedEndsAtOnce) {
+    TestTree tree;
+    tree.folder("remote");
+    DeadMount dead(tree / "remote");
+    if (!dead.mounted()) GTEST_SKIP() << dead.failure();
+
+    int output[2];
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    const pid_t program = fork();
+    if (program == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        // Only the test may hold the mount's release.
+        close_range(STDERR_FILENO + 1, ~0U, 0);
+        {
+            SearchWorker worker(std::make_shared<MountTable>(), std::make_shared<RecordingSink>());
+            worker.start(SearchHarness::folderSettings(tree / "remote"), [] {});
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the blocked call
+        }
+        std::printf("left behind: %d\n", DetachedThreads::alive());
+        std::exit(DetachedThreads::endProgram(7));
+    }
+    close(output[1]);
+    const std::string out = readUntil(output[0], "\n");
+    dead.release();
+    int status = 0;
+    waitpid(program, &status, 0);
+    close(output[0]);
+
+    EXPECT_EQ(out, "left behind: 1\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
 }
 
 }  // namespace

@@ -133,14 +133,14 @@ TEST(SearchRun, VolumesNotSearchedAreNeverAsked) {
     EXPECT_EQ(search.store.rowCount(), 1u);
 }
 
-TEST(SearchRun, ASecondRunStartsFromNothing) {
+TEST(SearchRun, ASecondRunCountsFromNothing) {
     TestTree tree;
     tree.sparse("big", 2 * kMB);
     SearchHarness search;
     search.search(SearchHarness::folderSettings(tree.path()));
     search.search(SearchHarness::folderSettings(tree.path()));
-    EXPECT_EQ(search.store.rowCount(), 1u);
     EXPECT_EQ(search.run.progress().FileCount.value(), 1);
+    EXPECT_EQ(search.run.progress().FolderCount.value(), 0);
 }
 
 }  // namespace

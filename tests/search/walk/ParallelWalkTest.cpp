@@ -27,22 +27,30 @@ namespace {
 
 constexpr std::uint64_t kMB = 1 << 20;
 
-// Everything a walk tells its sink, interleaved in the order it was told, so that a row reported
+// Everything a walk tells its sink, each event with the rows stored by then, so that a row stored
 // before its folder's error line instead of after shows as a difference.
 class EventLog : public SearchSink {
 public:
+    explicit EventLog(const ResultStore& store) : mStore(store) {}
+
     void folderEntered(std::string_view path) override {
-        text.append("enter ").append(path) += '\n';
+        text.append("enter ").append(path) += rowsSoFar();
         if (onEnter) onEnter();
     }
-    void reportLine(const QString& line) override { text += "line " + line.toStdString() + '\n'; }
-    void rowAdded(RowId row, bool inSecondList) override {
-        text += "row " + std::to_string(row) + (inSecondList ? " second\n" : "\n");
+    void reportLine(const QString& line) override {
+        text += "line " + line.toStdString() + rowsSoFar();
     }
-    void finished(bool) override {}
 
     std::string text;
     std::function<void()> onEnter;
+
+private:
+    std::string rowsSoFar() const {
+        return " rows " + std::to_string(mStore.rowCount()) + " second " +
+               std::to_string(mStore.secondListCount()) + '\n';
+    }
+
+    const ResultStore& mStore;
 };
 
 // A few thousand entries with what the walk treats specially: files on both sides of the limit,
@@ -114,13 +122,13 @@ std::string record(const std::string& folder, const Walk& walk, const Threads& t
     options.WantCompressed = true;
     options.SkipSmall = walk.skipSmall;
     options.LimitBytes = kMB;
-    options.Workers = threads.workers;
-    options.DiskWorkers = threads.diskWorkers;
-    options.TakeCacheAsCold = threads.cold;
+    options.workers = threads.workers;
+    options.diskWorkers = threads.diskWorkers;
+    options.takeCacheAsCold = threads.cold;
     RunProgress progress;
     CancelToken token;
     ResultStore store;
-    EventLog log;
+    EventLog log(store);
     int entered = 0;
     log.onEnter = [&] {
         if (++entered == walk.cancelAtFolder) token.cancel();
@@ -196,25 +204,25 @@ void buildWideTree(const TestTree& tree, int each) {
 }
 
 // Workers reading ahead keep a folder open only while it has subfolders still to be opened from it,
-// and never more than the prefetcher's window of those: a wide tree of folders with and without
+// and never more than the prefetcher's descriptor budget: a wide tree of folders with and without
 // subfolders must not raise the process's open descriptors beyond that, while the walk, paused in
 // its first subfolder, gives the workers time to read as far ahead as they may. Reading ahead as on
-// a cold cache goes below folders the walk has not entered, within the same window.
+// a cold cache goes below folders the walk has not entered, within the same budget.
 TEST(ParallelWalk, ReadingAheadKeepsFewFoldersOpen) {
     TestTree tree;
-    constexpr int kEach = 2 * int(FolderPrefetcher::kReadAhead) + 100;
+    constexpr int kEach = 2 * int(FolderPrefetcher::kDescriptorBudget) + 100;
     buildWideTree(tree, kEach);
     for (const bool cold : {false, true}) {
         RunOptions options;
         options.SkipSmall = true;
         options.LimitBytes = kMB;
-        options.Workers = 2;
-        options.DiskWorkers = 2;
-        options.TakeCacheAsCold = cold;
+        options.workers = 2;
+        options.diskWorkers = 2;
+        options.takeCacheAsCold = cold;
         RunProgress progress;
         CancelToken token;
         ResultStore store;
-        EventLog log;
+        EventLog log(store);
         const int before = openDescriptorCount();
         int most = before;
         int entered = 0;
@@ -225,8 +233,9 @@ TEST(ParallelWalk, ReadingAheadKeepsFewFoldersOpen) {
         SearchWalk(options, progress, token, store, log).SearchFolder(tree / "wide");
 
         EXPECT_EQ(store.rowCount(), RowId(2 * kEach)) << (cold ? "cold" : "warm");
-        // The walk's own folders (three levels deep here), the one it is opening, and the window.
-        EXPECT_LE(most - before, 4 + int(FolderPrefetcher::kReadAhead)) << (cold ? "cold" : "warm");
+        // The walk's own folders (three levels deep here), the one it is opening, and the budget.
+        EXPECT_LE(most - before, 4 + int(FolderPrefetcher::kDescriptorBudget))
+            << (cold ? "cold" : "warm");
         EXPECT_EQ(openDescriptorCount(), before) << (cold ? "cold" : "warm");
     }
 }
