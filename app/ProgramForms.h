@@ -20,7 +20,7 @@ public:
     TForm1 form1;
     TForm2 form2{&form1};
     TAboutDlg aboutDlg{&form1};
-    TForm5 form5{form1, &form1};
+    TForm5 form5{form1.searchJob(), &form1};
     HelpSystem help{&form1};
 };
 

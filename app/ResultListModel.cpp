@@ -13,7 +13,7 @@ namespace lumbrix {
 
 ResultListModel::ResultListModel(const ResultStore& store, ResultList list, QObject* parent)
     : QAbstractTableModel(parent),
-      mStore(store),
+      mStore(&store),
       mList(list),
       mColumns(ResultColumns::of(list).begin(), ResultColumns::of(list).end()),
       mSorter(store) {}
@@ -39,15 +39,15 @@ QString ResultListModel::text(int column, RowId row) const {
     if (column < 0 || column >= columnCount()) return {};
     switch (mColumns[std::size_t(column)].field) {
         case ResultColumns::Field::Name:
-            return SearchReport::displayText(mStore.name(row));
+            return SearchReport::displayText(mStore->name(row));
         case ResultColumns::Field::Size:
-            return RowText::size(mStore.size(row));
+            return RowText::size(mStore->size(row));
         case ResultColumns::Field::DiskSize:
-            return RowText::size(mStore.diskSize(row));
+            return RowText::size(mStore->diskSize(row));
         case ResultColumns::Field::Ratio:
-            return RowText::ratio(mStore.diskSize(row), mStore.size(row));
+            return RowText::ratio(mStore->diskSize(row), mStore->size(row));
         case ResultColumns::Field::Location:
-            return SearchReport::displayText(mStore.folderPath(mStore.folder(row)));
+            return SearchReport::displayText(mStore->folderPath(mStore->folder(row)));
         case ResultColumns::Field::Growth: {
             const std::int64_t growth = mComparison ? mComparison->growth(row) : 0;
             return RowText::growth(growth, growth == ResultComparison::kNew);
@@ -125,6 +125,14 @@ void ResultListModel::clear() {
     endResetModel();
 }
 
+void ResultListModel::setStore(const ResultStore& store) {
+    beginResetModel();
+    mRows = {};
+    mStore = &store;
+    mSorter.setStore(store);
+    endResetModel();
+}
+
 void ResultListModel::setComparison(const ResultComparison* comparison) {
     if (comparison && !comparison->active()) comparison = nullptr;
     const bool shown = mColumns.back().field == ResultColumns::Field::Growth;
@@ -148,10 +156,10 @@ void ResultListModel::setComparison(const ResultComparison* comparison) {
 }
 
 std::string ResultListModel::folderPath(int row) const {
-    return mStore.folderPath(mStore.folder(rowId(row)));
+    return mStore->folderPath(mStore->folder(rowId(row)));
 }
 
-std::string ResultListModel::filePath(int row) const { return mStore.filePath(rowId(row)); }
+std::string ResultListModel::filePath(int row) const { return mStore->filePath(rowId(row)); }
 
 int ResultListModel::compare(int column, RowId a, RowId b) const {
     if (column < 0 || column >= columnCount()) return 0;

@@ -20,9 +20,9 @@ class ResultComparison;
 // location as the folder's path. Names and folders are decoded from their bytes for display only;
 // the paths handed to file actions are the bytes themselves.
 //
-// Appended rows stay at the end until the next sort(). The store must outlive the model, and it
-// may go on growing on another thread: the model reads only the rows it was given. Empty the
-// model with clear() before the store is cleared.
+// Appended rows stay at the end until the next sort(). The store must outlive the model (or be
+// replaced with setStore() first), and it may go on growing on another thread: the model reads
+// only the rows it was given.
 class ResultListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -39,7 +39,9 @@ public:
     // files, so nothing may open, trash, delete or drag them.
     void setFromOtherComputer(bool other) { mFromOtherComputer = other; }
     bool fromOtherComputer() const { return mFromOtherComputer; }
-    const ResultStore& store() const { return mStore; }
+    const ResultStore& store() const { return *mStore; }
+    // Empties the list and shows rows of `store` from now on.
+    void setStore(const ResultStore& store);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -80,7 +82,7 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    const ResultStore& mStore;
+    const ResultStore* mStore;
     ResultList mList;
     std::vector<ResultColumns::Column> mColumns;
     const ResultComparison* mComparison = nullptr;

@@ -55,14 +55,6 @@ void ResultSorting::sortBy(int key1, int key2) {
     resortWithWaitCursor(mCompressedSizes, SortKey2);
 }
 
-int ResultSorting::ListView1Compare(RowId item1, RowId item2) const {
-    return compare(mFileSizes, SortKey1, item1, item2);
-}
-
-int ResultSorting::ListView2Compare(RowId item1, RowId item2) const {
-    return compare(mCompressedSizes, SortKey2, item1, item2);
-}
-
 void ResultSorting::resort(ResultListModel& list, int key) {
     if (key == 0) return;
     list.sort(std::abs(key) - 1, key > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -79,12 +71,6 @@ void ResultSorting::resortWithWaitCursor(ResultListModel& list, int key) {
         throw;
     }
     QGuiApplication::restoreOverrideCursor();
-}
-
-int ResultSorting::compare(const ResultListModel& list, int key, RowId item1, RowId item2) {
-    if (key == 0) return 0;
-    const int result = list.compare(std::abs(key) - 1, item1, item2);
-    return key > 0 ? result : -result;
 }
 
 }  // namespace lumbrix

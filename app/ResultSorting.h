@@ -47,16 +47,9 @@ public:
     // a comparison, which shows the largest growth first.
     void sortBy(int key1, int key2);
 
-    // The three-way comparison of two rows of a list under its current key: negative when
-    // `item1` goes before `item2`, positive when after, 0 when the key does not order them
-    // (always under key 0).
-    int ListView1Compare(RowId item1, RowId item2) const;
-    int ListView2Compare(RowId item1, RowId item2) const;
-
 private:
     static void resort(ResultListModel& list, int key);
     static void resortWithWaitCursor(ResultListModel& list, int key);
-    static int compare(const ResultListModel& list, int key, RowId item1, RowId item2);
 
     ResultListModel& mFileSizes;
     ResultListModel& mCompressedSizes;

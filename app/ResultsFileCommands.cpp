@@ -27,7 +27,6 @@ namespace {
 
 const QString kResultsFilter = QStringLiteral("Lumbrix 結果ﾌｧｲﾙ (*.lumbrix);;すべてのﾌｧｲﾙ (*)");
 const QString kCsvFilter = QStringLiteral("CSVﾌｧｲﾙ (*.csv);;すべてのﾌｧｲﾙ (*)");
-const QString kThisRun = QStringLiteral("今回の検索結果");
 // The report lists this many gone files by name; a comparison with unrelated results could list
 // a million, which nobody reads in a report.
 constexpr std::size_t kListedGone = 1000;
@@ -36,14 +35,6 @@ std::vector<RowId> rowsOf(const ResultListModel& model) {
     std::vector<RowId> rows(std::size_t(model.rowCount()));
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = model.rowId(int(i));
     return rows;
-}
-
-// The rows of both lists, each once, in the store's order.
-std::vector<RowId> unionOf(std::vector<RowId> a, const std::vector<RowId>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    std::sort(a.begin(), a.end());
-    a.erase(std::unique(a.begin(), a.end()), a.end());
-    return a;
 }
 
 // The chosen name, with `suffix` added when the user typed none.
@@ -68,7 +59,7 @@ void ResultsFileCommands::runStarted(const SearchSettings& settings) {
     mFacts.settings = settings;
     mFacts.started = QDateTime::currentDateTime();
     mHaveResults = false;
-    mShownName = kThisRun;
+    mShownName = ResultComparison::thisRunName();
 }
 
 void ResultsFileCommands::runEnded() {
@@ -105,8 +96,8 @@ void ResultsFileCommands::runInBackground(const QString& label, const std::funct
 }
 
 std::vector<RowId> ResultsFileCommands::shownRows() const {
-    return unionOf(rowsOf(*mWindow.ListView1->resultModel()),
-                   rowsOf(*mWindow.ListView2->resultModel()));
+    return ResultOrder::bothLists(rowsOf(*mWindow.ListView1->resultModel()),
+                                  rowsOf(*mWindow.ListView2->resultModel()));
 }
 
 void ResultsFileCommands::open() {
@@ -120,24 +111,22 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
     ResultsFile::Contents contents;
     ResultsFile::Error error;
     bool ok = false;
-    std::vector<RowId> sizeOrder;
-    std::vector<RowId> secondOrder;
+    ResultOrder::Lists order;
     runInBackground(QStringLiteral("結果ﾌｧｲﾙを読み込んでいます..."), [&] {
         ok = ResultsFile::read(path, *loaded, contents, error);
         if (!ok) return;
-        sizeOrder = ResultOrder::bySizeLargestFirst(*loaded, std::move(contents.sizeList));
-        secondOrder = ResultOrder::byDiskSizeLargestFirst(*loaded, std::move(contents.secondList));
+        order = ResultOrder::endOfRun(*loaded, std::move(contents.sizeList),
+                                      std::move(contents.secondList));
     });
     if (!ok) {
         if (!quiet) tell(error.message(), true);
         return false;
     }
-    mWindow.prepareLists();
-    mWindow.resultStore().swap(*loaded);
+    mWindow.showStore(std::move(loaded));
     const bool other = contents.facts.computer != Computer::name();
     for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2})
         list->resultModel()->setFromOtherComputer(other);
-    mWindow.sorting().sortAfterRun(std::move(sizeOrder), std::move(secondOrder));
+    mWindow.sorting().sortAfterRun(std::move(order.sizeList), std::move(order.secondList));
     mWindow.showSortKeys();
     mWindow.ListView1->resumeUpdates();
     mWindow.ListView2->resumeUpdates();
@@ -192,8 +181,9 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
         ResultStore earlier;
         ok = ResultsFile::read(path, earlier, contents, error);
         if (ok)
-            comparison.compare(mWindow.resultStore(), rows, earlier,
-                               unionOf(std::move(contents.sizeList), contents.secondList));
+            comparison.compare(
+                mWindow.resultStore(), rows, earlier,
+                ResultOrder::bothLists(std::move(contents.sizeList), contents.secondList));
     });
     if (!ok) {
         if (!quiet) tell(error.message(), true);
@@ -249,10 +239,7 @@ bool ResultsFileCommands::exportCsvFile(const ResultListView& list, const QStrin
     if (!ok)
         tell(QStringLiteral("%1 に書き出せません: %2").arg(path, reason), true);
     else if (replaced > 0)
-        tell(QStringLiteral("%1ﾌｧｲﾙの名前または場所は UTF-8 ではないため、置き換え文字 (U+FFFD) "
-                            "で書き出しました")
-                 .arg(replaced),
-             false);
+        tell(ResultsCsv::replacedMessage(replaced), false);
     return ok;
 }
 

@@ -28,35 +28,35 @@ int threeWay(const T& a, const T& b) {
 }  // namespace
 
 RowSorter::RowSorter(const ResultStore& store, const QLocale& collation)
-    : mStore(store), mCollator(collation), mRanker(collation) {}
+    : mStore(&store), mCollator(collation), mRanker(collation) {}
 
 int RowSorter::compare(ResultColumns::Field field, RowId a, RowId b) const {
     switch (field) {
         case ResultColumns::Field::Name:
-            return threeWay(mCollator.compare(SearchReport::displayText(mStore.name(a)),
-                                              SearchReport::displayText(mStore.name(b))),
+            return threeWay(mCollator.compare(SearchReport::displayText(mStore->name(a)),
+                                              SearchReport::displayText(mStore->name(b))),
                             0);
         case ResultColumns::Field::Size:
-            return threeWay(mStore.size(a), mStore.size(b));
+            return threeWay(mStore->size(a), mStore->size(b));
         case ResultColumns::Field::DiskSize:
-            return threeWay(mStore.diskSize(a), mStore.diskSize(b));
+            return threeWay(mStore->diskSize(a), mStore->diskSize(b));
         case ResultColumns::Field::Ratio:
-            return threeWay(RowText::ratioTenths(mStore.diskSize(a), mStore.size(a)),
-                            RowText::ratioTenths(mStore.diskSize(b), mStore.size(b)));
+            return threeWay(RowText::ratioTenths(mStore->diskSize(a), mStore->size(a)),
+                            RowText::ratioTenths(mStore->diskSize(b), mStore->size(b)));
         case ResultColumns::Field::Growth:
             return threeWay(growth(a), growth(b));
         case ResultColumns::Field::Location:
-            if (mStore.folder(a) == mStore.folder(b)) return 0;
+            if (mStore->folder(a) == mStore->folder(b)) return 0;
             return threeWay(
-                mCollator.compare(SearchReport::displayText(mStore.folderPath(mStore.folder(a))),
-                                  SearchReport::displayText(mStore.folderPath(mStore.folder(b)))),
+                mCollator.compare(SearchReport::displayText(mStore->folderPath(mStore->folder(a))),
+                                  SearchReport::displayText(mStore->folderPath(mStore->folder(b)))),
                 0);
     }
     return 0;
 }
 
 std::int64_t RowSorter::growth(RowId row) const {
-    return mComparison ? mComparison->sortGrowth(mStore, row) : 0;
+    return mComparison ? mComparison->sortGrowth(*mStore, row) : 0;
 }
 
 std::vector<std::uint32_t> RowSorter::nameRanks(std::span<const RowId> rows) const {
@@ -68,7 +68,7 @@ std::vector<std::uint32_t> RowSorter::nameRanks(std::span<const RowId> rows) con
     std::vector<std::uint32_t> table(slots, 0);
     const std::hash<std::string_view> hash;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string_view name = mStore.name(rows[i]);
+        const std::string_view name = mStore->name(rows[i]);
         std::size_t slot = hash(name) & (slots - 1);
         while (table[slot] != 0 && distinct[table[slot] - 1] != name)
             slot = (slot + 1) & (slots - 1);
@@ -87,19 +87,19 @@ std::vector<std::uint32_t> RowSorter::nameRanks(std::span<const RowId> rows) con
 std::vector<std::uint32_t> RowSorter::locationRanks(std::span<const RowId> rows) const {
     // Rows share their folders, so each folder's path is built and ranked once.
     constexpr std::uint32_t kUnseen = 0xffffffffu;
-    std::vector<std::uint32_t> slotOf(mStore.folderCount(), kUnseen);
+    std::vector<std::uint32_t> slotOf(mStore->folderCount(), kUnseen);
     std::vector<std::string> paths;
     for (const RowId row : rows) {
-        std::uint32_t& slot = slotOf[mStore.folder(row)];
+        std::uint32_t& slot = slotOf[mStore->folder(row)];
         if (slot != kUnseen) continue;
         slot = static_cast<std::uint32_t>(paths.size());
-        paths.push_back(mStore.folderPath(mStore.folder(row)));
+        paths.push_back(mStore->folderPath(mStore->folder(row)));
     }
     const std::vector<std::string_view> texts(paths.begin(), paths.end());
     const std::vector<std::uint32_t> pathRanks = mRanker.ranks(texts);
     std::vector<std::uint32_t> ranks(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        ranks[i] = pathRanks[slotOf[mStore.folder(rows[i])]];
+        ranks[i] = pathRanks[slotOf[mStore->folder(rows[i])]];
     return ranks;
 }
 
@@ -123,16 +123,16 @@ std::vector<std::uint32_t> RowSorter::sortedOrder(std::span<const RowId> rows,
             break;
         }
         case ResultColumns::Field::Size:
-            fill([&](std::size_t i) { return mStore.size(rows[i]); });
+            fill([&](std::size_t i) { return mStore->size(rows[i]); });
             break;
         case ResultColumns::Field::DiskSize:
-            fill([&](std::size_t i) { return mStore.diskSize(rows[i]); });
+            fill([&](std::size_t i) { return mStore->diskSize(rows[i]); });
             break;
         case ResultColumns::Field::Ratio:
             // A ratio is never negative, so its tenths keep their order as unsigned keys.
             fill([&](std::size_t i) {
                 return static_cast<std::uint64_t>(
-                    RowText::ratioTenths(mStore.diskSize(rows[i]), mStore.size(rows[i])));
+                    RowText::ratioTenths(mStore->diskSize(rows[i]), mStore->size(rows[i])));
             });
             break;
         case ResultColumns::Field::Growth:

@@ -18,7 +18,8 @@ class ResultComparison;
 // The comparison rules of the result lists, and a sort that follows them over millions of rows.
 // Names and locations compare as texts, by the user's collation with letter case mattering; sizes
 // by their 64-bit value; the ratio by the value its text shows, the "100" of an empty file being
-// 100.0. The store must outlive the sorter, and the rows given to it must be in the store.
+// 100.0. The store must outlive the sorter (or be replaced first), and the rows given to it must be
+// in the store.
 class RowSorter {
 public:
     explicit RowSorter(const ResultStore& store, const QLocale& collation = QLocale().collation());
@@ -26,6 +27,8 @@ public:
     // The comparison whose growths the Growth field sorts by (a new file by its size, as grown
     // from nothing); none sorts every growth as 0. The sorter does not own it.
     void setComparison(const ResultComparison* comparison) { mComparison = comparison; }
+    // Sorts rows of `store` from now on.
+    void setStore(const ResultStore& store) { mStore = &store; }
 
     // -1, 0 or +1 as row `a` sorts before, together with or after row `b` by `field`, ascending.
     // This is the rule itself, one pair at a time; sortedOrder() gives the same order in bulk.
@@ -44,7 +47,7 @@ private:
 
     std::int64_t growth(RowId row) const;
 
-    const ResultStore& mStore;
+    const ResultStore* mStore;
     const ResultComparison* mComparison = nullptr;
     QCollator mCollator;
     CollationRanker mRanker;

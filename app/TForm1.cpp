@@ -33,6 +33,7 @@
 #include "FileActions.h"
 #include "HelpSystem.h"
 #include "LimitRule.h"
+#include "MountTable.h"
 #include "ResultDragOut.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
@@ -99,6 +100,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    connect(&mJob, &SearchJob::reportLine, Memo1, &QPlainTextEdit::appendPlainText);
+    connect(&mJob, &SearchJob::rowsArrived, this, &TForm1::rowsArrived);
+    connect(&mJob, &SearchJob::listsReady, this, &TForm1::showLists);
+    connect(&mJob, &SearchJob::stateChanged, this, &TForm1::showRunState);
     FormCreate();
 }
 
@@ -140,10 +145,10 @@ void TForm1::createPages() {
         PageControl1->addTab(sheet, caption);
         return sheet;
     };
-    ListView1 = new ResultListView(mStore, ResultList::Sizes);
+    ListView1 = new ResultListView(*mStore, ResultList::Sizes);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setAccessibleName(QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"));
-    ListView2 = new ResultListView(mStore, ResultList::Compressed);
+    ListView2 = new ResultListView(*mStore, ResultList::Compressed);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setAccessibleName(QStringLiteral("圧縮ｻｲｽﾞ"));
     TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"), 1, 110, ListView1);
@@ -426,11 +431,20 @@ void TForm1::FileMenuBrowsFolderClick() {
 
 void TForm1::CmbFolderChange() { CmbFolder->setToolTip(CmbFolder->currentText()); }
 
+// F5: the run starts here, into a store of its own that the lists show from the first batch on;
+// the job's signals fill the lists and the report, and the dialog shows the run until its OK.
 void TForm1::RunMrenuRunClick() {
-    if (!mForm5) return;
+    if (!mForm5 || mJob.underWay()) return;
     Memo1->clear();
     PageControl1->setCurrentWidget(TabSheet3);
     QApplication::processEvents();
+    const SearchSettings settings = searchSettings();
+    mResultsFile->runStarted(settings);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ListView1->suspendUpdates();
+    ListView2->suspendUpdates();
+    mJob.start(settings, std::make_shared<MountTable>());
+    showStore(mJob.store());
     mForm5->exec();
 }
 
@@ -575,12 +589,10 @@ SearchSettings TForm1::searchSettings() const {
     return settings;
 }
 
-void TForm1::prepareLists() {
-    mResultsFile->runStarted(searchSettings());
-    ListView1->suspendUpdates();
-    ListView2->suspendUpdates();
-    ListView1->resultModel()->clear();
-    ListView2->resultModel()->clear();
+void TForm1::showStore(std::shared_ptr<const ResultStore> store) {
+    ListView1->resultModel()->setStore(*store);
+    ListView2->resultModel()->setStore(*store);
+    mStore = std::move(store);
     mListedRows = mListedSecondRows = 0;
 }
 
@@ -591,21 +603,36 @@ void TForm1::rowsArrived(std::size_t rows, std::size_t secondRows) {
     ListView1->appendRows(batch);
     batch.clear();
     for (std::size_t entry = mListedSecondRows; entry < secondRows; ++entry)
-        batch.push_back(mStore.secondListRow(entry));
+        batch.push_back(mStore->secondListRow(entry));
     ListView2->appendRows(batch);
     mListedRows = rows;
     mListedSecondRows = secondRows;
 }
 
-void TForm1::sortAndShowLists(std::vector<RowId> sizeList, std::vector<RowId> secondList) {
+void TForm1::showLists(std::vector<RowId> sizeList, std::vector<RowId> secondList) {
     mSorting->sortAfterRun(std::move(sizeList), std::move(secondList));
     showSortKeys();
     ListView1->resumeUpdates();
     ListView2->resumeUpdates();
     mResultsFile->runEnded();
+    QApplication::restoreOverrideCursor();
 }
 
-void TForm1::appendReportLine(const QString& line) { Memo1->appendPlainText(line); }
+void TForm1::showRunState(SearchJob::State state) {
+    switch (state) {
+        case SearchJob::State::Idle:
+        case SearchJob::State::Searching:
+            return;
+        case SearchJob::State::Done:
+            setStatusText(SearchReport::finishLine());
+            return;
+        case SearchJob::State::Cancelling:
+        case SearchJob::State::Cancelled:
+        case SearchJob::State::Failed:
+            setStatusText(SearchReport::cancelLine());
+            return;
+    }
+}
 
 void TForm1::setStatusText(const QString& text) { StatusBar1->setText(text); }
 

@@ -7,7 +7,8 @@
 
 #include "ResultSorting.h"
 #include "ResultStore.h"
-#include "SearchRunHost.h"
+#include "SearchJob.h"
+#include "SearchSettings.h"
 
 class QAction;
 class QComboBox;
@@ -34,9 +35,10 @@ class TForm5;
 
 // The main window: the tool bar with the Run and folder buttons and the search-target list, the
 // three pages (the two result lists and the search report), the menus and the status bar. It owns
-// the result store both lists show, and it is what a search run reads its settings from and writes
-// its rows, report and status to.
-class TForm1 : public QMainWindow, public SearchRunHost {
+// the search run (a SearchJob, shown by the progress dialog) and shows the run's rows and report as
+// they come; it keeps the store both lists show, a run's or a results file's, until the next
+// replaces it.
+class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -54,14 +56,18 @@ public:
     // constant-time calls, so recomputing it at each pause is cheaper than tracking it.
     void UpdateCommands();
 
-    // SearchRunHost
-    SearchSettings searchSettings() const override;
-    ResultStore& resultStore() override { return mStore; }
-    void prepareLists() override;
-    void rowsArrived(std::size_t rows, std::size_t secondRows) override;
-    void sortAndShowLists(std::vector<RowId> sizeList, std::vector<RowId> secondList) override;
-    void appendReportLine(const QString& line) override;
-    void setStatusText(const QString& text) override;
+    // The snapshot a run starts from: the selected target and the committed settings.
+    SearchSettings searchSettings() const;
+    // The run the Run command starts and the progress dialog shows.
+    SearchJob& searchJob() { return mJob; }
+    // The store both lists show.
+    const ResultStore& resultStore() const { return *mStore; }
+    // Empties both lists and shows rows of `store` from now on; the store shown before is let go.
+    void showStore(std::shared_ptr<const ResultStore> store);
+    // The store now holds `rows` rows and `secondRows` entries of the compressed-size list: the
+    // lists take the new ones at their ends, unsorted and not yet drawn.
+    void rowsArrived(std::size_t rows, std::size_t secondRows);
+    void setStatusText(const QString& text);
 
     // Shows each list's sort key as its header's sort mark; for whoever sorts the lists.
     void showSortKeys();
@@ -144,6 +150,10 @@ private:
     void FileMenuBrowsFolderClick();
     void CmbFolderChange();
     void RunMrenuRunClick();
+    // Puts both lists in their end-of-run order (`sizeList` and `secondList` are their rows in
+    // that order) and draws them again.
+    void showLists(std::vector<RowId> sizeList, std::vector<RowId> secondList);
+    void showRunState(SearchJob::State state);
     void OptionMenuEnvClick();
     void FileMenuExecExplorerClick();
     void EditMenuMoveTrashClick(const QAction* item);
@@ -162,7 +172,8 @@ private:
     ResultListView* activeList() const;
     ResultSorting::Page activePage() const;
 
-    ResultStore mStore;
+    std::shared_ptr<const ResultStore> mStore = std::make_shared<const ResultStore>();
+    SearchJob mJob;
     std::unique_ptr<ResultSorting> mSorting;
     TForm2* mForm2 = nullptr;
     TForm5* mForm5 = nullptr;

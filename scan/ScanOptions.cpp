@@ -1,7 +1,10 @@
 #include "ScanOptions.h"
 
 #include <QString>
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <string_view>
 
 #include "LimitRule.h"
 
@@ -32,13 +35,100 @@ const char* ScanOptions::usage() {
            "cannot be used, 130 when stopped with Ctrl+C.\n";
 }
 
+namespace {
+
+// What the command line has said so far.
+struct Parsed {
+    ScanOptions options;
+    bool computer = false;
+};
+
+// One option: its name, what its value is (for the message when it is missing; null for an
+// option without one), and what it sets. `set` returns false, with `error` saying why, for a value
+// it cannot use.
+struct Option {
+    std::string_view name;
+    const char* value;
+    bool (*set)(Parsed& parsed, const std::string& value, std::string& error);
+};
+
+bool setFile(std::string& file, std::string_view option, const std::string& value,
+             std::string& error) {
+    if (value.empty()) {
+        error = std::string(option) + " needs a file";
+        return false;
+    }
+    file = value;
+    return true;
+}
+
+// Every option of lumbrix-scan, given as "--name VALUE" or "--name=VALUE" when it takes a value.
+constexpr Option kOptions[] = {
+    {"--limit", "a number of MB",
+     [](Parsed& parsed, const std::string& value, std::string&) {
+         parsed.options.settings.limitMegabytes = LimitRule::value(QString::fromLocal8Bit(value));
+         return true;
+     }},
+    {"--workers", "a number of threads",
+     [](Parsed& parsed, const std::string& value, std::string& error) {
+         int workers = 0;
+         const auto [end, failure] =
+             std::from_chars(value.data(), value.data() + value.size(), workers);
+         if (failure != std::errc() || end != value.data() + value.size() || workers < 1 ||
+             workers > ScanOptions::kMaxWorkers) {
+             error = "--workers needs a number of threads from 1 to " +
+                     std::to_string(ScanOptions::kMaxWorkers) + ", not \"" + value + '"';
+             return false;
+         }
+         parsed.options.settings.workers = workers;
+         return true;
+     }},
+    {"--save", "a file",
+     [](Parsed& parsed, const std::string& value, std::string& error) {
+         return setFile(parsed.options.saveFile, "--save", value, error);
+     }},
+    {"--compare", "a file",
+     [](Parsed& parsed, const std::string& value, std::string& error) {
+         return setFile(parsed.options.compareFile, "--compare", value, error);
+     }},
+    {"--csv", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) { return parsed.options.csv = true; }},
+    {"--all", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) {
+         parsed.options.settings.skipSmall = false;
+         return true;
+     }},
+    {"--compressed", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) {
+         return parsed.options.settings.wantCompressed = true;
+     }},
+    {"--removable", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) {
+         return parsed.options.settings.searchRemovable = true;
+     }},
+    {"--network", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) {
+         return parsed.options.settings.searchNetwork = true;
+     }},
+    {"--cdrom", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) {
+         return parsed.options.settings.searchCdRom = true;
+     }},
+    {"--computer", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) { return parsed.computer = true; }},
+    {"--help", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) { return parsed.options.help = true; }},
+    {"-h", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) { return parsed.options.help = true; }},
+};
+
+}  // namespace
+
 std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& arguments,
                                               const std::string& computerName,
                                               const std::string& currentFolder,
                                               std::string& error) {
-    ScanOptions options;
-    SearchSettings& settings = options.settings;
-    bool computer = false;
+    Parsed parsed;
     std::optional<std::string> folder;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -49,90 +139,46 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             folder = argument;
-        } else if (argument == "--") {
+            continue;
+        }
+        if (argument == "--") {
             optionsEnded = true;
-        } else if (argument == "--limit" || argument.starts_with("--limit=")) {
-            std::string text;
-            if (argument == "--limit") {
-                if (++i == arguments.size()) {
-                    error = "--limit needs a number of MB";
-                    return std::nullopt;
-                }
-                text = arguments[i];
-            } else {
-                text = argument.substr(8);
-            }
-            settings.limitMegabytes = LimitRule::value(QString::fromLocal8Bit(text));
-        } else if (argument == "--workers" || argument.starts_with("--workers=")) {
-            const bool separate = argument == "--workers";
-            if (separate && ++i == arguments.size()) {
-                error = "--workers needs a number of threads";
-                return std::nullopt;
-            }
-            const std::string& text = separate ? arguments[i] : argument.substr(10);
-            int workers = 0;
-            const auto [end, failure] =
-                std::from_chars(text.data(), text.data() + text.size(), workers);
-            if (failure != std::errc() || end != text.data() + text.size() || workers < 1 ||
-                workers > kMaxWorkers) {
-                error = "--workers needs a number of threads from 1 to " +
-                        std::to_string(kMaxWorkers) + ", not \"" + text + '"';
-                return std::nullopt;
-            }
-            settings.workers = workers;
-        } else if (argument == "--save" || argument.starts_with("--save=") ||
-                   argument == "--compare" || argument.starts_with("--compare=")) {
-            const bool save = argument.starts_with("--save");
-            const std::size_t nameLength = save ? 6 : 9;
-            std::string& file = save ? options.saveFile : options.compareFile;
-            if (argument.size() == nameLength) {
-                if (++i == arguments.size()) {
-                    error = argument + " needs a file";
-                    return std::nullopt;
-                }
-                file = arguments[i];
-            } else {
-                file = argument.substr(nameLength + 1);
-            }
-            if (file.empty()) {
-                error = argument.substr(0, nameLength) + " needs a file";
-                return std::nullopt;
-            }
-        } else if (argument == "--csv") {
-            options.csv = true;
-        } else if (argument == "--all") {
-            settings.skipSmall = false;
-        } else if (argument == "--compressed") {
-            settings.wantCompressed = true;
-        } else if (argument == "--removable") {
-            settings.searchRemovable = true;
-        } else if (argument == "--network") {
-            settings.searchNetwork = true;
-        } else if (argument == "--cdrom") {
-            settings.searchCdRom = true;
-        } else if (argument == "--computer") {
-            computer = true;
-        } else if (argument == "--help" || argument == "-h") {
-            options.help = true;
-            return options;
-        } else {
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = std::string_view(argument).substr(0, equals);
+        const Option* option = std::ranges::find(kOptions, name, &Option::name);
+        if (option == std::end(kOptions) || (equals != std::string::npos && !option->value)) {
             error = "unknown option: " + argument;
             return std::nullopt;
         }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = argument.substr(equals + 1);
+        } else if (option->value) {
+            if (++i == arguments.size()) {
+                error = std::string(name) + " needs " + option->value;
+                return std::nullopt;
+            }
+            value = arguments[i];
+        }
+        if (!option->set(parsed, value, error)) return std::nullopt;
+        if (parsed.options.help) return parsed.options;
     }
-    if (computer == folder.has_value()) {
-        error = computer ? "give either a folder or --computer, not both"
-                         : "give a folder to search, or --computer";
+    ScanOptions& options = parsed.options;
+    if (parsed.computer == folder.has_value()) {
+        error = parsed.computer ? "give either a folder or --computer, not both"
+                                : "give a folder to search, or --computer";
         return std::nullopt;
     }
     if (folder && folder->empty()) {
         error = "the folder is an empty text";
         return std::nullopt;
     }
-    if (computer)
-        settings.target = SearchSettings::Computer{"\\\\" + computerName};
+    if (parsed.computer)
+        options.settings.target = SearchSettings::Computer{"\\\\" + computerName};
     else
-        settings.target = SearchSettings::Folder{absoluteFolder(*folder, currentFolder)};
+        options.settings.target = SearchSettings::Folder{absoluteFolder(*folder, currentFolder)};
     return options;
 }
 

@@ -1,43 +1,22 @@
 #include "ScanOutput.h"
 
+#include <QFile>
+
+#include "BlockWriter.h"
 #include "EscapedLocations.h"
 #include "LineEscape.h"
 #include "ResultComparison.h"
-#include "ResultOrder.h"
 #include "RowText.h"
 
 namespace lumbrix {
 
-namespace {
-
-void appendNumber(std::string& out, std::uint64_t value) { out += std::to_string(value); }
-
-// Collects text and hands it to the stream in blocks.
-class BlockWriter {
-public:
-    explicit BlockWriter(std::FILE* out) : mOut(out) {}
-    ~BlockWriter() { flush(); }
-    std::string& text() { return mText; }
-    void lineDone() {
-        mText += '\n';
-        if (mText.size() >= kBlock) flush();
-    }
-    void flush() {
-        std::fwrite(mText.data(), 1, mText.size(), mOut);
-        mText.clear();
-    }
-
-private:
-    static constexpr std::size_t kBlock = 64 * 1024;
-    std::FILE* mOut;
-    std::string mText;
-};
-
-}  // namespace
-
 void ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
-                       bool withSecondList, const ResultComparison* comparison) {
-    BlockWriter writer(stream);
+                       const ResultOrder::Lists& lists, bool withSecondList,
+                       const ResultComparison* comparison) {
+    QFile device;
+    std::fflush(stream);
+    if (!device.open(stream, QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
+    BlockWriter writer(device);
     std::string& out = writer.text();
     const auto appendGrowth = [&](RowId row) {
         if (!comparison || !comparison->active()) return;
@@ -51,24 +30,26 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
     }
     EscapedLocations locations(store);
     writer.lineDone();
-    for (RowId row : ResultOrder::bySizeLargestFirst(store, ResultOrder::sizeListRows(store))) {
+    for (RowId row : lists.sizeList) {
         LineEscape::append(out, store.name(row));
         out += '\t';
-        appendNumber(out, store.size(row));
+        BlockWriter::appendNumber(out, store.size(row));
         out += '\t';
         out += locations.of(store.folder(row));
         appendGrowth(row);
         writer.lineDone();
     }
-    if (!withSecondList) return;
+    if (!withSecondList) {
+        writer.flush();
+        return;
+    }
     writer.lineDone();
-    for (RowId row :
-         ResultOrder::byDiskSizeLargestFirst(store, ResultOrder::secondListRows(store))) {
+    for (RowId row : lists.secondList) {
         LineEscape::append(out, store.name(row));
         out += '\t';
-        appendNumber(out, store.diskSize(row));
+        BlockWriter::appendNumber(out, store.diskSize(row));
         out += '\t';
-        appendNumber(out, store.size(row));
+        BlockWriter::appendNumber(out, store.size(row));
         out += '\t';
         out += RowText::ratio(store.diskSize(row), store.size(row)).toStdString();
         out += '\t';
@@ -76,6 +57,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
         appendGrowth(row);
         writer.lineDone();
     }
+    writer.flush();
 }
 
 }  // namespace lumbrix

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ResultOrder.h"
 #include "ResultStore.h"
 
 namespace lumbrix {
@@ -20,9 +21,11 @@ class ScanOutput {
 public:
     // Writes everything to `out` through a small buffer, so that a million rows never sit in memory
     // as text.
-    // With an active `comparison`, each row ends in its growth column.
+    // `lists` are both lists' rows in their end-of-run order. With an active `comparison`, each
+    // row ends in its growth column.
     static void write(std::FILE* out, const QStringList& report, const ResultStore& store,
-                      bool withSecondList, const ResultComparison* comparison = nullptr);
+                      const ResultOrder::Lists& lists, bool withSecondList,
+                      const ResultComparison* comparison = nullptr);
 };
 
 }  // namespace lumbrix

@@ -13,18 +13,6 @@
 
 namespace lumbrix {
 
-namespace {
-
-// Every row of a store's two lists, once, in the store's order.
-std::vector<RowId> unionOf(std::vector<RowId> a, const std::vector<RowId>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    std::sort(a.begin(), a.end());
-    a.erase(std::unique(a.begin(), a.end()), a.end());
-    return a;
-}
-
-}  // namespace
-
 ScanResults::ScanResults(const ScanOptions& options, std::FILE* out, std::FILE* errors)
     : mOptions(options), mOut(out), mErrors(errors) {}
 
@@ -39,7 +27,7 @@ bool ScanResults::begin() {
         ResultsFile::Contents contents;
         ResultsFile::Error error;
         if (!ResultsFile::read(path, mEarlier, contents, error)) return fail(error.message());
-        mEarlierRows = unionOf(std::move(contents.sizeList), contents.secondList);
+        mEarlierRows = ResultOrder::bothLists(std::move(contents.sizeList), contents.secondList);
         mEarlierName = QStringLiteral("%1 (%2)").arg(
             QFileInfo(path).fileName(), contents.facts.ended.toLocalTime().toString(Qt::ISODate));
     }
@@ -47,17 +35,19 @@ bool ScanResults::begin() {
     return true;
 }
 
-bool ScanResults::finish(const QStringList& shownReport, const ResultStore& store) {
+bool ScanResults::finish(const QStringList& shownReport, const ResultStore& store,
+                         const ResultOrder::Lists& lists) {
     const QDateTime ended = QDateTime::currentDateTime();
     const std::vector<RowId> sizeList = ResultOrder::sizeListRows(store);
     const std::vector<RowId> secondList = ResultOrder::secondListRows(store);
     QStringList report = shownReport;
     ResultComparison comparison;
     if (!mOptions.compareFile.empty()) {
-        comparison.compare(store, unionOf(sizeList, secondList), mEarlier, mEarlierRows);
+        comparison.compare(store, ResultOrder::bothLists(sizeList, secondList), mEarlier,
+                           mEarlierRows);
         mEarlier.clear();
         report << QString()
-               << comparison.reportLines(QStringLiteral("今回の検索結果"), mEarlierName);
+               << comparison.reportLines(ResultComparison::thisRunName(), mEarlierName);
     }
     bool ok = true;
     if (!mOptions.saveFile.empty()) {
@@ -72,13 +62,12 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
             ok = fail(error.message());
     }
     if (!mOptions.csv) {
-        ScanOutput::write(mOut, report, store, mOptions.settings.wantCompressed, &comparison);
+        ScanOutput::write(mOut, report, store, lists, mOptions.settings.wantCompressed,
+                          &comparison);
         return ok;
     }
     const bool compressed = mOptions.settings.wantCompressed;
-    const std::vector<RowId> rows = compressed
-                                        ? ResultOrder::byDiskSizeLargestFirst(store, secondList)
-                                        : ResultOrder::bySizeLargestFirst(store, sizeList);
+    const std::vector<RowId>& rows = compressed ? lists.secondList : lists.sizeList;
     QFile out;
     std::fflush(mOut);
     std::uint64_t replaced = 0;
@@ -89,10 +78,7 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
             &comparison, replaced))
         return fail(QStringLiteral("CSV を書き出せません: %1").arg(out.errorString()));
     out.close();
-    if (replaced > 0)
-        fail(QStringLiteral("%1ﾌｧｲﾙの名前または場所は UTF-8 ではないため、置き換え文字 (U+FFFD) "
-                            "で書き出しました")
-                 .arg(replaced));
+    if (replaced > 0) fail(ResultsCsv::replacedMessage(replaced));
     return ok;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ResultComparison.h"
+#include "ResultOrder.h"
 #include "ResultStore.h"
 #include "ScanOptions.h"
 
@@ -20,9 +21,11 @@ public:
     // Reads and checks the earlier results file, if one is to be compared, and notes the start
     // of the run. False, with a message, when that file cannot be used.
     bool begin();
-    // Compares, saves and prints the results of the run that wrote `report` into `store`. False,
-    // with a message, when the results file could not be saved or the CSV not written.
-    bool finish(const QStringList& report, const ResultStore& store);
+    // Compares, saves and prints the results of the run that wrote `report` into `store`, its
+    // lists in their end-of-run order being `lists`. False, with a message, when the results file
+    // could not be saved or the CSV not written.
+    bool finish(const QStringList& report, const ResultStore& store,
+                const ResultOrder::Lists& lists);
 
 private:
     bool fail(const QString& message) const;

@@ -24,7 +24,6 @@ public:
 
     void folderEntered(std::string_view path) override;
     void reportLine(const QString& line) override;
-    void rowAdded(RowId, bool) override {}
     void finished(bool cancelled) override;
 
     // The report lines so far.

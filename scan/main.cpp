@@ -10,7 +10,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -20,12 +19,11 @@
 #include <system_error>
 
 #include "Computer.h"
+#include "DetachedThreads.h"
 #include "MountTable.h"
-#include "ResultStore.h"
 #include "ScanOptions.h"
 #include "ScanResults.h"
 #include "ScanSink.h"
-#include "SearchReport.h"
 #include "SearchWorker.h"
 
 namespace {
@@ -33,10 +31,6 @@ namespace {
 constexpr int kExitIncomplete = 1;
 constexpr int kExitBadArguments = 2;
 constexpr int kExitCancelled = 130;
-
-// How long a cancelled search gets to stop by itself, so that its report ends as it always does; a
-// search blocked in the kernel is left behind after that.
-constexpr std::chrono::milliseconds kCancelGrace{300};
 
 // Waits for the search's end or a Ctrl+C, both delivered to this thread alone as signals (the
 // search's thread sends SIGUSR1 as it ends). true for a Ctrl+C.
@@ -48,9 +42,8 @@ bool waitForEndOrInterrupt(const lumbrix::SearchWorker& worker, const sigset_t& 
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The scanner itself; its search thread's owner is gone when it returns.
+int scan(int argc, char** argv) {
     using namespace lumbrix;
     std::setlocale(LC_ALL, "");
     std::error_code ignored;
@@ -66,7 +59,6 @@ int main(int argc, char** argv) {
         std::fputs(ScanOptions::usage(), stdout);
         return 0;
     }
-    const bool wantCompressed = options->settings.wantCompressed;
     ScanResults results(*options, stdout, stderr);
     if (!results.begin()) return kExitBadArguments;
 
@@ -78,9 +70,8 @@ int main(int argc, char** argv) {
     sigaddset(&waited, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
-    ResultStore store;
     const auto sink = std::make_shared<ScanSink>(::isatty(STDERR_FILENO) ? stderr : nullptr);
-    SearchWorker worker(std::make_shared<MountTable>(), store, sink);
+    SearchWorker worker(std::make_shared<MountTable>(), sink);
     sink->watch(worker.progress());
     const pthread_t mainThread = pthread_self();
     worker.start(options->settings, [mainThread] { pthread_kill(mainThread, SIGUSR1); });
@@ -92,22 +83,19 @@ int main(int argc, char** argv) {
         sigaddset(&interrupt, SIGINT);
         pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
         worker.cancel();
-        if (!worker.waitEnded(kCancelGrace)) worker.abandon();
+        if (!worker.waitEnded(SearchWorker::kCancelGrace) && worker.onDisk()) worker.abandon();
     }
 
     QStringList report;
     int status = 0;
-    if (!worker.join()) {
-        report = sink->report();
-        report.append(SearchReport::cancelLine());
-        report += SearchRun::closingLines(false, worker.progress(), store.rowCount(),
-                                          store.secondListCount(), wantCompressed);
+    const bool joined = worker.join();
+    const ResultOrder::Lists lists = worker.takeOrder();
+    if (!joined) {
+        report = sink->report() + worker.closingLines(lists);
         sink->finished(true);
         status = kExitCancelled;
     } else if (worker.failed()) {
-        report = sink->report();
-        report += SearchRun::closingLines(false, worker.progress(), store.rowCount(),
-                                          store.secondListCount(), wantCompressed);
+        report = sink->report() + worker.closingLines(lists);
         sink->finished(false);
         std::fprintf(stderr, "lumbrix-scan: the search stopped: %s\n",
                      worker.failure().toLocal8Bit().constData());
@@ -118,10 +106,13 @@ int main(int argc, char** argv) {
         report = sink->report();
         status = !run.progress().Running ? kExitCancelled : run.incomplete() ? kExitIncomplete : 0;
     }
-    if (!results.finish(report, store) && status == 0) status = kExitIncomplete;
+    if (!results.finish(report, *worker.store(), lists) && status == 0) status = kExitIncomplete;
     std::fflush(stdout);
-    // A search left behind may stay in the kernel for long: end without waiting for it or
-    // cleaning up after it.
-    if (worker.abandoned()) std::_Exit(status);
     return status;
 }
+
+}  // namespace
+
+// A search left behind may stay in the kernel for long: the scanner then ends without waiting for
+// it or cleaning up after it.
+int main(int argc, char** argv) { return lumbrix::DetachedThreads::endProgram(scan(argc, argv)); }

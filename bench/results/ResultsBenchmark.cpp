@@ -69,10 +69,9 @@ void makeRows(Lists& lists, std::size_t count, bool variant) {
         const RowId id = lists.store.addRow(folders.back(), name, size, size / 2);
         lists.store.addToSecondList(id);
     }
-    lists.sizeList =
-        ResultOrder::bySizeLargestFirst(lists.store, ResultOrder::sizeListRows(lists.store));
-    lists.secondList =
-        ResultOrder::byDiskSizeLargestFirst(lists.store, ResultOrder::secondListRows(lists.store));
+    ResultOrder::Lists order = ResultOrder::endOfRun(lists.store);
+    lists.sizeList = std::move(order.sizeList);
+    lists.secondList = std::move(order.secondList);
 }
 
 long statusKib(const char* field) {
@@ -115,9 +114,10 @@ bool open(const QString& path, Lists& lists) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
         return false;
     }
-    lists.sizeList = ResultOrder::bySizeLargestFirst(lists.store, std::move(contents.sizeList));
-    lists.secondList =
-        ResultOrder::byDiskSizeLargestFirst(lists.store, std::move(contents.secondList));
+    ResultOrder::Lists order = ResultOrder::endOfRun(lists.store, std::move(contents.sizeList),
+                                                     std::move(contents.secondList));
+    lists.sizeList = std::move(order.sizeList);
+    lists.secondList = std::move(order.secondList);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QtTest>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,19 @@ namespace {
 // them; the commands look at rows and selections only, never at the files.
 struct Window {
     TForm1 form;
+    std::shared_ptr<ResultStore> store = std::make_shared<ResultStore>();
 
     Window() {
+        form.showStore(store);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
     }
     // Lists `names` in both lists, in this order.
     void list(const std::vector<std::string>& names) {
-        ResultStore& store = form.resultStore();
-        const FolderId folder = store.addFolder(kNoFolder, "/data");
+        const FolderId folder = store->addFolder(kNoFolder, "/data");
         for (const std::string& name : names)
-            store.addToSecondList(store.addRow(folder, name, 1000 + store.rowCount(), 0));
-        form.rowsArrived(store.rowCount(), store.secondListCount());
+            store->addToSecondList(store->addRow(folder, name, 1000 + store->rowCount(), 0));
+        form.rowsArrived(store->rowCount(), store->secondListCount());
     }
 };
 

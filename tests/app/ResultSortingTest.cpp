@@ -49,11 +49,11 @@ std::vector<RowId> order(const ResultListView& view) {
 }
 
 void Lists::sortAfterRun() {
-    sorting.sortAfterRun(ResultOrder::bySizeLargestFirst(f.store, order(listView1)),
-                         ResultOrder::byDiskSizeLargestFirst(f.store, order(listView2)));
+    ResultOrder::Lists lists = ResultOrder::endOfRun(f.store, order(listView1), order(listView2));
+    sorting.sortAfterRun(std::move(lists.sizeList), std::move(lists.secondList));
 }
 
-// The order the list shows must be the one its compare handler defines.
+// The order the list shows must be the one its pairwise rule defines.
 template <typename Compare>
 void expectOrderedBy(const ResultListView& view, const Compare& compare) {
     const std::vector<RowId> rows = order(view);
@@ -70,16 +70,11 @@ TEST(ResultSortingTest, ToggleRule) {
             << c.key << " then column " << c.column;
 }
 
-TEST(ResultSortingTest, BeforeAnySortRowsStandAsAddedAndCompareEqual) {
+TEST(ResultSortingTest, BeforeAnySortRowsStandAsAdded) {
     Lists lists;
     EXPECT_EQ(lists.sorting.sortKey1(), 0);
     EXPECT_EQ(lists.sorting.sortKey2(), 0);
     EXPECT_EQ(order(lists.listView1), lists.f.rows);
-    for (const RowId a : lists.f.rows)
-        for (const RowId b : lists.f.rows) {
-            EXPECT_EQ(lists.sorting.ListView1Compare(a, b), 0);
-            EXPECT_EQ(lists.sorting.ListView2Compare(a, b), 0);
-        }
 }
 
 TEST(ResultSortingTest, AfterARunBothListsAreLargestFirst) {
@@ -124,8 +119,6 @@ TEST(ResultSortingTest, HeaderClickSequences) {
         const ResultListView& view = first ? lists.listView1 : lists.listView2;
         const auto click =
             first ? &ResultSorting::ListView1ColumnClick : &ResultSorting::ListView2ColumnClick;
-        const auto compare =
-            first ? &ResultSorting::ListView1Compare : &ResultSorting::ListView2Compare;
         const auto key = first ? &ResultSorting::sortKey1 : &ResultSorting::sortKey2;
         const auto otherKey = first ? &ResultSorting::sortKey2 : &ResultSorting::sortKey1;
         for (const int column : c.clicks) (lists.sorting.*click)(column);
@@ -134,7 +127,10 @@ TEST(ResultSortingTest, HeaderClickSequences) {
         EXPECT_EQ((lists.sorting.*key)(), c.key);
         EXPECT_EQ(order(view), c.rows);
         EXPECT_EQ((lists.sorting.*otherKey)(), -2);
-        expectOrderedBy(view, [&](RowId a, RowId b) { return (lists.sorting.*compare)(a, b); });
+        expectOrderedBy(view, [&](RowId a, RowId b) {
+            const int ascending = view.resultModel()->compare(std::abs(c.key) - 1, a, b);
+            return c.key > 0 ? ascending : -ascending;
+        });
     }
 }
 

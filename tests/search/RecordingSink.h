@@ -19,10 +19,6 @@ public:
         if (onEnter) onEnter(path);
     }
     void reportLine(const QString& line) override { lines.append(line); }
-    void rowAdded(RowId row, bool inSecondList) override {
-        rows.push_back(row);
-        if (inSecondList) secondRows.push_back(row);
-    }
     void finished(bool wasCancelled) override {
         ++finishedCalls;
         cancelled = wasCancelled;
@@ -30,8 +26,6 @@ public:
 
     std::vector<std::string> entered;
     QStringList lines;
-    std::vector<RowId> rows;
-    std::vector<RowId> secondRows;
     int finishedCalls = 0;
     bool cancelled = false;
     std::function<void(std::string_view)> onEnter;

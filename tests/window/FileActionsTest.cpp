@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "FileActions.h"
 #include "ResultListModel.h"
@@ -69,11 +70,13 @@ private:
 // whose opener records what it was given.
 struct Window {
     TForm1 form;
+    std::shared_ptr<ResultStore> store = std::make_shared<ResultStore>();
     std::vector<std::string> opened;
     std::vector<std::vector<std::string>> shown;  // requests a file manager took, when there is one
     bool fileManager = false;
 
     Window() {
+        form.showStore(store);
         form.fileActions().setOpener([this](const std::string& path, std::string&) {
             opened.push_back(path);
             return true;
@@ -87,16 +90,15 @@ struct Window {
     }
     // Lists `names` (paths relative to `tree`) in both lists, in this order, with growing sizes.
     void list(const TestTree& tree, const std::vector<std::string>& names) {
-        ResultStore& store = form.resultStore();
-        std::size_t row = store.rowCount();
+        std::size_t row = store->rowCount();
         for (const std::string& name : names) {
             const std::string path = tree / name;
             const std::size_t slash = path.rfind('/');
-            const FolderId folder = store.addFolder(kNoFolder, path.substr(0, slash));
-            store.addToSecondList(store.addRow(folder, path.substr(slash + 1), 1000 + row, 0));
+            const FolderId folder = store->addFolder(kNoFolder, path.substr(0, slash));
+            store->addToSecondList(store->addRow(folder, path.substr(slash + 1), 1000 + row, 0));
             ++row;
         }
-        form.rowsArrived(store.rowCount(), store.secondListCount());
+        form.rowsArrived(store->rowCount(), store->secondListCount());
     }
     std::vector<std::string> rows(const ResultListView* list) const {
         std::vector<std::string> paths;

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 #include <map>
+#include <memory>
 
 #include "ApplicationSetup.h"
 #include "FileActions.h"
@@ -183,13 +184,15 @@ void OnScreenTest::numbersAndCaptionsShowWhole() {
     TForm1& form = program.form1;
     // Rows as a search lists them: sizes and sizes on disk of 8, 10 and 12 digits, ratios of
     // "100.0" and wider (a small file that takes whole blocks).
-    ResultStore& store = form.resultStore();
-    const FolderId folder = store.addFolder(kNoFolder, "/srv/a rather long folder/with more in it");
+    auto store = std::make_shared<ResultStore>();
+    const FolderId folder =
+        store->addFolder(kNoFolder, "/srv/a rather long folder/with more in it");
     const std::pair<std::uint64_t, std::uint64_t> sizes[] = {
         {5368709120, 5368709120}, {123456789012, 4096}, {99999999, 88888888}, {100, 409600}};
     for (const auto& [size, onDisk] : sizes)
-        store.addToSecondList(store.addRow(folder, "file", size, onDisk));
-    form.rowsArrived(store.rowCount(), store.secondListCount());
+        store->addToSecondList(store->addRow(folder, "file", size, onDisk));
+    form.showStore(store);
+    form.rowsArrived(store->rowCount(), store->secondListCount());
     QCOMPARE(form.ListView2->rowCount(), 4);
 
     for (QWidget* page : {form.TabSheet1, form.TabSheet2}) {

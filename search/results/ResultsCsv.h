@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "ResultStore.h"
+
+class QIODevice;
+class QString;
+
+namespace lumbrix {
+
+class ResultComparison;
+
+// One result list as CSV for spreadsheet programs (RFC 4180: fields with a comma, quote or line
+// break quoted, quotes doubled, lines ended by CR LF), in UTF-8 with a byte-order mark, which
+// spreadsheet programs on Japanese desktops need to read it as UTF-8. The first line names the
+// columns as the list does. Sizes are decimal bytes and the ratio has a "." decimal point, so that
+// numbers read as numbers whatever the desktop's language. CSV is text: a name or location that is
+// not valid UTF-8 is written with U+FFFD in place of its bad bytes, and counted.
+class ResultsCsv {
+public:
+    // Which list's columns: the size list (name, size, location) or the compressed-size list
+    // (name, compressed size, size, %, location); with an active `comparison`, both end in the
+    // growth column.
+    enum class Columns { SizeList, CompressedList };
+
+    // Writes `rows` of `store` in the given order. Returns false when the device refused a
+    // write. `replaced` gets the number of rows whose name or location had bytes replaced.
+    static bool write(QIODevice& out, const ResultStore& store, std::span<const RowId> rows,
+                      Columns columns, const ResultComparison* comparison, std::uint64_t& replaced);
+    // What the user is told when `replaced` rows were written with U+FFFD.
+    static QString replacedMessage(std::uint64_t replaced);
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,565 @@
+#include "ResultsFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "BlockWriter.h"
+#include "EscapedLocations.h"
+#include "LineEscape.h"
+
+namespace lumbrix {
+
+namespace {
+
+constexpr std::string_view kSignature = "Lumbrix results ";
+constexpr std::size_t kBlock = 256 * 1024;
+// No line a results file writes comes near this (a name is at most 64 KiB); a longer one is not
+// ours, and is refused before it takes the memory.
+constexpr std::size_t kMaxLine = 4 * 1024 * 1024;
+constexpr char kListsSize = '1';
+constexpr char kListsSecond = '2';
+
+// The option words of the "options" line; each stands for a setting that is on.
+constexpr std::string_view kAll = "all";
+constexpr std::string_view kCompressed = "compressed";
+constexpr std::string_view kRemovable = "removable";
+constexpr std::string_view kNetwork = "network";
+constexpr std::string_view kCdRom = "cdrom";
+
+template <typename T>
+bool parseNumber(std::string_view text, T& value) {
+    if (text.empty()) return false;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return failure == std::errc() && end == text.data() + text.size();
+}
+
+// Hands out the file's lines one at a time from a block buffer, without their newline.
+class LineReader {
+public:
+    explicit LineReader(QIODevice& device) : mDevice(device) {}
+    std::int64_t lineNumber() const { return mLine; }
+    // The next line; false at the end of the file. A last line without its newline is not
+    // complete (`complete()` turns false), nor is one longer than kMaxLine (`tooLong()`).
+    bool next(std::string_view& line) {
+        for (;;) {
+            const char* start = mBuffer.data() + mPos;
+            const char* newline =
+                static_cast<const char*>(std::memchr(start, '\n', mBuffer.size() - mPos));
+            if (newline) {
+                line = std::string_view(start, std::size_t(newline - start));
+                mPos += line.size() + 1;
+                ++mLine;
+                return true;
+            }
+            if (mBuffer.size() - mPos > kMaxLine) {
+                ++mLine;
+                mTooLong = true;
+                return false;
+            }
+            mBuffer.erase(0, mPos);
+            mPos = 0;
+            const std::size_t kept = mBuffer.size();
+            mBuffer.resize(kept + kBlock);
+            const qint64 got = mDevice.read(mBuffer.data() + kept, qint64(kBlock));
+            mBuffer.resize(kept + std::size_t(std::max<qint64>(got, 0)));
+            if (got < 0) mReadFailed = true;
+            if (got <= 0) {
+                if (!mBuffer.empty()) {
+                    ++mLine;
+                    mIncomplete = true;
+                }
+                return false;
+            }
+        }
+    }
+    bool tooLong() const { return mTooLong; }
+    bool incomplete() const { return mIncomplete; }
+    bool readFailed() const { return mReadFailed; }
+
+private:
+    QIODevice& mDevice;
+    std::string mBuffer;
+    std::size_t mPos = 0;
+    std::int64_t mLine = 0;
+    bool mTooLong = false;
+    bool mIncomplete = false;
+    bool mReadFailed = false;
+};
+
+// The bytes `field` stands for: the field itself when it holds no escape, else their copy in
+// `buffer`. False for a field the escaping rule never writes.
+bool unescaped(std::string_view field, std::string& buffer, std::string_view& bytes) {
+    if (field.find('\\') == std::string_view::npos) {
+        bytes = field;
+        return true;
+    }
+    buffer.clear();
+    if (!LineEscape::appendUnescaped(buffer, field)) return false;
+    bytes = buffer;
+    return true;
+}
+
+// Splits `line` at tabs into exactly `count` fields; false for another number of fields.
+template <std::size_t N>
+bool splitFields(std::string_view line, std::string_view (&fields)[N]) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::size_t tab = i + 1 < N ? line.find('\t', start) : std::string_view::npos;
+        if (i + 1 < N && tab == std::string_view::npos) return false;
+        fields[i] = line.substr(start, tab == std::string_view::npos ? line.npos : tab - start);
+        start = tab + 1;
+    }
+    return fields[N - 1].find('\t') == std::string_view::npos;
+}
+
+// Turns each location read into a folder of the store, each folder once: a location is split
+// into its parts, and each part is looked up below its parent in a table of the folders made so
+// far (4 bytes a slot, the names staying in the store), so rows may come in any order and a
+// folder read again is the same folder. Rows of one folder mostly follow each other, so the last
+// location is remembered whole.
+class FolderTable {
+public:
+    explicit FolderTable(ResultStore& store) : mStore(store), mSlots(1024, kNoFolder) {}
+
+    // The folder whose path is exactly `location`; false when a part of it is longer than a
+    // store can hold.
+    bool folderOf(std::string_view location, FolderId& folder) {
+        if (mLast != kNoFolder && location == mLastPath) {
+            folder = mLast;
+            return true;
+        }
+        if (!splittable(location)) {
+            if (location.size() > ByteArena::kMaxLength) return false;
+            folder = child(kNoFolder, location);
+        } else {
+            folder = child(kNoFolder, "/");
+            for (std::size_t start = 1; start < location.size();) {
+                std::size_t end = location.find('/', start);
+                if (end == std::string_view::npos) end = location.size();
+                const std::string_view part = location.substr(start, end - start);
+                if (part.size() > ByteArena::kMaxLength) return false;
+                folder = child(folder, part);
+                start = end + 1;
+            }
+        }
+        mLast = folder;
+        mLastPath.assign(location);
+        return true;
+    }
+
+private:
+    // A path the store rebuilds exactly from its parts: "/" or "/" followed by non-empty parts
+    // joined by single "/".
+    static bool splittable(std::string_view location) {
+        if (location == "/") return true;
+        return location.size() > 1 && location.front() == '/' && location.back() != '/' &&
+               location.find("//") == std::string_view::npos;
+    }
+    static std::size_t hash(FolderId parent, std::string_view name) {
+        return std::hash<std::string_view>()(name) ^ (std::size_t(parent) * 0x9e3779b97f4a7c15ull);
+    }
+    // The folder `name` below `parent`, made when there is none yet.
+    FolderId child(FolderId parent, std::string_view name) {
+        const std::size_t mask = mSlots.size() - 1;
+        std::size_t slot = hash(parent, name) & mask;
+        for (; mSlots[slot] != kNoFolder; slot = (slot + 1) & mask) {
+            const FolderId folder = mSlots[slot];
+            if (mStore.parentFolder(folder) == parent && mStore.folderName(folder) == name)
+                return folder;
+        }
+        const FolderId folder = mStore.addFolder(parent, name);
+        mSlots[slot] = folder;
+        if (++mUsed * 2 > mSlots.size()) grow();
+        return folder;
+    }
+    void grow() {
+        std::vector<FolderId> slots(mSlots.size() * 2, kNoFolder);
+        const std::size_t mask = slots.size() - 1;
+        for (const FolderId folder : mSlots) {
+            if (folder == kNoFolder) continue;
+            std::size_t slot = hash(mStore.parentFolder(folder), mStore.folderName(folder)) & mask;
+            while (slots[slot] != kNoFolder) slot = (slot + 1) & mask;
+            slots[slot] = folder;
+        }
+        mSlots.swap(slots);
+    }
+
+    ResultStore& mStore;
+    std::vector<FolderId> mSlots;
+    std::size_t mUsed = 0;
+    FolderId mLast = kNoFolder;
+    std::string mLastPath;
+};
+
+// The reading of one file, line by line; each step returns false with the error filled.
+class Reader {
+public:
+    Reader(QIODevice& device, const QString& name, ResultStore& store,
+           ResultsFile::Contents& contents, ResultsFile::Error& error)
+        : mLines(device),
+          mName(name),
+          mStore(store),
+          mContents(contents),
+          mError(error),
+          mFolders(store) {}
+
+    bool run() {
+        std::string_view line;
+        if (!mLines.next(line)) {
+            if (mLines.lineNumber() == 0 && !mLines.readFailed()) {
+                // An empty file: the signature of line 1 is missing.
+                fail(ResultsFile::Error::Kind::NotResults);
+                mError.line = 1;
+                return false;
+            }
+            return failLine();
+        }
+        if (!line.starts_with(kSignature)) return fail(ResultsFile::Error::Kind::NotResults);
+        int version = 0;
+        if (!parseNumber(line.substr(kSignature.size()), version) || version < 1)
+            return fail(ResultsFile::Error::Kind::NotResults);
+        if (version > ResultsFile::kVersion) {
+            mError.detail = QString::number(version);
+            return fail(ResultsFile::Error::Kind::NewerVersion);
+        }
+        return facts() && report() && rows() && end();
+    }
+
+private:
+    bool fail(ResultsFile::Error::Kind kind) {
+        mError.kind = kind;
+        mError.file = mName;
+        mError.line = mLines.lineNumber();
+        return false;
+    }
+    // The file ended, or gave a line it could not have written, where a line was expected.
+    bool failLine() {
+        if (mLines.readFailed()) return fail(ResultsFile::Error::Kind::CannotOpen);
+        if (mLines.tooLong()) return fail(ResultsFile::Error::Kind::Malformed);
+        if (!mLines.incomplete()) {
+            // Cut at a line's end: the fault is the line that is missing.
+            mError.line = mLines.lineNumber() + 1;
+            mError.kind = ResultsFile::Error::Kind::Truncated;
+            mError.file = mName;
+            return false;
+        }
+        return fail(ResultsFile::Error::Kind::Truncated);
+    }
+
+    // The line "key<TAB>value"; false (with the error) for a missing or different line.
+    bool keyed(std::string_view key, std::string_view& value) {
+        std::string_view line;
+        if (!mLines.next(line)) return failLine();
+        if (line.size() <= key.size() || !line.starts_with(key) || line[key.size()] != '\t')
+            return fail(ResultsFile::Error::Kind::Malformed);
+        value = line.substr(key.size() + 1);
+        return true;
+    }
+    bool keyedText(std::string_view key, std::string& text) {
+        std::string_view value;
+        if (!keyed(key, value)) return false;
+        text.clear();
+        return LineEscape::appendUnescaped(text, value) ||
+               fail(ResultsFile::Error::Kind::Malformed);
+    }
+    bool keyedTime(std::string_view key, QDateTime& time) {
+        std::string_view value;
+        if (!keyed(key, value)) return false;
+        time = QDateTime::fromString(QString::fromLatin1(value.data(), qsizetype(value.size())),
+                                     Qt::ISODateWithMs);
+        return time.isValid() || fail(ResultsFile::Error::Kind::Malformed);
+    }
+
+    bool facts() {
+        ResultsFacts& facts = mContents.facts;
+        SearchSettings& settings = facts.settings;
+        std::string_view value;
+        if (!keyedText("computer", facts.computer) || !keyed("target", value)) return false;
+        std::string_view target[2];
+        std::string targetText;
+        if (!splitFields(value, target) || (target[0] != "0" && target[0] != "1") ||
+            !LineEscape::appendUnescaped(targetText, target[1]))
+            return fail(ResultsFile::Error::Kind::Malformed);
+        if (target[0] == "0")
+            settings.target = SearchSettings::Computer{std::move(targetText)};
+        else
+            settings.target = SearchSettings::Folder{std::move(targetText)};
+        if (!keyed("limit", value)) return false;
+        if (!parseNumber(value, settings.limitMegabytes) || settings.limitMegabytes < 1)
+            return fail(ResultsFile::Error::Kind::Malformed);
+        if (!keyedOptions(settings) || !keyedTime("started", facts.started) ||
+            !keyedTime("ended", facts.ended))
+            return false;
+        return keyedText("version", facts.version);
+    }
+    bool keyedOptions(SearchSettings& settings) {
+        std::string_view value;
+        std::string_view line;
+        if (!mLines.next(line)) return failLine();
+        if (line == "options") {
+            value = {};
+        } else if (line.starts_with("options\t")) {
+            value = line.substr(8);
+        } else {
+            return fail(ResultsFile::Error::Kind::Malformed);
+        }
+        settings.skipSmall = true;
+        settings.wantCompressed = settings.searchRemovable = settings.searchNetwork =
+            settings.searchCdRom = false;
+        while (!value.empty()) {
+            const std::size_t space = value.find(' ');
+            const std::string_view word = value.substr(0, space);
+            if (word == kAll)
+                settings.skipSmall = false;
+            else if (word == kCompressed)
+                settings.wantCompressed = true;
+            else if (word == kRemovable)
+                settings.searchRemovable = true;
+            else if (word == kNetwork)
+                settings.searchNetwork = true;
+            else if (word == kCdRom)
+                settings.searchCdRom = true;
+            else
+                return fail(ResultsFile::Error::Kind::Malformed);
+            value = space == std::string_view::npos ? std::string_view() : value.substr(space + 1);
+        }
+        return true;
+    }
+
+    bool count(std::string_view key, std::uint64_t& value) {
+        std::string_view text;
+        if (!keyed(key, text)) return false;
+        return (parseNumber(text, value) && value <= ChunkedArray<RowId>::kMaxSize) ||
+               fail(ResultsFile::Error::Kind::Malformed);
+    }
+
+    bool report() {
+        std::uint64_t lines = 0;
+        if (!count("report", lines)) return false;
+        std::string text;
+        for (std::uint64_t i = 0; i < lines; ++i) {
+            std::string_view line;
+            if (!mLines.next(line)) return failLine();
+            text.clear();
+            if (!LineEscape::appendUnescaped(text, line))
+                return fail(ResultsFile::Error::Kind::Malformed);
+            mContents.report.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        }
+        return true;
+    }
+
+    bool rows() {
+        std::uint64_t rows = 0;
+        if (!count("rows", rows)) return false;
+        std::string name;
+        std::string location;
+        for (std::uint64_t i = 0; i < rows; ++i) {
+            std::string_view line;
+            if (!mLines.next(line)) return failLine();
+            if (!row(line, name, location)) return fail(ResultsFile::Error::Kind::Malformed);
+        }
+        return true;
+    }
+    // One row: "lists<TAB>name<TAB>size<TAB>size on disk<TAB>location"; the buffers hold the
+    // unescaped name and location when they need one. A name is one entry of a
+    // folder, never empty, without "/" or NUL; anything else would make a path that leads
+    // somewhere the row does not say.
+    bool row(std::string_view line, std::string& nameBuffer, std::string& locationBuffer) {
+        std::string_view fields[5];
+        if (!splitFields(line, fields)) return false;
+        const std::string_view lists = fields[0];
+        const bool inSize = lists == "1" || lists == "12";
+        const bool inSecond = lists == "2" || lists == "12";
+        if (!inSize && !inSecond) return false;
+        std::string_view name;
+        std::string_view location;
+        std::uint64_t size = 0;
+        std::uint64_t diskSize = 0;
+        if (!unescaped(fields[1], nameBuffer, name) || name.empty() ||
+            name.size() > ByteArena::kMaxLength || name.find('/') != std::string_view::npos ||
+            name.find('\0') != std::string_view::npos || !parseNumber(fields[2], size) ||
+            !parseNumber(fields[3], diskSize) || !unescaped(fields[4], locationBuffer, location) ||
+            location.empty() || location.find('\0') != std::string_view::npos)
+            return false;
+        FolderId folder = kNoFolder;
+        if (!mFolders.folderOf(location, folder)) return false;
+        const RowId id = mStore.addRow(folder, name, size, diskSize);
+        if (inSize) mContents.sizeList.push_back(id);
+        if (inSecond) {
+            mStore.addToSecondList(id);
+            mContents.secondList.push_back(id);
+        }
+        return true;
+    }
+
+    bool end() {
+        std::string_view line;
+        if (!mLines.next(line)) return failLine();
+        if (line != "end") return fail(ResultsFile::Error::Kind::Malformed);
+        if (mLines.next(line) || mLines.incomplete() || mLines.tooLong())
+            return fail(ResultsFile::Error::Kind::Malformed);
+        if (mLines.readFailed()) return fail(ResultsFile::Error::Kind::CannotOpen);
+        return true;
+    }
+
+    LineReader mLines;
+    const QString& mName;
+    ResultStore& mStore;
+    ResultsFile::Contents& mContents;
+    ResultsFile::Error& mError;
+    FolderTable mFolders;
+};
+
+void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QStringList& report,
+                   const ResultStore& store, std::span<const RowId> sizeList,
+                   std::span<const RowId> secondList) {
+    std::string& out = writer.text();
+    const SearchSettings& settings = facts.settings;
+    out += kSignature;
+    BlockWriter::appendNumber(out, ResultsFile::kVersion);
+    writer.lineDone();
+    out += "computer\t";
+    LineEscape::append(out, facts.computer);
+    writer.lineDone();
+    if (const auto* computer = std::get_if<SearchSettings::Computer>(&settings.target)) {
+        out += "target\t0\t";
+        LineEscape::append(out, computer->name);
+    } else {
+        out += "target\t1\t";
+        LineEscape::append(out, std::get<SearchSettings::Folder>(settings.target).path);
+    }
+    writer.lineDone();
+    out += "limit\t";
+    BlockWriter::appendNumber(out, std::uint64_t(std::max(settings.limitMegabytes, 1)));
+    writer.lineDone();
+    out += "options";
+    char separator = '\t';
+    const auto option = [&](bool on, std::string_view word) {
+        if (!on) return;
+        out += separator;
+        out += word;
+        separator = ' ';
+    };
+    option(!settings.skipSmall, kAll);
+    option(settings.wantCompressed, kCompressed);
+    option(settings.searchRemovable, kRemovable);
+    option(settings.searchNetwork, kNetwork);
+    option(settings.searchCdRom, kCdRom);
+    writer.lineDone();
+    for (const auto& [key, time] :
+         {std::pair{"started\t", &facts.started}, std::pair{"ended\t", &facts.ended}}) {
+        out += key;
+        // With the offset from UTC, so that the time reads the same on a computer elsewhere; read
+        // back, it keeps that offset (shown in this computer's time).
+        out +=
+            time->toOffsetFromUtc(time->offsetFromUtc()).toString(Qt::ISODateWithMs).toStdString();
+        writer.lineDone();
+    }
+    out += "version\t";
+    LineEscape::append(out, facts.version.empty() ? std::string(LUMBRIX_VERSION) : facts.version);
+    writer.lineDone();
+
+    out += "report\t";
+    BlockWriter::appendNumber(out, std::uint64_t(report.size()));
+    writer.lineDone();
+    for (const QString& line : report) {
+        LineEscape::append(out, line.toStdString());
+        writer.lineDone();
+    }
+
+    std::vector<std::uint8_t> lists(store.rowCount(), 0);
+    for (const RowId row : sizeList) lists[row] |= 1;
+    for (const RowId row : secondList) lists[row] |= 2;
+    std::uint64_t rows = 0;
+    for (const std::uint8_t in : lists) rows += in != 0;
+    out += "rows\t";
+    BlockWriter::appendNumber(out, rows);
+    writer.lineDone();
+    EscapedLocations locations(store);
+    for (std::size_t row = 0; row < lists.size(); ++row) {
+        if (lists[row] == 0) continue;
+        if (lists[row] & 1) out += kListsSize;
+        if (lists[row] & 2) out += kListsSecond;
+        out += '\t';
+        const RowId id = RowId(row);
+        LineEscape::append(out, store.name(id));
+        out += '\t';
+        BlockWriter::appendNumber(out, store.size(id));
+        out += '\t';
+        BlockWriter::appendNumber(out, store.diskSize(id));
+        out += '\t';
+        out += locations.of(store.folder(id));
+        writer.lineDone();
+    }
+    out += "end";
+    writer.lineDone();
+}
+
+}  // namespace
+
+QString ResultsFile::Error::message() const {
+    switch (kind) {
+        case Kind::CannotOpen:
+            return QStringLiteral("%1 を読み込めません: %2").arg(file, detail);
+        case Kind::CannotWrite:
+            return QStringLiteral("%1 に保存できません: %2").arg(file, detail);
+        case Kind::NotResults:
+            return QStringLiteral("%1 (%2行目) は Lumbrix の結果ﾌｧｲﾙではありません")
+                .arg(file)
+                .arg(line);
+        case Kind::NewerVersion:
+            return QStringLiteral("%1 (%2行目) はこの Lumbrix より新しい形式 (%3) の結果ﾌｧｲﾙです")
+                .arg(file)
+                .arg(line)
+                .arg(detail);
+        case Kind::Truncated:
+            return QStringLiteral("%1 (%2行目) は途中で切れています").arg(file).arg(line);
+        case Kind::Malformed:
+            return QStringLiteral("%1 (%2行目) の形式が正しくありません").arg(file).arg(line);
+    }
+    return {};
+}
+
+bool ResultsFile::write(const QString& path, const ResultsFacts& facts, const QStringList& report,
+                        const ResultStore& store, std::span<const RowId> sizeList,
+                        std::span<const RowId> secondList, Error& error) {
+    QSaveFile file(path);
+    const auto failed = [&] {
+        error.kind = Error::Kind::CannotWrite;
+        error.file = path;
+        error.line = 0;
+        error.detail = file.errorString();
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) return failed();
+    BlockWriter writer(file);
+    writeContents(writer, facts, report, store, sizeList, secondList);
+    if (!writer.flush()) return failed();
+    return file.commit() || failed();
+}
+
+bool ResultsFile::read(const QString& path, ResultStore& store, Contents& contents, Error& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error.kind = Error::Kind::CannotOpen;
+        error.file = path;
+        error.line = 0;
+        error.detail = file.errorString();
+        return false;
+    }
+    return read(file, path, store, contents, error);
+}
+
+bool ResultsFile::read(QIODevice& device, const QString& name, ResultStore& store,
+                       Contents& contents, Error& error) {
+    return Reader(device, name, store, contents, error).run();
+}
+
+}  // namespace lumbrix

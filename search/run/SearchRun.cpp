@@ -1,0 +1,115 @@
+#include "SearchRun.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <thread>
+
+#include "SearchReport.h"
+
+namespace lumbrix {
+
+SearchRun::SearchRun(const VolumeSource& volumes, ResultStore& store, SearchSink& sink)
+    : mVolumes(volumes),
+      mStore(store),
+      mSink(sink),
+      mWalk(mOptions, mProgress, mToken, store, sink) {}
+
+void SearchRun::search(const SearchSettings& settings) {
+    mSettings = settings;
+    mProgress.start();
+    mOptions.WantCompressed = settings.wantCompressed;
+    mOptions.SkipSmall = settings.skipSmall;
+    mOptions.LimitBytes = settings.limitBytes();
+    // Unless told how many, one thread per hardware thread, and a few more that join in only while
+    // the disk keeps the others waiting.
+    constexpr int kDiskWorkers = 2;
+    mOptions.workers = settings.workers > 0 ? settings.workers
+                                            : std::max(1, int(std::thread::hardware_concurrency()));
+    mOptions.diskWorkers = settings.workers > 0 ? 0 : kDiskWorkers;
+    mOptions.mountPoints = MountPoints(mVolumes.mountPoints());
+    mSink.reportLine(SearchReport::startStamp(QDateTime::currentDateTime()));
+    if (const auto* computer = std::get_if<SearchSettings::Computer>(&settings.target))
+        searchComputer(computer->name);
+    else
+        searchFolder(std::get<SearchSettings::Folder>(settings.target).path);
+}
+
+// A volume of a kind the run does not search is judged by the mount table alone: no call is made
+// on it, so a dead network volume costs nothing while network volumes are off.
+void SearchRun::searchComputer(const std::string& name) {
+    mSink.reportLine(SearchReport::computerLine(name));
+    for (const std::string& root : mVolumes.volumeRoots()) {
+        if (!mProgress.stillRunning(mToken, mSink)) break;
+        const std::optional<VolumeInfo> described = mVolumes.describedVolume(root);
+        if (!described) continue;
+        bool reportSkip = false;
+        if (volumeWanted(described->type, reportSkip)) {
+            const std::optional<VolumeInfo> info = mVolumes.volumeInformation(root);
+            if (!info) continue;
+            mSink.reportLine(SearchReport::driveLine(root, info->fileSystem));
+            mWalk.SearchFolder(root);
+        } else {
+            mSink.reportLine(SearchReport::driveLine(root, described->fileSystem));
+            if (reportSkip) mSink.reportLine(SearchReport::skipLine());
+        }
+    }
+}
+
+// Fixed volumes are always walked, the switchable kinds when the user asked for them (else they are
+// reported as skipped), and RAM disks and the rest neither walked nor reported.
+bool SearchRun::volumeWanted(VolumeType type, bool& reportSkip) const {
+    bool wanted = false;
+    switch (type) {
+        case VolumeType::Fixed:
+            return true;
+        case VolumeType::Removable:
+            wanted = mSettings.searchRemovable;
+            break;
+        case VolumeType::Network:
+            wanted = mSettings.searchNetwork;
+            break;
+        case VolumeType::CdRom:
+            wanted = mSettings.searchCdRom;
+            break;
+        case VolumeType::RamDisk:
+        case VolumeType::Other:
+            return false;
+    }
+    reportSkip = !wanted;
+    return wanted;
+}
+
+void SearchRun::searchFolder(const std::string& path) {
+    const std::optional<VolumeInfo> info = mVolumes.volumeHolding(path);
+    if (!info) {
+        // Nothing is written, as for an unreadable volume, but nothing was searched either.
+        mProgress.SearchErrors.add(1);
+        return;
+    }
+    mSink.reportLine(SearchReport::folderLine(path, info->fileSystem));
+    mWalk.SearchFolder(path);
+}
+
+void SearchRun::finish() {
+    // A cancel that arrives after the last folder (while the lists are sorted) still counts.
+    const bool finished = mProgress.stillRunning(mToken, mSink);
+    for (const QString& line : closingLines(finished, mProgress, mStore.rowCount(),
+                                            mStore.secondListCount(), mOptions.WantCompressed))
+        mSink.reportLine(line);
+    mSink.finished(!finished);
+}
+
+QStringList SearchRun::closingLines(bool finished, const RunProgress& progress, std::size_t rows,
+                                    std::size_t secondRows, bool wantCompressed) {
+    QStringList lines;
+    if (finished) lines.append(SearchReport::finishLine());
+    lines.append(SearchReport::endStamp(QDateTime::currentDateTime()));
+    lines.append(QString());
+    lines.append(
+        SearchReport::totalsLine(progress.FolderCount.value(), progress.FileCount.value()));
+    lines.append(SearchReport::sizeCountLine(std::int64_t(rows)));
+    if (wantCompressed) lines.append(SearchReport::compressedCountLine(std::int64_t(secondRows)));
+    return lines;
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "DirectoryStream.h"
+#include "MountPoints.h"
+
+namespace lumbrix {
+
+// How one run searches, taken once at its start and read-only from then on, by every thread of the
+// run.
+struct RunOptions {
+    bool WantCompressed = false;
+    bool SkipSmall = true;
+    std::uint64_t LimitBytes = 0;
+    // Threads that read folders, the walk's own included; other threads only read ahead.
+    int workers = 1;
+    // Threads besides those that read ahead only while reading waits for the disk (a cold cache):
+    // then more requests in flight pay even beyond the processor's threads, which otherwise they
+    // would only contend for.
+    int diskWorkers = 0;
+    // Read ahead as on a cold cache from the start instead of judging from how often reads wait:
+    // the tests walk cached trees, and must cover both ways of reading ahead.
+    bool takeCacheAsCold = false;
+    // The computer's mount points when the run started: the walk enters none of them.
+    MountPoints mountPoints;
+    // How folders are read: the kernel's directory read, or a stand-in that fails on purpose.
+    DirectoryStream::ReadBatch readBatch = DirectoryStream::readKernel;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,259 @@
+#include "SearchWalk.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "SearchReport.h"
+
+namespace lumbrix {
+
+SearchWalk::SearchWalk(const RunOptions& options, RunProgress& progress, CancelToken& token,
+                       ResultStore& store, SearchSink& sink)
+    : mOptions(options),
+      mProgress(progress),
+      mToken(token),
+      mStore(store),
+      mSink(sink),
+      mReader(options, token) {}
+
+void SearchWalk::SearchFolder(std::string_view folder) {
+    mStartPath.assign(folder);
+    mPath = mStartPath;
+    mRealStart = mStartPath;
+    // The walk's own thread counts as one worker.
+    if (mOptions.workers > 1 || mOptions.diskWorkers > 0)
+        mPrefetcher =
+            std::make_unique<FolderPrefetcher>(mOptions, mToken, unsigned(mOptions.workers - 1),
+                                               unsigned(mOptions.diskWorkers), kMaxOpenFolders);
+    if (!enterFolder(AT_FDCWD, 0, FolderPrefetcher::kNoJob)) {
+        mPrefetcher.reset();
+        return;
+    }
+
+    while (mDepth > 0) {
+        if (!mProgress.stillRunning(mToken, mSink)) break;
+        Frame& frame = mFrames[mDepth - 1];
+        if (frame.next == frame.listing.items.size()) {
+            if (!frame.listing.cancelled) mProgress.FileCount.add(frame.listing.filesAfter);
+            popFrame();
+            continue;
+        }
+        const FolderListing::Item& item = frame.listing.items[frame.next++];
+        mProgress.FileCount.add(item.filesBefore);
+        if (!item.isFolder) {
+            mProgress.FileCount.add(1);
+            const RowId row = AddSizeItem(mDepth - 1, item);
+            if (mOptions.WantCompressed &&
+                !(mOptions.SkipSmall && mStore.diskSize(row) <= mOptions.LimitBytes))
+                AddCompressedItem(row);
+            continue;
+        }
+        mProgress.FolderCount.add(1);
+        if (item.isMountPoint) {
+            // Another mount: counted as a folder, never touched.
+            if (--frame.foldersLeft == 0) closeFrameFd(frame);
+            continue;
+        }
+        const std::size_t level = mDepth - 1;
+        const std::uint32_t nameOffset = item.nameOffset;
+        const std::uint64_t job =
+            FolderPrefetcher::jobOf(frame.firstJob, frame.listing.folderItems - frame.foldersLeft);
+        const int parentFd = folderFd(level);
+        if (mPath.empty() || mPath.back() != '/') mPath += '/';
+        mPath += frame.listing.name(item);
+        const bool entered = enterFolder(parentFd, nameOffset, job);
+        Frame& parent = mFrames[level];  // enterFolder may have moved the frames
+        if (--parent.foldersLeft == 0) closeFrameFd(parent);
+        if (!entered) mPath.resize(parent.pathLength);
+    }
+    // Workers may still be reading below open frames: they stop before the frames close.
+    mPrefetcher.reset();
+    while (mDepth > 0) popFrame();
+}
+
+// Shows the folder, gives a pending cancel its moment, opens the folder and reads it, or takes it
+// from the prefetcher when `job` was read ahead. Returns true when a frame for it was pushed.
+// `parentFd` is AT_FDCWD for the starting folder, opened by path.
+bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job) {
+    mSink.folderEntered(mPath);
+    mProgress.stillRunning(mToken, mSink);
+    const bool isStart = parentFd == AT_FDCWD;
+    if (!(mPrefetcher && job != FolderPrefetcher::kNoJob && mPrefetcher->take(job, mEntering)))
+        openHere(parentFd, nameOffset);
+    FileDescriptor owned(mEntering.fd.release());
+    const FileSystem::FolderIdentity identity = mEntering.identity;
+    if (mEntering.error != 0) {
+        searchError();
+        return false;
+    }
+    // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
+    // that is its own ancestor would make the walk go round for ever.
+    if (!mProgress.Running ||
+        (!isStart &&
+         (FileSystem::isOtherMount(mFrames[0].identity, identity) || isAncestor(identity)))) {
+        // Its subfolders read ahead are opened from the descriptor that closes here.
+        if (mEntering.firstJob != FolderPrefetcher::kNoJob)
+            mPrefetcher->withdraw(mEntering.firstJob, mEntering.listing.folderItems);
+        return false;
+    }
+    if (isStart) {
+        if (!FileSystem::folderPath(owned.get(), mRealStart)) mRealStart = mStartPath;
+        if (mPrefetcher) mPrefetcher->startFrom(identity);
+    }
+    // A folder read ahead without subfolders comes already closed: nothing is opened from it.
+    pushFrame(owned.release(), identity, nameOffset);
+    Frame& frame = mFrames[mDepth - 1];
+    if (mEntering.listed)
+        std::swap(frame.listing, mEntering.listing);
+    else
+        mReader.read(frame.fd.get(), frame.listing, realPath());
+    frame.foldersLeft = frame.listing.folderItems;
+    if (frame.listing.listError != 0 || frame.listing.metadataRefused) searchError();
+    if (frame.foldersLeft == 0)
+        closeFrameFd(frame);
+    else if (mEntering.listed && mEntering.firstJob != FolderPrefetcher::kNoJob)
+        frame.firstJob = mEntering.firstJob;
+    else if (mPrefetcher && !frame.listing.cancelled)
+        frame.firstJob = mPrefetcher->prefetchSubfolders(frame.fd.get(), frame.listing, realPath());
+    return true;
+}
+
+void SearchWalk::searchError() {
+    mProgress.SearchErrors.add(1);
+    mSink.reportLine(SearchReport::searchErrorLine(mPath));
+}
+
+// The path of the folder being handled as the kernel resolves it: the path shown, with the
+// starting folder's part replaced by its resolved form when the two differ.
+std::string_view SearchWalk::realPath() {
+    if (mRealStart == mStartPath) return mPath;
+    std::string_view below = std::string_view(mPath).substr(mStartPath.size());
+    if (below.starts_with('/')) below.remove_prefix(1);
+    mRealScratch = mRealStart;
+    if (!below.empty()) {
+        if (mRealScratch.back() != '/') mRealScratch += '/';
+        mRealScratch += below;
+    }
+    return mRealScratch;
+}
+
+// Opens the folder being entered on the walk's thread, leaving it unread. A negative `parentFd`
+// is the error that kept its parent from being reopened.
+void SearchWalk::openHere(int parentFd, std::uint32_t nameOffset) {
+    mEntering.listed = false;
+    mEntering.firstJob = FolderPrefetcher::kNoJob;
+    const int fd = parentFd == AT_FDCWD ? FileSystem::openStartFolder(mPath.c_str())
+                   : parentFd >= 0
+                       ? FileSystem::openFolder(parentFd, frameName(mDepth - 1) + nameOffset)
+                       : parentFd;
+    if (fd < 0) {
+        mEntering.error = -fd;
+        return;
+    }
+    mEntering.fd.reset(fd);
+    mEntering.error = FileSystem::folderIdentity(fd, mEntering.identity);
+}
+
+bool SearchWalk::isAncestor(const FileSystem::FolderIdentity& identity) const {
+    for (std::size_t level = 0; level < mDepth; ++level) {
+        const auto& ancestor = mFrames[level].identity;
+        if (ancestor.inode == identity.inode && ancestor.device == identity.device) return true;
+    }
+    return false;
+}
+
+void SearchWalk::pushFrame(int fd, const FileSystem::FolderIdentity& identity,
+                           std::uint32_t nameOffset) {
+    if (mDepth == mFrames.size()) mFrames.emplace_back();
+    Frame& frame = mFrames[mDepth++];
+    frame.fd.reset(fd);
+    if (fd >= 0) ++mOpenFolders;
+    frame.identity = identity;
+    frame.next = 0;
+    frame.pathLength = mPath.size();
+    frame.nameOffset = nameOffset;
+    frame.storeId = kNoFolder;
+    frame.firstJob = FolderPrefetcher::kNoJob;
+    keepWithinBudget(mDepth - 1);
+}
+
+void SearchWalk::popFrame() {
+    Frame& frame = mFrames[--mDepth];
+    closeFrameFd(frame);
+    frame.listing.clear();
+    if (mDepth > 0) mPath.resize(mFrames[mDepth - 1].pathLength);
+}
+
+void SearchWalk::closeFrameFd(Frame& frame) {
+    if (!frame.fd.isOpen()) return;
+    frame.fd.reset();
+    --mOpenFolders;
+}
+
+// Closes the shallowest open descriptors, other than the one of frame `keep`, until the budget
+// holds. Subfolders queued to be read ahead from a folder closed here are withdrawn; the walk opens
+// them itself when it gets there.
+void SearchWalk::keepWithinBudget(std::size_t keep) {
+    for (std::size_t level = 0; mOpenFolders > kMaxOpenFolders && level < mDepth; ++level) {
+        Frame& frame = mFrames[level];
+        if (level == keep || !frame.fd.isOpen()) continue;
+        if (frame.firstJob != FolderPrefetcher::kNoJob) {
+            mPrefetcher->withdraw(frame.firstJob, frame.listing.folderItems);
+            frame.firstJob = FolderPrefetcher::kNoJob;
+        }
+        closeFrameFd(frame);
+    }
+}
+
+const char* SearchWalk::frameName(std::size_t level) const {
+    return mFrames[level].listing.names.data();
+}
+
+// The open descriptor of frame `level`, reopened from the nearest open ancestor (or from the
+// starting path) when the budget closed it. Each reopened folder must be the one first walked.
+// Returns the descriptor, or -errno; a negative value makes the subfolder's open fail with that
+// error.
+int SearchWalk::folderFd(std::size_t level) {
+    if (mFrames[level].fd.isOpen()) return mFrames[level].fd.get();
+    std::size_t first = level;
+    while (first > 0 && !mFrames[first - 1].fd.isOpen()) --first;
+    for (std::size_t k = first; k <= level; ++k) {
+        const int fd = k == 0 ? FileSystem::openStartFolder(mStartPath.c_str())
+                              : FileSystem::openFolder(mFrames[k - 1].fd.get(),
+                                                       frameName(k - 1) + mFrames[k].nameOffset);
+        if (fd < 0) return fd;
+        FileDescriptor owned(fd);
+        FileSystem::FolderIdentity identity;
+        if (FileSystem::folderIdentity(fd, identity) != 0 || !(identity == mFrames[k].identity))
+            return -ESTALE;
+        mFrames[k].fd = std::move(owned);
+        ++mOpenFolders;
+    }
+    keepWithinBudget(level);
+    return mFrames[level].fd.get();
+}
+
+// The store's id of frame `level`'s folder, adding it and any ancestors not yet there: only folders
+// that hold a listed file take room in the store.
+FolderId SearchWalk::storeFolder(std::size_t level) {
+    std::size_t first = level + 1;
+    while (first > 0 && mFrames[first - 1].storeId == kNoFolder) --first;
+    for (std::size_t k = first; k <= level; ++k) {
+        mFrames[k].storeId = k == 0 ? mStore.addFolder(kNoFolder, mStartPath)
+                                    : mStore.addFolder(mFrames[k - 1].storeId,
+                                                       frameName(k - 1) + mFrames[k].nameOffset);
+    }
+    return mFrames[level].storeId;
+}
+
+RowId SearchWalk::AddSizeItem(std::size_t level, const FolderListing::Item& item) {
+    // Where the file system keeps no block count, the file is taken to use its size.
+    const std::uint64_t compressed = item.hasDiskSize ? item.diskSize : item.size;
+    return mStore.addRow(storeFolder(level), mFrames[level].listing.name(item), item.size,
+                         compressed);
+}
+
+void SearchWalk::AddCompressedItem(RowId row) { mStore.addToSecondList(row); }
+
+}  // namespace lumbrix

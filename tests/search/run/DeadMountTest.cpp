@@ -1,0 +1,156 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "DeadMount.h"
+#include "DetachedThreads.h"
+#include "MountTable.h"
+#include "SearchHarness.h"
+#include "SearchReport.h"
+#include "SearchWorker.h"
+#include "TestTree.h"
+
+namespace lumbrix::test {
+namespace {
+
+constexpr std::uint64_t kMB = 1 << 20;
+// Far longer than any of these searches takes, short enough for a hung one to fail the test.
+constexpr auto kPatience = std::chrono::seconds(20);
+
+// A network mount whose server stopped answering, below the folder searched: the walk must not
+// touch it, with or without workers reading ahead.
+TEST(DeadMount, AFolderHoldingOneIsSearchedWithoutTouchingIt) {
+    TestTree tree;
+    tree.sparse("home/big", 2 * kMB);
+    tree.sparse("home/docs/bigger", 3 * kMB);
+    tree.folder("home/remote");
+    DeadMount dead(tree / "home/remote");
+    if (!dead.mounted()) GTEST_SKIP() << dead.failure();
+
+    for (int workers : {1, 4}) {
+        SearchHarness search;
+        search.volumes.points = MountTable().mountPoints();
+        SearchSettings settings = SearchHarness::folderSettings(tree / "home");
+        settings.workers = workers;
+        auto done = std::async(std::launch::async, [&] { search.search(settings); });
+        if (done.wait_for(kPatience) != std::future_status::ready) {
+            dead.release();
+            FAIL() << "the search touched the dead mount (" << workers << " workers)";
+        }
+        EXPECT_THAT(search.sizeRows(),
+                    ::testing::UnorderedElementsAre("big 2097152 " + (tree / "home"),
+                                                    "bigger 3145728 " + (tree / "home/docs")));
+        EXPECT_EQ(search.run.progress().FolderCount.value(), 2) << "the mount counts as a folder";
+        EXPECT_FALSE(search.sink.lines.join(u'\n').contains(QStringLiteral("検索ｴﾗｰ")));
+    }
+}
+
+// Reads what `fd` gives until `text` has come, for at most kPatience.
+std::string readUntil(int fd, const std::string& text) {
+    std::string out;
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    char buffer[4096];
+    while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) continue;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, std::size_t(n));
+    }
+    return out;
+}
+
+// Whether the process `pid` holds SIGINT blocked, as the scanner does once it waits for Ctrl+C.
+bool blocksInterrupt(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("SigBlk:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+    return false;
+}
+
+// Ctrl+C while the scanner is blocked on the mount prints the report so far at once; the process
+// itself ends when the mount answers again.
+TEST(DeadMount, ScannerAnswersCtrlCWhileBlocked) {
+    TestTree tree;
+    tree.folder("remote");
+    DeadMount dead(tree / "remote");
+    if (!dead.mounted()) GTEST_SKIP() << dead.failure();
+
+    int output[2];
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    const pid_t scanner = fork();
+    if (scanner == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        execl(LUMBRIX_SCAN, LUMBRIX_SCAN, (tree / "remote").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    for (int i = 0; i < 400 && !blocksInterrupt(scanner); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the blocked call
+    kill(scanner, SIGINT);
+    const std::string out = readUntil(output[0], SearchReport::sizeCountLine(0).toStdString());
+    dead.release();
+    int status = 0;
+    waitpid(scanner, &status, 0);
+    close(output[0]);
+
+    EXPECT_THAT(out, ::testing::HasSubstr(SearchReport::cancelLine().toStdString() + '\n'));
+    EXPECT_THAT(out, ::testing::HasSubstr(SearchReport::totalsLine(0, 0).toStdString() + '\n'));
+    EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr(
+                         '\n' + SearchReport::finishLine().toStdString() + '\n')));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+}
+
+// Quitting while a search is blocked on the mount, as both programs' main() does it: the run's
+// owner goes, and the program ends with its status and everything it printed, without waiting for
+// the thread left behind in the kernel (the process is gone for good once the kernel lets the
+// thread go, when the mount answers).
+TEST(DeadMount, QuittingWhileBlockedEndsAtOnce) {
+    TestTree tree;
+    tree.folder("remote");
+    DeadMount dead(tree / "remote");
+    if (!dead.mounted()) GTEST_SKIP() << dead.failure();
+
+    int output[2];
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    const pid_t program = fork();
+    if (program == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        // Only the test may hold the mount's release.
+        close_range(STDERR_FILENO + 1, ~0U, 0);
+        {
+            SearchWorker worker(std::make_shared<MountTable>(), std::make_shared<RecordingSink>());
+            worker.start(SearchHarness::folderSettings(tree / "remote"), [] {});
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the blocked call
+        }
+        std::printf("left behind: %d\n", DetachedThreads::alive());
+        std::exit(DetachedThreads::endProgram(7));
+    }
+    close(output[1]);
+    const std::string out = readUntil(output[0], "\n");
+    dead.release();
+    int status = 0;
+    waitpid(program, &status, 0);
+    close(output[0]);
+
+    EXPECT_EQ(out, "left behind: 1\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
+}
+
+}  // namespace
+}  // namespace lumbrix::test
