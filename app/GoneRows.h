@@ -14,8 +14,9 @@ public:
     // paths name nothing any more. A row goes only when its entry is known to be gone
     // (FileSystem::isGone), never for a path that merely cannot be examined; the other rows keep
     // their selection and order. Keys and clicks wait until the rows are settled, so that no
-    // command starts in the middle; painting and timers go on.
-    static void settleAndDrop(ResultListView& list);
+    // command starts in the middle; painting and timers go on. The paths are examined off the GUI
+    // thread behind a BlockingCall; false when the user cancelled it, and every row is kept.
+    static bool settleAndDrop(ResultListView& list);
 };
 
 }  // namespace lumbrix

@@ -1,18 +1,18 @@
 #include "ResultsFileCommands.h"
 
 #include <QAction>
-#include <QEventLoop>
+#include <QBuffer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QSaveFile>
-#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
+#include "BlockingCall.h"
 #include "Computer.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
@@ -89,21 +89,6 @@ void ResultsFileCommands::tell(const QString& message, bool warning) const {
         QMessageBox::information(&mWindow, mWindow.windowTitle(), message);
 }
 
-void ResultsFileCommands::runInBackground(const QString& label, const std::function<void()>& work) {
-    QProgressDialog box(label, QString(), 0, 0, &mWindow);
-    box.setWindowTitle(mWindow.windowTitle());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setCancelButton(nullptr);
-    box.setMinimumDuration(0);
-    std::unique_ptr<QThread> thread(QThread::create(work));
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    box.show();
-    loop.exec();
-    thread->wait();
-}
-
 std::vector<RowId> ResultsFileCommands::shownRows() const {
     return unionOf(rowsOf(*mWindow.ListView1->resultModel()),
                    rowsOf(*mWindow.ListView2->resultModel()));
@@ -116,28 +101,39 @@ void ResultsFileCommands::open() {
 }
 
 bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
-    auto loaded = std::make_unique<ResultStore>();
-    ResultsFile::Contents contents;
-    ResultsFile::Error error;
-    bool ok = false;
-    std::vector<RowId> sizeOrder;
-    std::vector<RowId> secondOrder;
-    runInBackground(QStringLiteral("結果ﾌｧｲﾙを読み込んでいます..."), [&] {
-        ok = ResultsFile::read(path, *loaded, contents, error);
-        if (!ok) return;
-        sizeOrder = ResultOrder::bySizeLargestFirst(*loaded, std::move(contents.sizeList));
-        secondOrder = ResultOrder::byDiskSizeLargestFirst(*loaded, std::move(contents.secondList));
-    });
-    if (!ok) {
-        if (!quiet) tell(error.message(), true);
+    // Owned by the reading thread too, which a Cancel leaves behind on a mount that stopped
+    // answering.
+    struct Loaded {
+        ResultStore store;
+        ResultsFile::Contents contents;
+        ResultsFile::Error error;
+        bool ok = false;
+        std::vector<RowId> sizeOrder;
+        std::vector<RowId> secondOrder;
+    };
+    auto loaded = std::make_shared<Loaded>();
+    if (!BlockingCall::run(&mWindow, QStringLiteral("結果ﾌｧｲﾙを読み込んでいます..."),
+                           [loaded, path] {
+                               Loaded& in = *loaded;
+                               in.ok = ResultsFile::read(path, in.store, in.contents, in.error);
+                               if (!in.ok) return;
+                               in.sizeOrder = ResultOrder::bySizeLargestFirst(
+                                   in.store, std::move(in.contents.sizeList));
+                               in.secondOrder = ResultOrder::byDiskSizeLargestFirst(
+                                   in.store, std::move(in.contents.secondList));
+                           }))
+        return false;
+    if (!loaded->ok) {
+        if (!quiet) tell(loaded->error.message(), true);
         return false;
     }
+    ResultsFile::Contents& contents = loaded->contents;
     mWindow.prepareLists();
-    mWindow.resultStore().swap(*loaded);
+    mWindow.resultStore().swap(loaded->store);
     const bool other = contents.facts.computer != Computer::name();
     for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2})
         list->resultModel()->setFromOtherComputer(other);
-    mWindow.sorting().sortAfterRun(std::move(sizeOrder), std::move(secondOrder));
+    mWindow.sorting().sortAfterRun(std::move(loaded->sizeOrder), std::move(loaded->secondOrder));
     mWindow.showSortKeys();
     mWindow.ListView1->resumeUpdates();
     mWindow.ListView2->resumeUpdates();
@@ -166,14 +162,49 @@ bool ResultsFileCommands::saveFile(const QString& path, bool quiet) {
     const std::vector<RowId> sizeList = rowsOf(*mWindow.ListView1->resultModel());
     const std::vector<RowId> secondList = rowsOf(*mWindow.ListView2->resultModel());
     const QStringList report = mWindow.Memo1->toPlainText().split(u'\n');
-    ResultsFile::Error error;
-    bool ok = false;
-    runInBackground(QStringLiteral("結果ﾌｧｲﾙに保存しています..."), [&] {
-        ok = ResultsFile::write(path, mFacts, report, mWindow.resultStore(), sizeList, secondList,
-                                error);
+    auto bytes = std::make_shared<QByteArray>();
+    BlockingCall::runToEnd(&mWindow, QStringLiteral("結果ﾌｧｲﾙに保存しています..."), [&] {
+        QBuffer buffer(bytes.get());
+        buffer.open(QIODevice::WriteOnly);
+        ResultsFile::write(buffer, mFacts, report, mWindow.resultStore(), sizeList, secondList);
     });
-    if (!ok && !quiet) tell(error.message(), true);
-    return ok;
+    QString reason;
+    if (!writeFile(QStringLiteral("結果ﾌｧｲﾙに保存しています..."), path, bytes, reason))
+        return false;
+    if (!reason.isEmpty() && !quiet)
+        tell(ResultsFile::Error{ResultsFile::Error::Kind::CannotWrite, path, 0, reason}.message(),
+             true);
+    return reason.isEmpty();
+}
+
+bool ResultsFileCommands::writeFile(const QString& label, const QString& path,
+                                    const std::shared_ptr<const QByteArray>& bytes,
+                                    QString& reason) {
+    // The file is written beside the chosen name and renamed into place only when complete. A
+    // write given up by the user is not put in place once its thread comes back, unless it had
+    // already come to the renaming.
+    auto given = std::make_shared<std::atomic<bool>>(false);
+    auto failure = std::make_shared<QString>();
+    const bool answered = BlockingCall::run(&mWindow, label, [path, bytes, given, failure] {
+        QSaveFile file(path);
+        const auto failed = [&file, failure] {
+            *failure = file.errorString();
+            if (failure->isEmpty()) *failure = QStringLiteral("書き込めません");
+        };
+        if (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() &&
+            !given->load()) {
+            if (!file.commit()) failed();
+            return;
+        }
+        if (!given->load()) failed();
+        file.cancelWriting();
+    });
+    if (!answered) {
+        given->store(true);
+        return false;
+    }
+    reason = *failure;
+    return true;
 }
 
 void ResultsFileCommands::compare() {
@@ -184,21 +215,30 @@ void ResultsFileCommands::compare() {
 
 bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
     const std::vector<RowId> rows = shownRows();
-    ResultsFile::Contents contents;
-    ResultsFile::Error error;
-    ResultComparison comparison;
-    bool ok = false;
-    runInBackground(QStringLiteral("以前の結果と比較しています..."), [&] {
-        ResultStore earlier;
-        ok = ResultsFile::read(path, earlier, contents, error);
-        if (ok)
-            comparison.compare(mWindow.resultStore(), rows, earlier,
-                               unionOf(std::move(contents.sizeList), contents.secondList));
-    });
-    if (!ok) {
-        if (!quiet) tell(error.message(), true);
+    // Read by a thread that a Cancel may leave behind; compared afterwards, in memory.
+    struct Earlier {
+        ResultStore store;
+        ResultsFile::Contents contents;
+        ResultsFile::Error error;
+        bool ok = false;
+    };
+    auto earlier = std::make_shared<Earlier>();
+    if (!BlockingCall::run(&mWindow, QStringLiteral("以前の結果ﾌｧｲﾙを読み込んでいます..."),
+                           [earlier, path] {
+                               earlier->ok = ResultsFile::read(path, earlier->store,
+                                                               earlier->contents, earlier->error);
+                           }))
+        return false;
+    if (!earlier->ok) {
+        if (!quiet) tell(earlier->error.message(), true);
         return false;
     }
+    const ResultsFile::Contents& contents = earlier->contents;
+    ResultComparison comparison;
+    BlockingCall::runToEnd(&mWindow, QStringLiteral("以前の結果と比較しています..."), [&] {
+        comparison.compare(mWindow.resultStore(), rows, earlier->store,
+                           unionOf(contents.sizeList, contents.secondList));
+    });
     mComparison = std::move(comparison);
     int keys[2] = {0, 0};
     int index = 0;
@@ -232,19 +272,19 @@ bool ResultsFileCommands::exportCsvFile(const ResultListView& list, const QStrin
     const ResultListModel& model = *list.resultModel();
     const std::vector<RowId> rows = rowsOf(model);
     std::uint64_t replaced = 0;
-    bool ok = false;
-    QString reason;
-    runInBackground(QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), [&] {
-        QSaveFile file(path);
-        ok = file.open(QIODevice::WriteOnly) &&
-             ResultsCsv::write(file, mWindow.resultStore(), rows,
-                               model.list() == ResultList::Sizes
-                                   ? ResultsCsv::Columns::SizeList
-                                   : ResultsCsv::Columns::CompressedList,
-                               &mComparison, replaced) &&
-             file.commit();
-        if (!ok) reason = file.errorString();
+    auto bytes = std::make_shared<QByteArray>();
+    BlockingCall::runToEnd(&mWindow, QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), [&] {
+        QBuffer buffer(bytes.get());
+        buffer.open(QIODevice::WriteOnly);
+        ResultsCsv::write(buffer, mWindow.resultStore(), rows,
+                          model.list() == ResultList::Sizes ? ResultsCsv::Columns::SizeList
+                                                            : ResultsCsv::Columns::CompressedList,
+                          &mComparison, replaced);
     });
+    QString reason;
+    if (!writeFile(QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), path, bytes, reason))
+        return false;
+    const bool ok = reason.isEmpty();
     if (quiet) return ok;
     if (!ok)
         tell(QStringLiteral("%1 に書き出せません: %2").arg(path, reason), true);

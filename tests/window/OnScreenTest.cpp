@@ -6,9 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -131,7 +129,7 @@ void OnScreenTest::everyWindowShowsItsDesignedTitle() {
         {QStringLiteral("Form2"), QStringLiteral("環境")},
         {QStringLiteral("AboutDlg"), QStringLiteral("About Lumbrix")},
         {QStringLiteral("Form5"), QStringLiteral("Lumbrix")},
-        {QStringLiteral("QFileDialog"), QStringLiteral("検索ﾌｫﾙﾀﾞを指定して下さい")},
+        {QStringLiteral("FolderDialog"), QStringLiteral("検索ﾌｫﾙﾀﾞを指定して下さい")},
         {QStringLiteral("RemovalQuestion"), QStringLiteral("ファイルの削除の確認")},
         {QStringLiteral("FailureList"), QStringLiteral("エラー")},
         {QStringLiteral("lumbrix::HelpWindow"), QStringLiteral("Lumbrix ﾍﾙﾌﾟ")},
@@ -148,17 +146,14 @@ void OnScreenTest::qtTextsReadJapanese() {
     Program program;
     QStringList texts;
     QTimer::singleShot(200, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         for (const QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
             texts << button->text();
-        for (const char* label : {"lookInLabel", "fileNameLabel"})
-            if (const auto* found = dialog->findChild<QLabel*>(QString::fromLatin1(label)))
-                texts << found->text();
         dialog->reject();
     });
     program.form1.FileMenuBrowsFolder->trigger();
-    QVERIFY(texts.size() >= 3);
+    QVERIFY(texts.size() >= 2);
 
     QLineEdit edit;
     const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
@@ -171,7 +166,7 @@ void OnScreenTest::qtTextsReadJapanese() {
     for (const QAbstractButton* button : box.findChildren<QAbstractButton*>())
         texts << button->text();
 
-    // The kind of entry the folder dialog lists.
+    // The kind of entry the file dialogs of results files list.
     texts << QCoreApplication::translate("QAbstractFileIconProvider", "Folder",
                                          "All other platforms");
 
