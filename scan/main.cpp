@@ -4,7 +4,8 @@
 // so that Ctrl+C is answered at once even while the search is blocked in the kernel (on a network
 // mount whose server stopped answering, say): the report so far is printed with its cancellation
 // line and totals, and a search still blocked is left behind. A second Ctrl+C ends the scanner at
-// once.
+// once. The scanner runs in a child of the process the shell started (ExitRelay), so that the
+// command ends even while a thread it left behind is still held by the kernel.
 
 #include <pthread.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <system_error>
 
 #include "Computer.h"
+#include "ExitRelay.h"
 #include "MountTable.h"
 #include "ResultStore.h"
 #include "ScanOptions.h"
@@ -52,6 +54,7 @@ bool waitForEndOrInterrupt(const lumbrix::SearchWorker& worker, const sigset_t& 
 
 int main(int argc, char** argv) {
     using namespace lumbrix;
+    ExitRelay::start();
     std::setlocale(LC_ALL, "");
     std::error_code ignored;
     const std::string currentFolder = std::filesystem::current_path(ignored).string();
@@ -122,6 +125,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     // A search left behind may stay in the kernel for long: end without waiting for it or
     // cleaning up after it.
-    if (worker.abandoned()) std::_Exit(status);
+    if (worker.abandoned()) {
+        ExitRelay::release(status);
+        std::_Exit(status);
+    }
     return status;
 }
