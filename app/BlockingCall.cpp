@@ -23,6 +23,9 @@ namespace {
 
 std::atomic<int> gAbandoned{0};
 
+// How long after the box's going a window manager may still answer it.
+constexpr int kLateAnswerMilliseconds = 100;
+
 // What the caller and the call's thread share. The thread holds it as long as it runs, so it
 // outlives an abandoned caller; `loop` is how the thread wakes a caller still waiting.
 struct Shared {
@@ -75,6 +78,26 @@ public:
 private:
     bool mCancellable;
 };
+
+// The box's going is answered by the window system after it returned: the box's window loses
+// the activation and nothing of ours gets it, though the window manager may have handed the focus
+// to `window` already, so no key would reach the program until a click; or the box's own
+// activation comes in after it was hidden. Once those answers are in, `window` is made active
+// again, with the focus where it was; once more a moment later for a window system that answers
+// late, unless a shown window has been activated meanwhile.
+void giveBackKeyboard(const QPointer<QWidget>& window, const QPointer<QWidget>& focus) {
+    const auto activate = [window, focus] {
+        const QWidget* now = QApplication::activeWindow();
+        if (!window || !window->isVisible() || (now && now->isVisible())) return;
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
+    };
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    activate();
+
+    QTimer::singleShot(kLateAnswerMilliseconds, window, activate);
+}
 
 }  // namespace
 
@@ -132,11 +155,13 @@ bool BlockingCall::call(QWidget* parent, const QString& label, std::function<voi
         loop.quit();
     });
     // Shows the box after a while, or gives a timed call up.
+    bool appeared = false;
     QTimer appear;
     appear.setSingleShot(true);
     QObject::connect(&appear, &QTimer::timeout, &box, [&] {
         if (mode != Mode::Timed) {
             box.show();
+            appeared = true;
             return;
         }
         cancelled = true;
@@ -179,16 +204,10 @@ bool BlockingCall::call(QWidget* parent, const QString& label, std::function<voi
             gAbandoned.fetch_add(1);
         }
     }
-    if (box.isVisible()) {
+    // Cancel has hidden the box already.
+    if (appeared) {
         box.hide();
-        // The window manager may hand the focus back to the window before Qt has taken the box's
-        // going in: Qt then believes no window of its own is active and lets no key through until
-        // a click. Say which window is active, and put the focus back where it was.
-        if (active) {
-            active->activateWindow();
-            QApplication::setActiveWindow(active);
-        }
-        if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
+        if (active) giveBackKeyboard(active, focus);
     }
     if (failure) std::rethrow_exception(failure);
     return done;

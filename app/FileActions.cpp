@@ -120,23 +120,23 @@ void FileActions::remove(ResultListView& list, Removal removal) {
     // the files may sit on a mount that stopped answering; a Cancel keeps every row.
     auto failures = std::make_shared<QStringList>();
     auto present = std::make_shared<std::vector<Entry>>();
-    if (!BlockingCall::run(mWindow, QStringLiteral("ﾌｧｲﾙを確認しています..."),
-                           [entries, present, failures] {
-                               for (Entry& entry : *entries) {
-                                   const int error =
-                                       FileRemover::identify(entry.path, entry.identity);
-                                   if (error == 0)
-                                       present->push_back(std::move(entry));
-                                   else if (!FileSystem::isGoneError(error))
-                                       *failures << QStringLiteral("%1: %2").arg(
-                                           display(entry.path), reason(error));
-                               }
-                           }))
+    if (!BlockingCall::run(
+            mWindow, QStringLiteral("ﾌｧｲﾙを確認しています..."), [entries, present, failures] {
+                for (Entry& entry : *entries) {
+                    const int error = FileRemover::identify(entry.path, entry.identity);
+                    if (error == 0)
+                        present->push_back(std::move(entry));
+                    else if (!FileSystem::isGoneError(error))
+                        *failures << QStringLiteral("%1: %2").arg(display(entry.path),
+                                                                  reason(error));
+                }
+            }))
         return;
     if (!present->empty() && !confirm(*present, removal)) return;
 
-    const QString label = removal == Removal::ForGood ? QStringLiteral("ﾌｧｲﾙを削除しています...")
-                                                      : QStringLiteral("ﾌｧｲﾙをごみ箱に移しています...");
+    const QString label = removal == Removal::ForGood
+                              ? QStringLiteral("ﾌｧｲﾙを削除しています...")
+                              : QStringLiteral("ﾌｧｲﾙをごみ箱に移しています...");
     if (!BlockingCall::run(mWindow, label, [present, failures, removal] {
             for (const Entry& entry : *present) {
                 QString why;

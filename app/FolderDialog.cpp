@@ -84,8 +84,13 @@ FolderDialog::~FolderDialog() {
 }
 
 QByteArray FolderDialog::getFolder(QWidget* parent) {
-    FolderDialog dialog(parent, {QByteArrayLiteral("/"),
-                                 QByteArray::fromStdString(Computer::homeFolder())});
+    const QByteArray home = QByteArray::fromStdString(Computer::homeFolder());
+    FolderDialog dialog(parent, {QByteArrayLiteral("/"), home});
+    // It opens on the home folder, as a file dialog opens where the user works.
+    if (const QStandardItem* item = dialog.itemOf(home)) {
+        dialog.tree()->setCurrentIndex(item->index());
+        dialog.tree()->expand(item->index());
+    }
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFolder() : QByteArray();
 }
 
@@ -94,8 +99,8 @@ QByteArray FolderDialog::selectedFolder() const {
 }
 
 QStandardItem* FolderDialog::itemOf(const QByteArray& path) const {
-    const QModelIndexList found = mModel.match(mModel.index(0, 0), kPathRole, path, 1,
-                                               Qt::MatchExactly | Qt::MatchRecursive);
+    const QModelIndexList found =
+        mModel.match(mModel.index(0, 0), kPathRole, path, 1, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : mModel.itemFromIndex(found.front());
 }
 
@@ -135,8 +140,7 @@ void FolderDialog::read(const QModelIndex& index) {
     }).detach();
 }
 
-void FolderDialog::listed(const QByteArray& path, const std::vector<QByteArray>& names,
-                          int error) {
+void FolderDialog::listed(const QByteArray& path, const std::vector<QByteArray>& names, int error) {
     QStandardItem* item = itemOf(path);
     if (!item) return;
     item->setData(Read, kStateRole);

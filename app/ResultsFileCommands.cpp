@@ -112,16 +112,16 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
         std::vector<RowId> secondOrder;
     };
     auto loaded = std::make_shared<Loaded>();
-    if (!BlockingCall::run(&mWindow, QStringLiteral("結果ﾌｧｲﾙを読み込んでいます..."),
-                           [loaded, path] {
-                               Loaded& in = *loaded;
-                               in.ok = ResultsFile::read(path, in.store, in.contents, in.error);
-                               if (!in.ok) return;
-                               in.sizeOrder = ResultOrder::bySizeLargestFirst(
-                                   in.store, std::move(in.contents.sizeList));
-                               in.secondOrder = ResultOrder::byDiskSizeLargestFirst(
-                                   in.store, std::move(in.contents.secondList));
-                           }))
+    if (!BlockingCall::run(
+            &mWindow, QStringLiteral("結果ﾌｧｲﾙを読み込んでいます..."), [loaded, path] {
+                Loaded& in = *loaded;
+                in.ok = ResultsFile::read(path, in.store, in.contents, in.error);
+                if (!in.ok) return;
+                in.sizeOrder =
+                    ResultOrder::bySizeLargestFirst(in.store, std::move(in.contents.sizeList));
+                in.secondOrder = ResultOrder::byDiskSizeLargestFirst(
+                    in.store, std::move(in.contents.secondList));
+            }))
         return false;
     if (!loaded->ok) {
         if (!quiet) tell(loaded->error.message(), true);
@@ -223,11 +223,11 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
         bool ok = false;
     };
     auto earlier = std::make_shared<Earlier>();
-    if (!BlockingCall::run(&mWindow, QStringLiteral("以前の結果ﾌｧｲﾙを読み込んでいます..."),
-                           [earlier, path] {
-                               earlier->ok = ResultsFile::read(path, earlier->store,
-                                                               earlier->contents, earlier->error);
-                           }))
+    if (!BlockingCall::run(
+            &mWindow, QStringLiteral("以前の結果ﾌｧｲﾙを読み込んでいます..."), [earlier, path] {
+                earlier->ok =
+                    ResultsFile::read(path, earlier->store, earlier->contents, earlier->error);
+            }))
         return false;
     if (!earlier->ok) {
         if (!quiet) tell(earlier->error.message(), true);

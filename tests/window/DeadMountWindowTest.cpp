@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -34,9 +35,8 @@ constexpr qint64 kAnswerMilliseconds = 1000;
 class Probe {
 public:
     Probe() {
-        QObject::connect(&mTimer, &QTimer::timeout, &mTimer, [this] {
-            mLongest = std::max(mLongest, mClock.restart());
-        });
+        QObject::connect(&mTimer, &QTimer::timeout, &mTimer,
+                         [this] { mLongest = std::max(mLongest, mClock.restart()); });
         mClock.start();
         mTimer.start(10);
     }
@@ -91,8 +91,8 @@ struct DeadRows {
         store.addToSecondList(store.addRow(folder, "file", 3 << 20, 3 << 20));
         program->form1.rowsArrived(store.rowCount(), store.secondListCount());
         program->form1.ListView1->selectRow(0);
-        program->form1.ListView1->setFocus();
         program->form1.activateWindow();
+        program->form1.ListView1->setFocus();
     }
     ~DeadRows() {
         if (dead) dead->release();
@@ -143,6 +143,7 @@ void DeadMountWindowTest::fileActionsOnADeadMountCancelAndKeepTheRows() {
     DeadRows rows;
     if (!rows.dead->mounted()) QSKIP(rows.dead->failure().c_str());
     TForm1& form = rows.form();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     form.fileActions().setOpener(
         [](const std::string& path, std::string&) { return looksAtFile(path); });
     form.fileActions().setLocator([](const std::vector<std::string>& paths, std::string&) {
@@ -153,10 +154,17 @@ void DeadMountWindowTest::fileActionsOnADeadMountCancelAndKeepTheRows() {
     Canceller canceller;
     Probe probe;
     switch (action) {
-        case 0: form.fileActions().open(*form.ListView1); break;
-        case 1: form.fileActions().openLocation(*form.ListView1); break;
-        case 2: form.fileActions().remove(*form.ListView1, FileActions::Removal::Trash); break;
-        default: form.fileActions().remove(*form.ListView1, FileActions::Removal::ForGood);
+        case 0:
+            form.fileActions().open(*form.ListView1);
+            break;
+        case 1:
+            form.fileActions().openLocation(*form.ListView1);
+            break;
+        case 2:
+            form.fileActions().remove(*form.ListView1, FileActions::Removal::Trash);
+            break;
+        default:
+            form.fileActions().remove(*form.ListView1, FileActions::Removal::ForGood);
     }
     QVERIFY(probe.longest() < kAnswerMilliseconds);
     QCOMPARE(canceller.boxes, 1);
@@ -182,6 +190,7 @@ void DeadMountWindowTest::resultsFilesOnADeadMountCancelAndKeepTheResults() {
     DeadRows rows;
     if (!rows.dead->mounted()) QSKIP(rows.dead->failure().c_str());
     TForm1& form = rows.form();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     ResultsFileCommands& results = form.resultsFile();
     form.Memo1->setPlainText(QStringLiteral("report"));
     const QString remote = QString::fromStdString(rows.tree / "remote/");
@@ -190,12 +199,17 @@ void DeadMountWindowTest::resultsFilesOnADeadMountCancelAndKeepTheResults() {
     Probe probe;
     bool done = true;
     switch (command) {
-        case 0: done = results.saveFile(remote + QStringLiteral("saved.lumbrix")); break;
+        case 0:
+            done = results.saveFile(remote + QStringLiteral("saved.lumbrix"));
+            break;
         case 1:
             done = results.exportCsvFile(*form.ListView1, remote + QStringLiteral("out.csv"));
             break;
-        case 2: done = results.openFile(remote + QStringLiteral("file")); break;
-        default: done = results.compareFile(remote + QStringLiteral("file"));
+        case 2:
+            done = results.openFile(remote + QStringLiteral("file"));
+            break;
+        default:
+            done = results.compareFile(remote + QStringLiteral("file"));
     }
     QVERIFY(probe.longest() < kAnswerMilliseconds);
     QVERIFY(!done);
@@ -214,6 +228,7 @@ void DeadMountWindowTest::aDeadFolderNamedOrDroppedBecomesTheTargetAtOnce() {
     DeadRows rows;
     if (!rows.dead->mounted()) QSKIP(rows.dead->failure().c_str());
     TForm1& form = rows.form();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     const std::string remote = rows.tree / "remote";
     Probe probe;
     QCOMPARE(TForm1::namedFolders({remote}),
