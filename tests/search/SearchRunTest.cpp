@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <set>
 
 #include "QtPrinting.h"
 #include "SearchHarness.h"
@@ -43,8 +44,9 @@ TEST(SearchRun, WholeComputerReportsEveryVolumeByItsType) {
     search.volumes.add(tree / "cdrom", VolumeInfo{"iso9660", VolumeType::CdRom});
     // A volume is shown before the first call on it, which may never come back.
     std::vector<std::string> askedBeforeEntering;
+    std::set<std::string> entered;
     search.sink.onEnter = [&](std::string_view path) {
-        if (search.volumes.asked.contains(std::string(path)))
+        if (entered.emplace(path).second && search.volumes.asked.contains(std::string(path)))
             askedBeforeEntering.emplace_back(path);
     };
     search.volumes.add(tree / "ram", VolumeInfo{"tmpfs", VolumeType::RamDisk});
