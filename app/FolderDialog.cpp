@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <atomic>
@@ -106,7 +107,7 @@ QStandardItem* FolderDialog::itemOf(const QByteArray& path) const {
 
 QStandardItem* FolderDialog::addFolder(QStandardItem* parent, const QByteArray& path,
                                        const QString& text) {
-    auto* item = new QStandardItem(text);
+    auto* item = new QStandardItem(style()->standardIcon(QStyle::SP_DirIcon), text);
     item->setData(path, kPathRole);
     item->setData(Unread, kStateRole);
     // A placeholder, so that the folder can be opened before its subfolders are known.
