@@ -93,6 +93,9 @@ bool SearchRun::volumeWanted(VolumeType type, bool& reportSkip) const {
 }
 
 void SearchRun::searchFolder(const std::string& path) {
+    // Shown before the volume is asked about it, which a network mount that stopped answering
+    // would hold.
+    mSink.folderEntered(path);
     const std::optional<VolumeInfo> info = mVolumes.volumeHolding(path);
     if (!info) {
         // Nothing is written, as for an unreadable volume, but nothing was searched either.
