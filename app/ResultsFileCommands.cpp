@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QBuffer>
-#include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -14,6 +14,7 @@
 
 #include "BlockingCall.h"
 #include "Computer.h"
+#include "FolderDialog.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "ResultOrder.h"
@@ -25,8 +26,6 @@ namespace lumbrix {
 
 namespace {
 
-const QString kResultsFilter = QStringLiteral("Lumbrix 結果ﾌｧｲﾙ (*.lumbrix);;すべてのﾌｧｲﾙ (*)");
-const QString kCsvFilter = QStringLiteral("CSVﾌｧｲﾙ (*.csv);;すべてのﾌｧｲﾙ (*)");
 const QString kThisRun = QStringLiteral("今回の検索結果");
 // The report lists this many gone files by name; a comparison with unrelated results could list
 // a million, which nobody reads in a report.
@@ -46,16 +45,12 @@ std::vector<RowId> unionOf(std::vector<RowId> a, const std::vector<RowId>& b) {
     return a;
 }
 
-// The chosen name, with `suffix` added when the user typed none.
-QString withSuffix(const QString& path, const QString& suffix) {
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
-    return path + u'.' + suffix;
-}
-
 }  // namespace
 
 ResultsFileCommands::ResultsFileCommands(TForm1& window, const Commands& commands)
-    : mWindow(window), mCommands(commands) {}
+    : mWindow(window),
+      mCommands(commands),
+      mFolder(QByteArray::fromStdString(Computer::homeFolder())) {}
 
 void ResultsFileCommands::runStarted(const SearchSettings& settings) {
     for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2}) {
@@ -94,9 +89,17 @@ std::vector<RowId> ResultsFileCommands::shownRows() const {
                    rowsOf(*mWindow.ListView2->resultModel()));
 }
 
+QString ResultsFileCommands::chooseFile(const QString& title, const QByteArray& suffix,
+                                        bool saving, const QString& proposedName) {
+    const QByteArray path =
+        FolderDialog::getFile(&mWindow, title, {suffix, saving}, mFolder, proposedName);
+    if (path.isEmpty()) return QString();
+    mFolder = path.left(std::max<qsizetype>(1, path.lastIndexOf('/')));
+    return QFile::decodeName(path);
+}
+
 void ResultsFileCommands::open() {
-    const QString path = QFileDialog::getOpenFileName(&mWindow, QStringLiteral("結果ﾌｧｲﾙを開く"),
-                                                      QString(), kResultsFilter);
+    const QString path = chooseFile(QStringLiteral("結果ﾌｧｲﾙを開く"), "lumbrix", false);
     if (!path.isEmpty()) openFile(path);
 }
 
@@ -151,10 +154,7 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
 }
 
 void ResultsFileCommands::save() {
-    const QString path =
-        withSuffix(QFileDialog::getSaveFileName(&mWindow, QStringLiteral("結果ﾌｧｲﾙに保存"),
-                                                QString(), kResultsFilter),
-                   QStringLiteral("lumbrix"));
+    const QString path = chooseFile(QStringLiteral("結果ﾌｧｲﾙに保存"), "lumbrix", true);
     if (!path.isEmpty()) saveFile(path);
 }
 
@@ -208,8 +208,7 @@ bool ResultsFileCommands::writeFile(const QString& label, const QString& path,
 }
 
 void ResultsFileCommands::compare() {
-    const QString path = QFileDialog::getOpenFileName(
-        &mWindow, QStringLiteral("比較する以前の結果ﾌｧｲﾙ"), QString(), kResultsFilter);
+    const QString path = chooseFile(QStringLiteral("比較する以前の結果ﾌｧｲﾙ"), "lumbrix", false);
     if (!path.isEmpty()) compareFile(path);
 }
 
@@ -260,10 +259,7 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
 
 void ResultsFileCommands::exportCsv(const ResultListView* list) {
     if (!list || list->rowCount() == 0) return;
-    const QString path =
-        withSuffix(QFileDialog::getSaveFileName(&mWindow, QStringLiteral("CSVﾌｧｲﾙに書き出し"),
-                                                QString(), kCsvFilter),
-                   QStringLiteral("csv"));
+    const QString path = chooseFile(QStringLiteral("CSVﾌｧｲﾙに書き出し"), "csv", true);
     if (!path.isEmpty()) exportCsvFile(*list, path);
 }
 

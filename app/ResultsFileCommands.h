@@ -62,6 +62,10 @@ public:
     const ResultComparison& comparison() const { return mComparison; }
 
 private:
+    // Asks for a file in the dialog `title` (see FolderDialog::getFile), starting in the folder of
+    // the last file chosen: the path, or empty when the user cancelled.
+    QString chooseFile(const QString& title, const QByteArray& suffix, bool saving,
+                       const QString& proposedName = QString());
     // Writes `bytes` to `path` off the GUI thread behind a BlockingCall: false when the user gave
     // up (nothing is then put under `path`); otherwise `reason` is empty, or says why it failed.
     bool writeFile(const QString& label, const QString& path,
@@ -75,6 +79,7 @@ private:
     bool mHaveResults = false;
     QString mShownName;  // how the report's comparison lines call the shown results
     ResultComparison mComparison;
+    QByteArray mFolder;  // where the file dialogs start, as path bytes
 };
 
 }  // namespace lumbrix

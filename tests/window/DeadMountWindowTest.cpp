@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStandardItem>
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void resultsFilesOnADeadMountCancelAndKeepTheResults();
     void aDeadFolderNamedOrDroppedBecomesTheTargetAtOnce();
     void theFolderDialogListsFoldersWithoutWaitingForADeadMount();
+    void theFileDialogListsFilesWithoutWaitingForADeadMount();
 };
 
 void DeadMountWindowTest::fileActionsOnADeadMountCancelAndKeepTheRows_data() {
@@ -275,6 +277,38 @@ void DeadMountWindowTest::theFolderDialogListsFoldersWithoutWaitingForADeadMount
         QCOMPARE(dialog.itemOf(bytes("remote"))->child(0)->text(), QStringLiteral("読み込み中..."));
         view.setCurrentIndex(dialog.itemOf(bytes("local/sub"))->index());
         QCOMPARE(dialog.selectedFolder(), bytes("local/sub"));
+        dialog.reject();
+    }
+    QVERIFY(probe.longest() < kAnswerMilliseconds);
+}
+
+// The file dialog of results files lists folders and the files of its kind from the same reads;
+// asked to start inside the dead mount, it opens the way there, shows the mount as being read,
+// holds back saving where it cannot tell whether the name is taken, and closes at once.
+void DeadMountWindowTest::theFileDialogListsFilesWithoutWaitingForADeadMount() {
+    TestTree tree;
+    tree.folder("remote");
+    tree.file("old.lumbrix", 1);
+    tree.file("notes.txt", 1);
+    DeadMount dead(tree / "remote");
+    if (!dead.mounted()) QSKIP(dead.failure().c_str());
+    const auto bytes = [&tree](const std::string& name) {
+        return QByteArray::fromStdString(tree / name);
+    };
+    Probe probe;
+    {
+        FolderDialog dialog(nullptr, {QByteArray::fromStdString(tree.path())},
+                            FolderDialog::Files{"lumbrix", true});
+        dialog.show();
+        dialog.nameField()->setText(QStringLiteral("new"));
+        dialog.goTo(bytes("remote"));
+        QTRY_VERIFY(dialog.itemOf(bytes("remote")));
+        QVERIFY(dialog.itemOf(bytes("old.lumbrix")));
+        QVERIFY(!dialog.itemOf(bytes("notes.txt")));
+        QCOMPARE(dialog.selectedFolder(), bytes("remote"));
+        QCOMPARE(dialog.itemOf(bytes("remote"))->child(0)->text(), QStringLiteral("読み込み中..."));
+        dialog.accept();
+        QVERIFY(dialog.isVisible());
         dialog.reject();
     }
     QVERIFY(probe.longest() < kAnswerMilliseconds);

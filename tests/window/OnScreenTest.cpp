@@ -166,10 +166,6 @@ void OnScreenTest::qtTextsReadJapanese() {
     for (const QAbstractButton* button : box.findChildren<QAbstractButton*>())
         texts << button->text();
 
-    // The kind of entry the file dialogs of results files list.
-    texts << QCoreApplication::translate("QAbstractFileIconProvider", "Folder",
-                                         "All other platforms");
-
     for (const QString& text : texts) QVERIFY2(!hasLatinWords(text), qPrintable(text));
 }
 
