@@ -113,6 +113,7 @@ void OnScreenTest::everyWindowShowsItsDesignedTitle() {
     form.OptionMenuEnv->trigger();
     form.HelpMenuAbout->trigger();
     form.FileMenuBrowsFolder->trigger();
+    form.FileMenuSaveResults->trigger();
     form.HelpMenuContents->trigger();
     form.PageControl1->setCurrentWidget(form.TabSheet1);
     form.ListView1->selectRow(0);
@@ -130,6 +131,7 @@ void OnScreenTest::everyWindowShowsItsDesignedTitle() {
         {QStringLiteral("AboutDlg"), QStringLiteral("About Lumbrix")},
         {QStringLiteral("Form5"), QStringLiteral("Lumbrix")},
         {QStringLiteral("FolderDialog"), QStringLiteral("検索ﾌｫﾙﾀﾞを指定して下さい")},
+        {QStringLiteral("FileDialog"), QStringLiteral("結果ﾌｧｲﾙに保存")},
         {QStringLiteral("RemovalQuestion"), QStringLiteral("ファイルの削除の確認")},
         {QStringLiteral("FailureList"), QStringLiteral("エラー")},
         {QStringLiteral("lumbrix::HelpWindow"), QStringLiteral("Lumbrix ﾍﾙﾌﾟ")},
