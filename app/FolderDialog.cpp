@@ -80,7 +80,7 @@ FolderDialog::FolderDialog(QWidget* parent, const std::vector<QByteArray>& roots
     mChosen->setObjectName(QStringLiteral("FolderChosen"));
     if (mFiles) {
         mChosen->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[^/]*")), mChosen));
+            QRegularExpression(QStringLiteral("[^/\\x{0}]*")), mChosen));
         auto* row = new QHBoxLayout;
         auto* label = new QLabel(QStringLiteral("ﾌｧｲﾙ名(&N):"), this);
         label->setBuddy(mChosen);
@@ -172,9 +172,10 @@ void FolderDialog::chosen() {
         mChosen->setText(displayed(selectedFolder()));
     else if (item && item->data(kStateRole).toInt() == File)
         mChosen->setText(item->text());
-    else if (QStandardItem* folder = folderItem())
-        // A file dialog shows the files of the folder chosen.
-        mTree->expand(folder->index());
+    else if (const QStandardItem* folder = folderItem())
+        // A file dialog reads the folder chosen at once, so that its files are ready to be shown
+        // and a name typed for it can be checked against them.
+        read(folder->index());
     updateOk();
 }
 
@@ -183,7 +184,7 @@ void FolderDialog::updateOk() {
     bool ok = folder != nullptr;
     // Whether a name is taken is known only once the folder has been read.
     if (mFiles)
-        ok = ok && !mChosen->text().isEmpty() &&
+        ok = ok && !mChosen->text().isEmpty() && mChosen->hasAcceptableInput() &&
              (!mFiles->saving || folder->data(kStateRole).toInt() == Read);
     mOk->setEnabled(ok);
 }

@@ -126,6 +126,7 @@ void ResultsFileCommandsTest::theSaveDialogAddsTheSuffixAndAsksBeforeReplacing_d
     QTest::newRow("taken, replaced") << "old" << yes << true << "old.lumbrix";
     QTest::newRow("taken, kept") << "old" << no << true << "";
     QTest::newRow("taken by a file not listed") << "notes.txt" << yes << true << "notes.txt";
+    QTest::newRow("a name with a slash") << "sub/x" << yes << false << "";
 }
 
 void ResultsFileCommandsTest::theSaveDialogAddsTheSuffixAndAsksBeforeReplacing() {
