@@ -128,8 +128,7 @@ private Q_SLOTS:
     void resultsFilesOnADeadMountCancelAndKeepTheResults_data();
     void resultsFilesOnADeadMountCancelAndKeepTheResults();
     void aDeadFolderNamedOrDroppedBecomesTheTargetAtOnce();
-    void theFolderDialogListsFoldersWithoutWaitingForADeadMount();
-    void theFileDialogListsFilesWithoutWaitingForADeadMount();
+    void theDialogsListWithoutWaitingForADeadMount();
 };
 
 void DeadMountWindowTest::fileActionsOnADeadMountCancelAndKeepTheRows_data() {
@@ -249,15 +248,20 @@ void DeadMountWindowTest::aDeadFolderNamedOrDroppedBecomesTheTargetAtOnce() {
     rows.searchLocally();
 }
 
-// The dialog reads each folder it opens on a thread of its own and never looks at an entry: the
-// mount point is listed from its parent's read, opening it waits without holding the dialog, and
-// the dialog closes and goes while that read is still blocked.
-void DeadMountWindowTest::theFolderDialogListsFoldersWithoutWaitingForADeadMount() {
+// The folder dialog reads each folder it opens on a thread of its own and never looks at an entry:
+// the mount point is listed from its parent's read, opening it waits without holding the dialog,
+// and the dialog closes and goes while that read is still blocked. The file dialog of results
+// files lists the files of its kind from the same reads; asked to start inside the dead mount, it
+// opens the way there, shows the mount as being read, holds back saving where it cannot tell
+// whether the name is taken, and closes at once too.
+void DeadMountWindowTest::theDialogsListWithoutWaitingForADeadMount() {
     TestTree tree;
     tree.folder("remote");
     tree.folder("local/sub");
     tree.folder("local/.hidden");
     tree.file("local/file", 1);
+    tree.file("old.lumbrix", 1);
+    tree.file("notes.txt", 1);
     DeadMount dead(tree / "remote");
     if (!dead.mounted()) QSKIP(dead.failure().c_str());
     const auto bytes = [&tree](const std::string& name) {
@@ -270,6 +274,7 @@ void DeadMountWindowTest::theFolderDialogListsFoldersWithoutWaitingForADeadMount
         QTreeView& view = *dialog.tree();
         view.expand(dialog.itemOf(QByteArray::fromStdString(tree.path()))->index());
         QTRY_VERIFY(dialog.itemOf(bytes("local")) && dialog.itemOf(bytes("remote")));
+        QVERIFY(!dialog.itemOf(bytes("old.lumbrix")));
         view.expand(dialog.itemOf(bytes("remote"))->index());
         view.expand(dialog.itemOf(bytes("local"))->index());
         QTRY_VERIFY(dialog.itemOf(bytes("local/sub")));
@@ -279,23 +284,6 @@ void DeadMountWindowTest::theFolderDialogListsFoldersWithoutWaitingForADeadMount
         QCOMPARE(dialog.selectedFolder(), bytes("local/sub"));
         dialog.reject();
     }
-    QVERIFY(probe.longest() < kAnswerMilliseconds);
-}
-
-// The file dialog of results files lists folders and the files of its kind from the same reads;
-// asked to start inside the dead mount, it opens the way there, shows the mount as being read,
-// holds back saving where it cannot tell whether the name is taken, and closes at once.
-void DeadMountWindowTest::theFileDialogListsFilesWithoutWaitingForADeadMount() {
-    TestTree tree;
-    tree.folder("remote");
-    tree.file("old.lumbrix", 1);
-    tree.file("notes.txt", 1);
-    DeadMount dead(tree / "remote");
-    if (!dead.mounted()) QSKIP(dead.failure().c_str());
-    const auto bytes = [&tree](const std::string& name) {
-        return QByteArray::fromStdString(tree / name);
-    };
-    Probe probe;
     {
         FolderDialog dialog(nullptr, {QByteArray::fromStdString(tree.path())},
                             FolderDialog::Files{"lumbrix", true});
