@@ -4,8 +4,8 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
-#include "QtTexts.h"
 #include "UiFont.h"
 
 namespace lumbrix {
@@ -22,9 +22,9 @@ void ApplicationSetup::apply(QApplication& application) {
     for (const char* kind : {"QMenu", "QMenuBar", "QMessageBox"})
         QApplication::setFont(UiFont::gothic(12), kind);
 
-    // The window speaks Japanese whatever the locale, so Qt's own texts (the folder dialog, the
+    // The window speaks Japanese whatever the locale, so Qt's own texts (standard buttons, the
     // context menus of edit fields) do too, where Qt's translations are installed.
-    auto* qtTexts = new QtTexts(&application);
+    auto* qtTexts = new QTranslator(&application);
     if (qtTexts->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qtTexts);

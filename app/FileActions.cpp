@@ -6,8 +6,10 @@
 #include <QScopedValueRollback>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 
+#include "BlockingCall.h"
 #include "DesktopOpener.h"
 #include "FileManager.h"
 #include "FileRemover.h"
@@ -73,8 +75,15 @@ void FileActions::openLocation(const ResultListView& list) {
     if (list.resultModel()->fromOtherComputer()) return;
     const std::vector<std::string> files = selectedPaths(list);
     if (files.empty()) return;
-    std::string ignored;
-    if (mLocator(files, ignored)) return;
+    // The file manager looks at the files before it answers, and may wait on a dead mount.
+    auto taken = std::make_shared<bool>(false);
+    if (!BlockingCall::run(mWindow, QStringLiteral("場所を開いています..."),
+                           [locator = mLocator, files, taken] {
+                               std::string ignored;
+                               *taken = locator(files, ignored);
+                           }))
+        return;
+    if (*taken) return;
     std::vector<std::string> folders;
     for (const int row : list.selectedRows())
         folders.push_back(list.resultModel()->folderPath(row));
@@ -82,64 +91,84 @@ void FileActions::openLocation(const ResultListView& list) {
 }
 
 void FileActions::openEach(const std::vector<std::string>& paths) {
-    QStringList failures;
-    for (const std::string& path : paths) {
-        std::string error;
-        if (!mOpener(path, error))
-            failures << QStringLiteral("%1: %2").arg(display(path), QString::fromStdString(error));
-    }
-    if (!failures.isEmpty())
-        reportFailures(QStringLiteral("次の %1 個の項目を開けませんでした。").arg(failures.size()),
-                       failures);
+    // The desktop reads a file's type from the file before it picks the program.
+    auto failures = std::make_shared<QStringList>();
+    if (!BlockingCall::run(mWindow, QStringLiteral("ﾌｧｲﾙを開いています..."),
+                           [opener = mOpener, paths, failures] {
+                               for (const std::string& path : paths) {
+                                   std::string error;
+                                   if (!opener(path, error))
+                                       *failures << QStringLiteral("%1: %2").arg(
+                                           display(path), QString::fromStdString(error));
+                               }
+                           }))
+        return;
+    if (!failures->isEmpty())
+        reportFailures(QStringLiteral("次の %1 個の項目を開けませんでした。").arg(failures->size()),
+                       *failures);
 }
 
 void FileActions::remove(ResultListView& list, Removal removal) {
     if (mRemoving || list.resultModel()->fromOtherComputer()) return;
     const QScopedValueRollback<bool> removing(mRemoving, true);
-    std::vector<Entry> entries = selectedEntries(list);
-    if (entries.empty()) return;
+    auto entries = std::make_shared<std::vector<Entry>>(selectedEntries(list));
+    if (entries->empty()) return;
 
     // Each file is identified as the question is put, and only that object is removed after the
     // answer: a file replaced meanwhile (by a link to something else, say) is left alone. Files
-    // already gone need no question; their rows go below.
-    QStringList failures;
-    std::vector<Entry> present;
-    for (Entry& entry : entries) {
-        const int error = FileRemover::identify(entry.path, entry.identity);
-        if (error == 0)
-            present.push_back(std::move(entry));
-        else if (!FileSystem::isGoneError(error))
-            failures << QStringLiteral("%1: %2").arg(display(entry.path), reason(error));
-    }
-    if (!present.empty() && !confirm(present, removal)) return;
+    // already gone need no question; their rows go below. Both steps run off the GUI thread, as
+    // the files may sit on a mount that stopped answering; a Cancel keeps every row.
+    auto failures = std::make_shared<QStringList>();
+    auto present = std::make_shared<std::vector<Entry>>();
+    if (!BlockingCall::run(
+            mWindow, QStringLiteral("ﾌｧｲﾙを確認しています..."), [entries, present, failures] {
+                for (Entry& entry : *entries) {
+                    const int error = FileRemover::identify(entry.path, entry.identity);
+                    if (error == 0)
+                        present->push_back(std::move(entry));
+                    else if (!FileSystem::isGoneError(error))
+                        *failures << QStringLiteral("%1: %2").arg(display(entry.path),
+                                                                  reason(error));
+                }
+            }))
+        return;
+    if (!present->empty() && !confirm(*present, removal)) return;
 
-    for (const Entry& entry : present) {
-        QString why;
-        if (removal == Removal::ForGood) {
-            if (const int error = FileRemover::remove(entry.path, entry.identity))
-                why = reason(error);
-        } else {
-            // The trash takes an entry by its path; checking it just before keeps a newcomer out.
-            FileRemover::Identity now;
-            int error = FileRemover::identify(entry.path, now);
-            if (error == 0 && now != entry.identity) error = ESTALE;
-            std::string message;
-            if (error != 0)
-                why = reason(error);
-            else if (!Trash::moveToTrash(entry.path, message))
-                why = QString::fromStdString(message);
-        }
-        if (!why.isEmpty()) failures << QStringLiteral("%1: %2").arg(display(entry.path), why);
-    }
+    const QString label = removal == Removal::ForGood
+                              ? QStringLiteral("ﾌｧｲﾙを削除しています...")
+                              : QStringLiteral("ﾌｧｲﾙをごみ箱に移しています...");
+    if (!BlockingCall::run(mWindow, label, [present, failures, removal] {
+            for (const Entry& entry : *present) {
+                QString why;
+                if (removal == Removal::ForGood) {
+                    if (const int error = FileRemover::remove(entry.path, entry.identity))
+                        why = reason(error);
+                } else {
+                    // The trash takes an entry by its path; checking it just before keeps a
+                    // newcomer out.
+                    FileRemover::Identity now;
+                    int error = FileRemover::identify(entry.path, now);
+                    if (error == 0 && now != entry.identity) error = ESTALE;
+                    std::string message;
+                    if (error != 0)
+                        why = reason(error);
+                    else if (!Trash::moveToTrash(entry.path, message))
+                        why = QString::fromStdString(message);
+                }
+                if (!why.isEmpty())
+                    *failures << QStringLiteral("%1: %2").arg(display(entry.path), why);
+            }
+        }))
+        return;
 
     GoneRows::settleAndDrop(list);
-    if (!failures.isEmpty())
+    if (!failures->isEmpty())
         reportFailures(
             removal == Removal::Trash
                 ? QStringLiteral("次の %1 個の項目をごみ箱に移せませんでした。")
-                      .arg(failures.size())
-                : QStringLiteral("次の %1 個の項目を削除できませんでした。").arg(failures.size()),
-            failures);
+                      .arg(failures->size())
+                : QStringLiteral("次の %1 個の項目を削除できませんでした。").arg(failures->size()),
+            *failures);
 }
 
 bool FileActions::confirm(const std::vector<Entry>& entries, Removal removal) const {

@@ -20,13 +20,16 @@ class ResultListView;
 // that the list stays in line with the disk; the other rows keep their selection, order and sort.
 // All messages are modal boxes over `window`, which must outlive the object. Rows listed on
 // another computer are never acted on: open, open location and the removals do nothing for them.
+// Every call that looks at the files (the desktop's opener and file manager included) runs off the
+// GUI thread behind a BlockingCall: on a mount that stopped answering the user cancels it, and the
+// rows stay as they were.
 class FileActions {
 public:
     // What hands a file or folder to the desktop's default application: returns true when it was
-    // taken, false with a sentence for the user in `error`.
+    // taken, false with a sentence for the user in `error`. Called on a thread of its own.
     using Opener = std::function<bool(const std::string& path, std::string& error)>;
     // What asks the desktop's file manager to show files selected in their folders: returns true
-    // when a file manager took all of `paths`.
+    // when a file manager took all of `paths`. Called on a thread of its own.
     using Locator = std::function<bool(const std::vector<std::string>& paths, std::string& error)>;
     enum class Removal { Trash = 0, ForGood = 1 };
 

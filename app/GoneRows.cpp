@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "BlockingCall.h"
 #include "FileSystem.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
@@ -19,32 +22,40 @@ constexpr int kSettleMilliseconds = 500;
 
 }  // namespace
 
-void GoneRows::settleAndDrop(ResultListView& list) {
+bool GoneRows::settleAndDrop(ResultListView& list) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QEventLoop pause;
     QTimer::singleShot(kSettleMilliseconds, &pause, &QEventLoop::quit);
     pause.exec(QEventLoop::ExcludeUserInputEvents);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    // The selection is read afresh: the events let through may have changed the list.
+    // The selection is read afresh: the events let through may have changed the list. The files
+    // are looked at off the GUI thread: they may sit on a mount that stopped answering.
     const std::vector<int> rows = list.selectedRows();
-    const auto gone = [&list](int row) {
-        return FileSystem::isGone(list.resultModel()->filePath(row));
-    };
+    auto paths = std::make_shared<std::vector<std::string>>();
+    for (const int row : rows) paths->push_back(list.resultModel()->filePath(row));
+    auto goneFlags = std::make_shared<std::vector<char>>(rows.size(), 0);
+    if (!BlockingCall::run(&list, QStringLiteral("ﾌｧｲﾙを確認しています..."), [paths, goneFlags] {
+            for (std::size_t i = 0; i < paths->size(); ++i)
+                (*goneFlags)[i] = FileSystem::isGone((*paths)[i]);
+        }))
+        return false;
+    const auto gone = [&](std::size_t i) { return (*goneFlags)[i] != 0; };
     list.suspendUpdates();
     // From the bottom up, each run of neighbouring gone rows in one removal, so that the rows
     // still to be visited keep their places.
     for (std::size_t i = rows.size(); i-- > 0;) {
-        if (!gone(rows[i])) continue;
+        if (!gone(i)) continue;
         const int bottom = rows[i];
         int top = bottom;
-        while (i > 0 && rows[i - 1] == top - 1 && gone(rows[i - 1])) {
+        while (i > 0 && rows[i - 1] == top - 1 && gone(i - 1)) {
             --i;
             --top;
         }
         list.removeRows(top, bottom - top + 1);
     }
     list.resumeUpdates();
+    return true;
 }
 
 }  // namespace lumbrix

@@ -13,9 +13,11 @@ public:
     // wait runs it), lets events through again and then takes out the list's selected rows whose
     // paths name nothing any more. A row goes only when its entry is known to be gone
     // (FileSystem::isGone), never for a path that merely cannot be examined; the other rows keep
-    // their selection and order. Keys and clicks wait until the rows are settled, so that no
-    // command starts in the middle; painting and timers go on.
-    static void settleAndDrop(ResultListView& list);
+    // their selection and order. No key or click starts a command until the rows are settled;
+    // painting and timers go on. The paths are examined off the GUI thread behind a BlockingCall
+    // (they may sit on a mount that stopped answering); false when the user cancelled it, and
+    // every row is kept.
+    static bool settleAndDrop(ResultListView& list);
 };
 
 }  // namespace lumbrix

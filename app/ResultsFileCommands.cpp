@@ -1,19 +1,20 @@
 #include "ResultsFileCommands.h"
 
 #include <QAction>
-#include <QEventLoop>
-#include <QFileDialog>
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QSaveFile>
-#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
+#include "BlockingCall.h"
 #include "Computer.h"
+#include "FolderDialog.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "ResultOrder.h"
@@ -25,8 +26,6 @@ namespace lumbrix {
 
 namespace {
 
-const QString kResultsFilter = QStringLiteral("Lumbrix 結果ﾌｧｲﾙ (*.lumbrix);;すべてのﾌｧｲﾙ (*)");
-const QString kCsvFilter = QStringLiteral("CSVﾌｧｲﾙ (*.csv);;すべてのﾌｧｲﾙ (*)");
 // The report lists this many gone files by name; a comparison with unrelated results could list
 // a million, which nobody reads in a report.
 constexpr std::size_t kListedGone = 1000;
@@ -37,16 +36,14 @@ std::vector<RowId> rowsOf(const ResultListModel& model) {
     return rows;
 }
 
-// The chosen name, with `suffix` added when the user typed none.
-QString withSuffix(const QString& path, const QString& suffix) {
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
-    return path + u'.' + suffix;
 }
 
 }  // namespace
 
 ResultsFileCommands::ResultsFileCommands(TForm1& window, const Commands& commands)
-    : mWindow(window), mCommands(commands) {}
+    : mWindow(window),
+      mCommands(commands),
+      mFolder(QByteArray::fromStdString(Computer::homeFolder())) {}
 
 void ResultsFileCommands::runStarted(const SearchSettings& settings) {
     for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2}) {
@@ -80,53 +77,56 @@ void ResultsFileCommands::tell(const QString& message, bool warning) const {
         QMessageBox::information(&mWindow, mWindow.windowTitle(), message);
 }
 
-void ResultsFileCommands::runInBackground(const QString& label, const std::function<void()>& work) {
-    QProgressDialog box(label, QString(), 0, 0, &mWindow);
-    box.setWindowTitle(mWindow.windowTitle());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setCancelButton(nullptr);
-    box.setMinimumDuration(0);
-    std::unique_ptr<QThread> thread(QThread::create(work));
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    box.show();
-    loop.exec();
-    thread->wait();
-}
-
 std::vector<RowId> ResultsFileCommands::shownRows() const {
     return ResultOrder::bothLists(rowsOf(*mWindow.ListView1->resultModel()),
                                   rowsOf(*mWindow.ListView2->resultModel()));
 }
 
+QString ResultsFileCommands::chooseFile(const QString& title, const QByteArray& suffix,
+                                        bool saving, const QString& proposedName) {
+    const QByteArray path =
+        FolderDialog::getFile(&mWindow, title, {suffix, saving}, mFolder, proposedName);
+    if (path.isEmpty()) return QString();
+    mFolder = path.left(std::max<qsizetype>(1, path.lastIndexOf('/')));
+    return QFile::decodeName(path);
+}
+
 void ResultsFileCommands::open() {
-    const QString path = QFileDialog::getOpenFileName(&mWindow, QStringLiteral("結果ﾌｧｲﾙを開く"),
-                                                      QString(), kResultsFilter);
+    const QString path = chooseFile(QStringLiteral("結果ﾌｧｲﾙを開く"), "lumbrix", false);
     if (!path.isEmpty()) openFile(path);
 }
 
 bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
-    auto loaded = std::make_unique<ResultStore>();
-    ResultsFile::Contents contents;
-    ResultsFile::Error error;
-    bool ok = false;
-    ResultOrder::Lists order;
-    runInBackground(QStringLiteral("結果ﾌｧｲﾙを読み込んでいます..."), [&] {
-        ok = ResultsFile::read(path, *loaded, contents, error);
-        if (!ok) return;
-        order = ResultOrder::endOfRun(*loaded, std::move(contents.sizeList),
-                                      std::move(contents.secondList));
-    });
-    if (!ok) {
-        if (!quiet) tell(error.message(), true);
+    // Owned by the reading thread too, which a Cancel leaves behind on a mount that stopped
+    // answering.
+    struct Loaded {
+        std::shared_ptr<ResultStore> store = std::make_shared<ResultStore>();
+        ResultsFile::Contents contents;
+        ResultsFile::Error error;
+        bool ok = false;
+        ResultOrder::Lists order;
+    };
+    auto loaded = std::make_shared<Loaded>();
+    if (!BlockingCall::run(
+            &mWindow, QStringLiteral("結果ﾌｧｲﾙを読み込んでいます..."), [loaded, path] {
+                Loaded& in = *loaded;
+                in.ok = ResultsFile::read(path, *in.store, in.contents, in.error);
+                if (!in.ok) return;
+                in.order = ResultOrder::endOfRun(*in.store, std::move(in.contents.sizeList),
+                                                 std::move(in.contents.secondList));
+            }))
+        return false;
+    if (!loaded->ok) {
+        if (!quiet) tell(loaded->error.message(), true);
         return false;
     }
-    mWindow.showStore(std::move(loaded));
+    ResultsFile::Contents& contents = loaded->contents;
+    mWindow.showStore(loaded->store);
     const bool other = contents.facts.computer != Computer::name();
     for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2})
         list->resultModel()->setFromOtherComputer(other);
-    mWindow.sorting().sortAfterRun(std::move(order.sizeList), std::move(order.secondList));
+    mWindow.sorting().sortAfterRun(std::move(loaded->order.sizeList),
+                                   std::move(loaded->order.secondList));
     mWindow.showSortKeys();
     mWindow.ListView1->resumeUpdates();
     mWindow.ListView2->resumeUpdates();
@@ -144,10 +144,7 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
 }
 
 void ResultsFileCommands::save() {
-    const QString path =
-        withSuffix(QFileDialog::getSaveFileName(&mWindow, QStringLiteral("結果ﾌｧｲﾙに保存"),
-                                                QString(), kResultsFilter),
-                   QStringLiteral("lumbrix"));
+    const QString path = chooseFile(QStringLiteral("結果ﾌｧｲﾙに保存"), "lumbrix", true);
     if (!path.isEmpty()) saveFile(path);
 }
 
@@ -155,40 +152,82 @@ bool ResultsFileCommands::saveFile(const QString& path, bool quiet) {
     const std::vector<RowId> sizeList = rowsOf(*mWindow.ListView1->resultModel());
     const std::vector<RowId> secondList = rowsOf(*mWindow.ListView2->resultModel());
     const QStringList report = mWindow.Memo1->toPlainText().split(u'\n');
-    ResultsFile::Error error;
-    bool ok = false;
-    runInBackground(QStringLiteral("結果ﾌｧｲﾙに保存しています..."), [&] {
-        ok = ResultsFile::write(path, mFacts, report, mWindow.resultStore(), sizeList, secondList,
-                                error);
+    auto bytes = std::make_shared<QByteArray>();
+    BlockingCall::runToEnd(&mWindow, QStringLiteral("結果ﾌｧｲﾙに保存しています..."), [&] {
+        QBuffer buffer(bytes.get());
+        buffer.open(QIODevice::WriteOnly);
+        ResultsFile::write(buffer, mFacts, report, mWindow.resultStore(), sizeList, secondList);
     });
-    if (!ok && !quiet) tell(error.message(), true);
-    return ok;
+    QString reason;
+    if (!writeFile(QStringLiteral("結果ﾌｧｲﾙに保存しています..."), path, bytes, reason))
+        return false;
+    if (!reason.isEmpty() && !quiet)
+        tell(ResultsFile::Error{ResultsFile::Error::Kind::CannotWrite, path, 0, reason}.message(),
+             true);
+    return reason.isEmpty();
+}
+
+bool ResultsFileCommands::writeFile(const QString& label, const QString& path,
+                                    const std::shared_ptr<const QByteArray>& bytes,
+                                    QString& reason) {
+    // The file is written beside the chosen name and renamed into place only when complete. A
+    // write given up by the user is not put in place once its thread comes back, unless it had
+    // already come to the renaming.
+    auto given = std::make_shared<std::atomic<bool>>(false);
+    auto failure = std::make_shared<QString>();
+    const bool answered = BlockingCall::run(&mWindow, label, [path, bytes, given, failure] {
+        QSaveFile file(path);
+        const auto failed = [&file, failure] {
+            *failure = file.errorString();
+            if (failure->isEmpty()) *failure = QStringLiteral("書き込めません");
+        };
+        if (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() &&
+            !given->load()) {
+            if (!file.commit()) failed();
+            return;
+        }
+        if (!given->load()) failed();
+        file.cancelWriting();
+    });
+    if (!answered) {
+        given->store(true);
+        return false;
+    }
+    reason = *failure;
+    return true;
 }
 
 void ResultsFileCommands::compare() {
-    const QString path = QFileDialog::getOpenFileName(
-        &mWindow, QStringLiteral("比較する以前の結果ﾌｧｲﾙ"), QString(), kResultsFilter);
+    const QString path = chooseFile(QStringLiteral("比較する以前の結果ﾌｧｲﾙ"), "lumbrix", false);
     if (!path.isEmpty()) compareFile(path);
 }
 
 bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
     const std::vector<RowId> rows = shownRows();
-    ResultsFile::Contents contents;
-    ResultsFile::Error error;
-    ResultComparison comparison;
-    bool ok = false;
-    runInBackground(QStringLiteral("以前の結果と比較しています..."), [&] {
-        ResultStore earlier;
-        ok = ResultsFile::read(path, earlier, contents, error);
-        if (ok)
-            comparison.compare(
-                mWindow.resultStore(), rows, earlier,
-                ResultOrder::bothLists(std::move(contents.sizeList), contents.secondList));
-    });
-    if (!ok) {
-        if (!quiet) tell(error.message(), true);
+    // Read by a thread that a Cancel may leave behind; compared afterwards, in memory.
+    struct Earlier {
+        ResultStore store;
+        ResultsFile::Contents contents;
+        ResultsFile::Error error;
+        bool ok = false;
+    };
+    auto earlier = std::make_shared<Earlier>();
+    if (!BlockingCall::run(
+            &mWindow, QStringLiteral("以前の結果ﾌｧｲﾙを読み込んでいます..."), [earlier, path] {
+                earlier->ok =
+                    ResultsFile::read(path, earlier->store, earlier->contents, earlier->error);
+            }))
+        return false;
+    if (!earlier->ok) {
+        if (!quiet) tell(earlier->error.message(), true);
         return false;
     }
+    const ResultsFile::Contents& contents = earlier->contents;
+    ResultComparison comparison;
+    BlockingCall::runToEnd(&mWindow, QStringLiteral("以前の結果と比較しています..."), [&] {
+        comparison.compare(mWindow.resultStore(), rows, earlier->store,
+                           ResultOrder::bothLists(contents.sizeList, contents.secondList));
+    });
     mComparison = std::move(comparison);
     int keys[2] = {0, 0};
     int index = 0;
@@ -210,10 +249,7 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
 
 void ResultsFileCommands::exportCsv(const ResultListView* list) {
     if (!list || list->rowCount() == 0) return;
-    const QString path =
-        withSuffix(QFileDialog::getSaveFileName(&mWindow, QStringLiteral("CSVﾌｧｲﾙに書き出し"),
-                                                QString(), kCsvFilter),
-                   QStringLiteral("csv"));
+    const QString path = chooseFile(QStringLiteral("CSVﾌｧｲﾙに書き出し"), "csv", true);
     if (!path.isEmpty()) exportCsvFile(*list, path);
 }
 
@@ -222,19 +258,19 @@ bool ResultsFileCommands::exportCsvFile(const ResultListView& list, const QStrin
     const ResultListModel& model = *list.resultModel();
     const std::vector<RowId> rows = rowsOf(model);
     std::uint64_t replaced = 0;
-    bool ok = false;
-    QString reason;
-    runInBackground(QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), [&] {
-        QSaveFile file(path);
-        ok = file.open(QIODevice::WriteOnly) &&
-             ResultsCsv::write(file, mWindow.resultStore(), rows,
-                               model.list() == ResultList::Sizes
-                                   ? ResultsCsv::Columns::SizeList
-                                   : ResultsCsv::Columns::CompressedList,
-                               &mComparison, replaced) &&
-             file.commit();
-        if (!ok) reason = file.errorString();
+    auto bytes = std::make_shared<QByteArray>();
+    BlockingCall::runToEnd(&mWindow, QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), [&] {
+        QBuffer buffer(bytes.get());
+        buffer.open(QIODevice::WriteOnly);
+        ResultsCsv::write(buffer, mWindow.resultStore(), rows,
+                          model.list() == ResultList::Sizes ? ResultsCsv::Columns::SizeList
+                                                            : ResultsCsv::Columns::CompressedList,
+                          &mComparison, replaced);
     });
+    QString reason;
+    if (!writeFile(QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), path, bytes, reason))
+        return false;
+    const bool ok = reason.isEmpty();
     if (quiet) return ok;
     if (!ok)
         tell(QStringLiteral("%1 に書き出せません: %2").arg(path, reason), true);

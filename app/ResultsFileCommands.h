@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <functional>
+#include <memory>
 #include <vector>
 
 #include "ResultComparison.h"
@@ -21,9 +22,11 @@ class TForm1;
 // status bar names the file), compare the current results with an earlier file (a growth column
 // in both lists, sorted largest growth first, and lines in the report), and export the active list
 // as CSV. Rows opened from a file made on another computer are marked so that no command acts on
-// their paths. Reading and comparing run on a worker thread while a modal box waits, so the
-// window never freezes; a file that cannot be read changes nothing shown. The window owns the
-// object and outlives it.
+// their paths. Every file is read or written off the GUI thread behind a BlockingCall, so the
+// window never freezes and a mount that stopped answering can be given up with Cancel: the shown
+// results stay as they were and no half-written file appears under the chosen name. A file is
+// formatted in memory first, so that a write left behind reads nothing of the window's. A file
+// that cannot be read changes nothing shown. The window owns the object and outlives it.
 class ResultsFileCommands {
 public:
     struct Commands {
@@ -49,7 +52,8 @@ public:
     void exportCsv(const ResultListView* list);
 
     // The parts of the commands after their file dialogs, for tests: each returns false when the
-    // file could not be used, after telling the user (when `quiet` is false).
+    // file could not be used, after telling the user (when `quiet` is false), or when the user
+    // cancelled the file's reading or writing.
     bool openFile(const QString& path, bool quiet = false);
     bool saveFile(const QString& path, bool quiet = false);
     bool compareFile(const QString& path, bool quiet = false);
@@ -58,8 +62,14 @@ public:
     const ResultComparison& comparison() const { return mComparison; }
 
 private:
-    // Runs `work` on a worker thread while a modal box with `label` keeps the user out.
-    void runInBackground(const QString& label, const std::function<void()>& work);
+    // Asks for a file in the dialog `title` (see FolderDialog::getFile), starting in the folder of
+    // the last file chosen: the path, or empty when the user cancelled.
+    QString chooseFile(const QString& title, const QByteArray& suffix, bool saving,
+                       const QString& proposedName = QString());
+    // Writes `bytes` to `path` off the GUI thread behind a BlockingCall: false when the user gave
+    // up (nothing is then put under `path`); otherwise `reason` is empty, or says why it failed.
+    bool writeFile(const QString& label, const QString& path,
+                   const std::shared_ptr<const QByteArray>& bytes, QString& reason);
     std::vector<RowId> shownRows() const;
     void tell(const QString& message, bool warning) const;
 
@@ -69,6 +79,7 @@ private:
     bool mHaveResults = false;
     QString mShownName;  // how the report's comparison lines call the shown results
     ResultComparison mComparison;
+    QByteArray mFolder;  // where the file dialogs start, as path bytes
 };
 
 }  // namespace lumbrix

@@ -6,8 +6,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -26,11 +24,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "BlockingCall.h"
 #include "CommandEnabler.h"
 #include "Computer.h"
 #include "FileActions.h"
+#include "FolderDialog.h"
 #include "HelpSystem.h"
 #include "LimitRule.h"
 #include "MountTable.h"
@@ -51,6 +52,9 @@ namespace {
 
 const QString kTitle = QStringLiteral("Vintor Lumbrix - G");
 const QString kNoSearchYet = QStringLiteral("検索は実行されていません");
+// How long a named or dropped folder is looked at before it is taken as it is: a folder on a
+// mount that does not answer becomes the target at once, and the run reports it.
+constexpr int kFolderCheckMilliseconds = 300;
 // The two tool buttons take this much of the tool bar; the target list gets the rest.
 constexpr int kButtonsWidth = 46;
 
@@ -420,13 +424,8 @@ void TForm1::selectSearchFolder(const QByteArray& path) {
 }
 
 void TForm1::FileMenuBrowsFolderClick() {
-    const QString chosen = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("検索ﾌｫﾙﾀﾞを指定して下さい"), QString(),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
-    if (chosen.isEmpty()) return;
-    QByteArray path = QFile::encodeName(chosen);
-    while (path.size() > 1 && path.endsWith('/')) path.chop(1);
-    selectSearchFolder(path);
+    const QByteArray path = FolderDialog::getFolder(this);
+    if (!path.isEmpty()) selectSearchFolder(path);
 }
 
 void TForm1::CmbFolderChange() { CmbFolder->setToolTip(CmbFolder->currentText()); }
@@ -496,28 +495,41 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!droppedFolder(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (!droppedPaths(*event->mimeData()).empty()) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    const QByteArray folder = droppedFolder(*event->mimeData());
-    if (folder.isEmpty()) return;
-    selectSearchFolder(folder);
+    const std::vector<QByteArray> folders = namedFolders(droppedPaths(*event->mimeData()));
+    if (folders.empty()) return;
+    selectSearchFolder(folders.front());
     event->acceptProposedAction();
 }
 
-QByteArray TForm1::droppedFolder(const QMimeData& data) {
+std::vector<std::string> TForm1::droppedPaths(const QMimeData& data) {
     const QByteArray list = data.data(QStringLiteral("text/uri-list"));
     const std::string host = QSysInfo::machineHostName().toStdString();
-    for (const std::string& path :
-         UriList::decode(std::string_view(list.data(), list.size()), host))
-        if (QByteArray folder = folderTarget(path); !folder.isEmpty()) return folder;
-    return {};
+    return UriList::decode(std::string_view(list.data(), list.size()), host);
+}
+
+std::vector<QByteArray> TForm1::namedFolders(const std::vector<std::string>& paths) {
+    auto targets = std::make_shared<std::vector<QByteArray>>();
+    for (const std::string& path : paths)
+        if (QByteArray target = folderTarget(path); !target.isEmpty()) targets->push_back(target);
+    auto folders = std::make_shared<std::vector<QByteArray>>();
+    if (!BlockingCall::runFor(kFolderCheckMilliseconds, [targets, folders] {
+            for (const QByteArray& target : *targets) {
+                std::error_code error;
+                if (std::filesystem::is_directory(target.toStdString(), error))
+                    folders->push_back(target);
+            }
+        }))
+        return *targets;
+    return *folders;
 }
 
 QByteArray TForm1::folderTarget(const std::string& path) {
+    if (path.empty()) return {};
     std::error_code error;
-    if (path.empty() || !std::filesystem::is_directory(path, error)) return {};
     std::string normal = std::filesystem::absolute(path, error).lexically_normal().native();
     if (error) return {};
     while (normal.size() > 1 && normal.back() == '/') normal.pop_back();

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ResultSorting.h"
 #include "ResultStore.h"
@@ -78,9 +79,14 @@ public:
     // (byte for byte), and shows its text as the list's hint.
     void selectSearchFolder(const QByteArray& path);
     // The target-list form of a folder the user named (on the command line, or by dropping it on
-    // the window): its absolute path without "." or ".." steps or a trailing "/". Empty when `path`
-    // names no folder.
+    // the window): its absolute path without "." or ".." steps or a trailing "/", made from the
+    // text alone. Empty for an empty `path`.
     static QByteArray folderTarget(const std::string& path);
+    // The folders among `paths`, as folderTarget(), in their order. They are looked at off the GUI
+    // thread for a moment only: when the disk does not answer by then (a network mount that
+    // stopped answering), every path is taken as it is and the run reports those it cannot search,
+    // as it reports any target it cannot read.
+    static std::vector<QByteArray> namedFolders(const std::vector<std::string>& paths);
 
     QToolBar* ToolBar1;
     QToolButton* ToolButton1;
@@ -167,8 +173,9 @@ private:
     void ViewMenuSortByNameClick(int tag);
     void HelpMenuContentsClick();
     void HelpMenuSearchforHelpOnClick();
-    // The first folder among the local files `data` carries, as folderTarget(); empty for none.
-    static QByteArray droppedFolder(const QMimeData& data);
+    // The local files `data` carries. While a drag is over the window they are not looked at:
+    // whether one is a folder is asked at the drop.
+    static std::vector<std::string> droppedPaths(const QMimeData& data);
     ResultListView* activeList() const;
     ResultSorting::Page activePage() const;
 

@@ -13,9 +13,9 @@ int runProgram(lumbrix::LumbrixApplication& application, int argc, char** argv) 
     lumbrix::ProgramForms forms;
     // Folders named on the command line (a desktop's "open with" passes them so) join the target
     // list, the last of them selected. Qt has taken its own options out of argv by now.
-    for (int i = 1; i < argc; ++i)
-        if (const QByteArray folder = lumbrix::TForm1::folderTarget(argv[i]); !folder.isEmpty())
-            forms.form1.selectSearchFolder(folder);
+    for (const QByteArray& folder :
+         lumbrix::TForm1::namedFolders(std::vector<std::string>(argv + 1, argv + argc)))
+        forms.form1.selectSearchFolder(folder);
     lumbrix::HelpKeyFilter helpKeys(forms.help);
     application.installEventFilter(&helpKeys);
 

@@ -4,7 +4,8 @@
 // so that Ctrl+C is answered at once even while the search is blocked in the kernel (on a network
 // mount whose server stopped answering, say): the report so far is printed with its cancellation
 // line and totals, and a search still blocked is left behind. A second Ctrl+C ends the scanner at
-// once.
+// once. The scanner runs in a child of the process the shell started (ExitRelay), so that the
+// command ends even while a thread it left behind is still held by the kernel.
 
 #include <pthread.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 
 #include "Computer.h"
 #include "DetachedThreads.h"
+#include "ExitRelay.h"
 #include "MountTable.h"
 #include "ScanOptions.h"
 #include "ScanResults.h"
@@ -45,6 +47,7 @@ bool waitForEndOrInterrupt(const lumbrix::SearchWorker& worker, const sigset_t& 
 // The scanner itself; its search thread's owner is gone when it returns.
 int scan(int argc, char** argv) {
     using namespace lumbrix;
+    ExitRelay::start();
     std::setlocale(LC_ALL, "");
     std::error_code ignored;
     const std::string currentFolder = std::filesystem::current_path(ignored).string();
@@ -108,6 +111,8 @@ int scan(int argc, char** argv) {
     }
     if (!results.finish(report, *worker.store(), lists) && status == 0) status = kExitIncomplete;
     std::fflush(stdout);
+    // The relay ends with this status now; this process may be held by a thread left behind.
+    if (worker.abandoned()) ExitRelay::release(status);
     return status;
 }
 

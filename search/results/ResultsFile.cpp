@@ -545,6 +545,14 @@ bool ResultsFile::write(const QString& path, const ResultsFacts& facts, const QS
     return file.commit() || failed();
 }
 
+bool ResultsFile::write(QIODevice& device, const ResultsFacts& facts, const QStringList& report,
+                        const ResultStore& store, std::span<const RowId> sizeList,
+                        std::span<const RowId> secondList) {
+    BlockWriter writer(device);
+    writeContents(writer, facts, report, store, sizeList, secondList);
+    return writer.flush();
+}
+
 bool ResultsFile::read(const QString& path, ResultStore& store, Contents& contents, Error& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -49,6 +49,11 @@ public:
     static bool write(const QString& path, const ResultsFacts& facts, const QStringList& report,
                       const ResultStore& store, std::span<const RowId> sizeList,
                       std::span<const RowId> secondList, Error& error);
+    // The same into an open device, for a caller that formats the whole file before it touches
+    // the disk. false when the device did not take all of it.
+    static bool write(QIODevice& device, const ResultsFacts& facts, const QStringList& report,
+                      const ResultStore& store, std::span<const RowId> sizeList,
+                      std::span<const RowId> secondList);
 
     // Reads the file at `path` into `store` (which must be empty) and `contents`. Returns false
     // with `error` filled when the file cannot be read or is not a complete, well-formed results

@@ -44,10 +44,18 @@ void SearchRun::searchComputer(const std::string& name) {
         if (!described) continue;
         bool reportSkip = false;
         if (volumeWanted(described->type, reportSkip)) {
-            const std::optional<VolumeInfo> info = mVolumes.volumeInformation(root);
-            if (!info) continue;
-            mSink.reportLine(SearchReport::driveLine(root, info->fileSystem));
-            mWalk.SearchFolder(root);
+            // The volume is shown and named in the report before the first call on it, which a
+            // network volume that stopped answering holds: the report of a run cancelled there
+            // says where it was. The mount table's description is what the volume's own answer
+            // confirms.
+            mSink.folderEntered(root);
+            mSink.reportLine(SearchReport::driveLine(root, described->fileSystem));
+            if (mVolumes.volumeInformation(root)) {
+                mWalk.SearchFolder(root);
+            } else if (mProgress.stillRunning(mToken, mSink)) {
+                mProgress.SearchErrors.add(1);
+                mSink.reportLine(SearchReport::searchErrorLine(root));
+            }
         } else {
             mSink.reportLine(SearchReport::driveLine(root, described->fileSystem));
             if (reportSkip) mSink.reportLine(SearchReport::skipLine());
@@ -80,6 +88,9 @@ bool SearchRun::volumeWanted(VolumeType type, bool& reportSkip) const {
 }
 
 void SearchRun::searchFolder(const std::string& path) {
+    // Shown before the volume is asked about it, which a network mount that stopped answering
+    // would hold.
+    mSink.folderEntered(path);
     const std::optional<VolumeInfo> info = mVolumes.volumeHolding(path);
     if (!info) {
         // Nothing is written, as for an unreadable volume, but nothing was searched either.

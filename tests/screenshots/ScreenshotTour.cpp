@@ -117,6 +117,14 @@ int main(int argc, char** argv) {
     form1.PageControl1->setCurrentWidget(form1.TabSheet2);
     save(&form1, out, "compressed-size-page");
     form1.PageControl1->setCurrentWidget(form1.TabSheet1);
+    // The file dialog of results files, once it has read the folder it opens on.
+    QTimer::singleShot(500, [&out] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        save(dialog, out, "save-dialog");
+        dialog->close();
+    });
+    form1.FileMenuSaveResults->trigger();
     form1.PopupMenu1->popup(form1.ListView1->viewport()->mapToGlobal(QPoint(40, 30)));
     save(form1.PopupMenu1, out, "context-menu");
     form1.PopupMenu1->close();

@@ -6,9 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -116,6 +114,7 @@ void OnScreenTest::everyWindowShowsItsDesignedTitle() {
     form.OptionMenuEnv->trigger();
     form.HelpMenuAbout->trigger();
     form.FileMenuBrowsFolder->trigger();
+    form.FileMenuSaveResults->trigger();
     form.HelpMenuContents->trigger();
     form.PageControl1->setCurrentWidget(form.TabSheet1);
     form.ListView1->selectRow(0);
@@ -132,7 +131,8 @@ void OnScreenTest::everyWindowShowsItsDesignedTitle() {
         {QStringLiteral("Form2"), QStringLiteral("環境")},
         {QStringLiteral("AboutDlg"), QStringLiteral("About Lumbrix")},
         {QStringLiteral("Form5"), QStringLiteral("Lumbrix")},
-        {QStringLiteral("QFileDialog"), QStringLiteral("検索ﾌｫﾙﾀﾞを指定して下さい")},
+        {QStringLiteral("FolderDialog"), QStringLiteral("検索ﾌｫﾙﾀﾞを指定して下さい")},
+        {QStringLiteral("FileDialog"), QStringLiteral("結果ﾌｧｲﾙに保存")},
         {QStringLiteral("RemovalQuestion"), QStringLiteral("ファイルの削除の確認")},
         {QStringLiteral("FailureList"), QStringLiteral("エラー")},
         {QStringLiteral("lumbrix::HelpWindow"), QStringLiteral("Lumbrix ﾍﾙﾌﾟ")},
@@ -149,17 +149,14 @@ void OnScreenTest::qtTextsReadJapanese() {
     Program program;
     QStringList texts;
     QTimer::singleShot(200, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         for (const QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
             texts << button->text();
-        for (const char* label : {"lookInLabel", "fileNameLabel"})
-            if (const auto* found = dialog->findChild<QLabel*>(QString::fromLatin1(label)))
-                texts << found->text();
         dialog->reject();
     });
     program.form1.FileMenuBrowsFolder->trigger();
-    QVERIFY(texts.size() >= 3);
+    QVERIFY(texts.size() >= 2);
 
     QLineEdit edit;
     const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
@@ -171,10 +168,6 @@ void OnScreenTest::qtTextsReadJapanese() {
     box.setDetailedText(QStringLiteral("y"));
     for (const QAbstractButton* button : box.findChildren<QAbstractButton*>())
         texts << button->text();
-
-    // The kind of entry the folder dialog lists.
-    texts << QCoreApplication::translate("QAbstractFileIconProvider", "Folder",
-                                         "All other platforms");
 
     for (const QString& text : texts) QVERIFY2(!hasLatinWords(text), qPrintable(text));
 }

@@ -4,11 +4,16 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStandardItem>
+#include <QTreeView>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "FileActions.h"
+#include "FolderDialog.h"
 #include "Program.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
@@ -26,6 +31,9 @@ private Q_SLOTS:
     void savedResultsOpenAgainAndCompareWithALaterRun();
     void aBadFileLeavesTheShownResultsAlone();
     void rowsFromAnotherComputerAreShownButNotActedOn();
+    void theFileDialogPicksAFileOrOpensAFolder();
+    void theSaveDialogAddsTheSuffixAndAsksBeforeReplacing_data();
+    void theSaveDialogAddsTheSuffixAndAsksBeforeReplacing();
 };
 
 namespace {
@@ -38,7 +46,104 @@ QStringList column(const ResultListView* list, int column) {
     return texts;
 }
 
+// A file dialog over a folder with a results file, another file and a subfolder, once the folder
+// is read.
+struct FileDialogTree {
+    TestTree tree;
+    FolderDialog dialog;
+    explicit FileDialogTree(bool saving)
+        : dialog(nullptr, {QByteArray::fromStdString(tree.path())},
+                 FolderDialog::Files{"lumbrix", saving}) {
+        tree.file("old.lumbrix", 1);
+        tree.file("b\xff.LUMBRIX", 1);
+        tree.file("notes.txt", 1);
+        tree.folder("sub");
+    }
+    QByteArray bytes(const std::string& name) const { return QByteArray::fromStdString(tree / name); }
+    bool read() {
+        dialog.show();
+        dialog.goTo(QByteArray::fromStdString(tree.path()));
+        return QTest::qWaitFor([this] { return dialog.itemOf(bytes("sub")) != nullptr; });
+    }
+};
+
+// Answers each question box with `answer` and counts them.
+class Answerer {
+public:
+    explicit Answerer(QMessageBox::StandardButton answer) {
+        QObject::connect(&mTimer, &QTimer::timeout, &mTimer, [this, answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            ++questions;
+            box->button(answer)->click();
+        });
+        mTimer.start(20);
+    }
+    int questions = 0;
+
+private:
+    QTimer mTimer;
+};
+
 }  // namespace
+
+// Opening: a file picked is taken byte for byte (its suffix in any case), a typed name as typed,
+// and a folder's name opens that folder.
+void ResultsFileCommandsTest::theFileDialogPicksAFileOrOpensAFolder() {
+    FileDialogTree files(false);
+    FolderDialog& dialog = files.dialog;
+    QVERIFY(files.read());
+    QVERIFY(files.dialog.itemOf(files.bytes("old.lumbrix")));
+    QVERIFY(!files.dialog.itemOf(files.bytes("notes.txt")));
+
+    dialog.tree()->setCurrentIndex(dialog.itemOf(files.bytes("b\xff.LUMBRIX"))->index());
+    QCOMPARE(dialog.nameField()->text(), QStringLiteral("b\uFFFD.LUMBRIX"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.selectedFile(), files.bytes("b\xff.LUMBRIX"));
+
+    dialog.setResult(QDialog::Rejected);
+    dialog.nameField()->setText(QStringLiteral("sub"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.selectedFolder(), files.bytes("sub"));
+    QVERIFY(dialog.nameField()->text().isEmpty());
+
+    dialog.nameField()->setText(QStringLiteral("typed"));
+    dialog.accept();
+    QCOMPARE(dialog.selectedFile(), files.bytes("sub/typed"));
+}
+
+void ResultsFileCommandsTest::theSaveDialogAddsTheSuffixAndAsksBeforeReplacing_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("saved");  // empty: the dialog stays open
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    QTest::newRow("new name") << "new" << yes << false << "new.lumbrix";
+    QTest::newRow("own suffix") << "new.csv" << yes << false << "new.csv";
+    QTest::newRow("taken, replaced") << "old" << yes << true << "old.lumbrix";
+    QTest::newRow("taken, kept") << "old" << no << true << "";
+    QTest::newRow("taken by a file not listed") << "notes.txt" << yes << true << "notes.txt";
+    QTest::newRow("a name with a slash") << "sub/x" << yes << false << "";
+}
+
+void ResultsFileCommandsTest::theSaveDialogAddsTheSuffixAndAsksBeforeReplacing() {
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, saved);
+    FileDialogTree files(true);
+    QVERIFY(files.read());
+    Answerer answerer{QMessageBox::StandardButton(answer)};
+    files.dialog.nameField()->setText(typed);
+    files.dialog.accept();
+    QCOMPARE(answerer.questions, asked ? 1 : 0);
+    QCOMPARE(files.dialog.isVisible(), saved.isEmpty());
+    QCOMPARE(files.dialog.selectedFile(),
+             saved.isEmpty() ? QByteArray() : files.bytes(saved.toStdString()));
+}
 
 void ResultsFileCommandsTest::savedResultsOpenAgainAndCompareWithALaterRun() {
     TestTree tree;

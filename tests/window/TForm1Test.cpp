@@ -236,8 +236,8 @@ void TForm1Test::aFolderNamedOrDroppedBecomesTheTarget() {
     const QByteArray sub = QByteArray::fromStdString(tree / "sub");
     QCOMPARE(TForm1::folderTarget(tree / "sub/"), sub);
     QCOMPARE(TForm1::folderTarget(tree / "sub/../sub/."), sub);
-    QVERIFY(TForm1::folderTarget(tree / "file").isEmpty());
-    QVERIFY(TForm1::folderTarget(tree / "missing").isEmpty());
+    QCOMPARE(TForm1::namedFolders({tree / "file", tree / "missing", tree / "sub/"}),
+             std::vector<QByteArray>{sub});
 
     Program program;
     TForm1& form = program.form1;
@@ -251,7 +251,8 @@ void TForm1Test::aFolderNamedOrDroppedBecomesTheTarget() {
         QApplication::sendEvent(&form, &dropped);
         return enter.isAccepted();
     };
-    QVERIFY(!drop(tree / "file"));
+    // A drag over the window is not looked at; the drop is, and a file is not taken.
+    QVERIFY(drop(tree / "file"));
     QCOMPARE(form.CmbFolder->currentIndex(), 0);
     QVERIFY(drop(tree / "sub"));
     QCOMPARE(form.targetBytes(form.CmbFolder->currentIndex()), sub);

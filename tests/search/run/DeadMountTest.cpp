@@ -57,12 +57,13 @@ TEST(DeadMount, AFolderHoldingOneIsSearchedWithoutTouchingIt) {
     }
 }
 
-// Reads what `fd` gives until `text` has come, for at most kPatience.
+// Reads what `fd` gives until `text` has come (with no `text`, to its end), for at most kPatience.
 std::string readUntil(int fd, const std::string& text) {
     std::string out;
     const auto end = std::chrono::steady_clock::now() + kPatience;
     char buffer[4096];
-    while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+    while ((text.empty() || out.find(text) == std::string::npos) &&
+           std::chrono::steady_clock::now() < end) {
         pollfd ready{fd, POLLIN, 0};
         if (poll(&ready, 1, 100) <= 0) continue;
         const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -82,8 +83,26 @@ bool blocksInterrupt(pid_t pid) {
     return false;
 }
 
-// Ctrl+C while the scanner is blocked on the mount prints the report so far at once; the process
-// itself ends when the mount answers again.
+// The process that does the scanner's work: the child of the one started, which only relays.
+pid_t workingChild(pid_t started) {
+    const std::string task = std::to_string(started);
+    std::ifstream children("/proc/" + task + "/task/" + task + "/children");
+    pid_t child = 0;
+    return children >> child ? child : 0;
+}
+
+// Waits up to kPatience for `pid` to end; true with its `status` when it did.
+bool ended(pid_t pid, int& status) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Ctrl+C while the scanner is blocked on the mount prints the report so far at once, and the
+// command ends with it, the output's end included, while the mount still does not answer.
 TEST(DeadMount, ScannerAnswersCtrlCWhileBlocked) {
     TestTree tree;
     tree.folder("remote");
@@ -99,15 +118,21 @@ TEST(DeadMount, ScannerAnswersCtrlCWhileBlocked) {
         _exit(127);
     }
     close(output[1]);
-    for (int i = 0; i < 400 && !blocksInterrupt(scanner); ++i)
+    pid_t working = 0;
+    for (int i = 0; i < 400 && !(working = workingChild(scanner)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    for (int i = 0; i < 400 && !blocksInterrupt(working); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the blocked call
     kill(scanner, SIGINT);
-    const std::string out = readUntil(output[0], SearchReport::sizeCountLine(0).toStdString());
-    dead.release();
+    const std::string out = readUntil(output[0], {});
     int status = 0;
-    waitpid(scanner, &status, 0);
+    const bool endedWhileDead = ended(scanner, status);
+    dead.release();
+    if (!endedWhileDead) waitpid(scanner, &status, 0);
     close(output[0]);
+
+    EXPECT_TRUE(endedWhileDead) << "the command waited for the mount";
 
     EXPECT_THAT(out, ::testing::HasSubstr(SearchReport::cancelLine().toStdString() + '\n'));
     EXPECT_THAT(out, ::testing::HasSubstr(SearchReport::totalsLine(0, 0).toStdString() + '\n'));

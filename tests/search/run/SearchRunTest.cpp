@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <set>
 
 #include "QtPrinting.h"
 #include "SearchHarness.h"
@@ -39,7 +40,15 @@ TEST(SearchRun, WholeComputerReportsEveryVolumeByItsType) {
     search.volumes.add(tree / "fixed", VolumeInfo{"NTFS", VolumeType::Fixed});
     search.volumes.add(tree / "unreadable", std::nullopt);
     search.volumes.add(tree / "network", VolumeInfo{"nfs4", VolumeType::Network});
+    search.volumes.add(tree / "silent", VolumeInfo{"nfs4", VolumeType::Network}, false);
     search.volumes.add(tree / "cdrom", VolumeInfo{"iso9660", VolumeType::CdRom});
+    // A volume is shown before the first call on it, which may never come back.
+    std::vector<std::string> askedBeforeEntering;
+    std::set<std::string> entered;
+    search.sink.onEnter = [&](std::string_view path) {
+        if (entered.emplace(path).second && search.volumes.asked.contains(std::string(path)))
+            askedBeforeEntering.emplace_back(path);
+    };
     search.volumes.add(tree / "ram", VolumeInfo{"tmpfs", VolumeType::RamDisk});
     search.volumes.add(tree / "gone", VolumeInfo{"ext4", VolumeType::Fixed});
     SearchSettings settings;
@@ -56,6 +65,8 @@ TEST(SearchRun, WholeComputerReportsEveryVolumeByItsType) {
                      QStringLiteral("検索ﾄﾞﾗｲﾌﾞは %1 です(NTFSﾌｫｰﾏｯﾄ)")
                          .arg(QString::fromStdString(tree / "fixed")),
                      SearchReport::driveLine(tree / "network", "nfs4"),
+                     SearchReport::driveLine(tree / "silent", "nfs4"),
+                     QStringLiteral("  検索ｴﾗｰ ") + QString::fromStdString(tree / "silent"),
                      SearchReport::driveLine(tree / "cdrom", "iso9660"), SearchReport::skipLine(),
                      SearchReport::driveLine(tree / "ram", "tmpfs"),
                      SearchReport::driveLine(tree / "gone", "ext4"),
@@ -66,6 +77,7 @@ TEST(SearchRun, WholeComputerReportsEveryVolumeByItsType) {
                      QStringLiteral("  圧縮ｻｲｽﾞ :      0ﾌｧｲﾙを抽出しました")}));
     EXPECT_EQ(search.sink.finishedCalls, 1);
     EXPECT_FALSE(search.sink.cancelled);
+    EXPECT_THAT(askedBeforeEntering, ::testing::IsEmpty());
 }
 
 TEST(SearchRun, CancelStopsTheVolumeLoopAndKeepsTheClosingLines) {
