@@ -8,28 +8,25 @@
 namespace lumbrix {
 
 const char* ScanOptions::usage() {
-    return "usage: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
-           "                    [--cdrom] [--workers N] [--save FILE] [--compare FILE]\n"
-           "                    [--csv] [FOLDER | --computer]\n"
-           "Lists the files above N MB (default 2) below FOLDER, or on every volume of the "
-           "computer,\n"
-           "after the search report. --all lists every file; --compressed adds the list of sizes "
-           "on\n"
-           "disk; --removable, --network and --cdrom add those volumes to a --computer search.\n"
-           "--workers N walks with N threads, 1 to 256 (default: one per hardware thread, and "
-           "two\n"
-           "more while the disk keeps them waiting).\n"
-           "--save FILE also saves the results as a results file; --compare FILE compares them "
-           "with\n"
-           "an earlier results file (growth column, report lines); --csv prints the size list "
-           "(with\n"
-           "--compressed the compressed-size list) as CSV instead.\n"
-           "Ctrl+C stops the search and prints what it found so far; a second Ctrl+C ends at "
-           "once.\n"
-           "Exit status: 0 when every folder was searched, 1 when some folder could not be\n"
-           "searched (the report names it; the lists are still printed in full) or a results\n"
-           "file or CSV could not be written, 2 for bad arguments or a --compare file that\n"
-           "cannot be used, 130 when stopped with Ctrl+C.\n";
+    return "使い方: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
+           "                     [--cdrom] [--workers N] [--save FILE] [--compare FILE]\n"
+           "                     [--csv] [FOLDER | --computer]\n"
+           "FOLDER の下 (--computer ではｺﾝﾋﾟｭｰﾀのすべてのﾎﾞﾘｭｰﾑ) で N MB (既定 2) を超えるﾌｧｲﾙを、\n"
+           "検索ﾚﾎﾟｰﾄに続けて一覧にします。\n"
+           "  --limit N        N MB を超えるﾌｧｲﾙを一覧にする (既定 2)\n"
+           "  --all            空のﾌｧｲﾙも含め、すべてのﾌｧｲﾙを一覧にする\n"
+           "  --compressed     ﾃﾞｨｽｸ上のｻｲｽﾞの一覧も出す\n"
+           "  --removable, --network, --cdrom\n"
+           "                   --computer の検索にそれぞれのﾎﾞﾘｭｰﾑを加える\n"
+           "  --workers N      N 個のｽﾚｯﾄﾞで検索する (1 から 256。既定: ﾊｰﾄﾞｳｪｱｽﾚｯﾄﾞごとに 1 個、\n"
+           "                   ﾃﾞｨｽｸを待つ間はさらに 2 個)\n"
+           "  --save FILE      結果を結果ﾌｧｲﾙにも保存する\n"
+           "  --compare FILE   以前の結果ﾌｧｲﾙと比較する (増減の列とﾚﾎﾟｰﾄの行)\n"
+           "  --csv            ｻｲｽﾞの一覧 (--compressed では圧縮ｻｲｽﾞの一覧) を CSV で出す\n"
+           "Ctrl+C で検索を中断し、それまでに見つけたものを出します。もう一度押すとすぐに終了します。\n"
+           "終了ｽﾃｰﾀｽ: 0 すべてのﾌｫﾙﾀﾞを検索した、1 検索できないﾌｫﾙﾀﾞがあった (ﾚﾎﾟｰﾄに記載。\n"
+           "一覧はすべて出す) か結果ﾌｧｲﾙまたは CSV を書き出せなかった、2 引数が正しくない\n"
+           "か --compare のﾌｧｲﾙが使えない、130 Ctrl+C で中断した。\n";
 }
 
 std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& arguments,
@@ -45,7 +42,7 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
             if (folder) {
-                error = "more than one folder given";
+                error = "ﾌｫﾙﾀﾞが 2 つ以上指定されています";
                 return std::nullopt;
             }
             folder = argument;
@@ -55,7 +52,7 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
             std::string text;
             if (argument == "--limit") {
                 if (++i == arguments.size()) {
-                    error = "--limit needs a number of MB";
+                    error = "--limit には MB 数を指定して下さい";
                     return std::nullopt;
                 }
                 text = arguments[i];
@@ -66,7 +63,7 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
         } else if (argument == "--workers" || argument.starts_with("--workers=")) {
             const bool separate = argument == "--workers";
             if (separate && ++i == arguments.size()) {
-                error = "--workers needs a number of threads";
+                error = "--workers にはｽﾚｯﾄﾞ数を指定して下さい";
                 return std::nullopt;
             }
             const std::string& text = separate ? arguments[i] : argument.substr(10);
@@ -75,8 +72,8 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
                 std::from_chars(text.data(), text.data() + text.size(), workers);
             if (failure != std::errc() || end != text.data() + text.size() || workers < 1 ||
                 workers > kMaxWorkers) {
-                error = "--workers needs a number of threads from 1 to " +
-                        std::to_string(kMaxWorkers) + ", not \"" + text + '"';
+                error = "--workers には 1 から " + std::to_string(kMaxWorkers) +
+                        " までのｽﾚｯﾄﾞ数を指定して下さい (\"" + text + "\" は使えません)";
                 return std::nullopt;
             }
             settings.workers = workers;
@@ -87,7 +84,7 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
             std::string& file = save ? options.saveFile : options.compareFile;
             if (argument.size() == nameLength) {
                 if (++i == arguments.size()) {
-                    error = argument + " needs a file";
+                    error = argument + " にはﾌｧｲﾙを指定して下さい";
                     return std::nullopt;
                 }
                 file = arguments[i];
@@ -95,7 +92,7 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
                 file = argument.substr(nameLength + 1);
             }
             if (file.empty()) {
-                error = argument.substr(0, nameLength) + " needs a file";
+                error = argument.substr(0, nameLength) + " にはﾌｧｲﾙを指定して下さい";
                 return std::nullopt;
             }
         } else if (argument == "--csv") {
@@ -116,17 +113,17 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
             options.help = true;
             return options;
         } else {
-            error = "unknown option: " + argument;
+            error = "不明なｵﾌﾟｼｮﾝです: " + argument;
             return std::nullopt;
         }
     }
     if (computer == folder.has_value()) {
-        error = computer ? "give either a folder or --computer, not both"
-                         : "give a folder to search, or --computer";
+        error = computer ? "ﾌｫﾙﾀﾞと --computer の両方は指定できません"
+                         : "検索するﾌｫﾙﾀﾞか --computer を指定して下さい";
         return std::nullopt;
     }
     if (folder && folder->empty()) {
-        error = "the folder is an empty text";
+        error = "ﾌｫﾙﾀﾞが空の文字列です";
         return std::nullopt;
     }
     if (computer)

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         report += SearchRun::closingLines(false, worker.progress(), store.rowCount(),
                                           store.secondListCount(), wantCompressed);
         sink->finished(false);
-        std::fprintf(stderr, "lumbrix-scan: the search stopped: %s\n",
+        std::fprintf(stderr, "lumbrix-scan: 検索が止まりました: %s\n",
                      worker.failure().toLocal8Bit().constData());
         status = kExitIncomplete;
     } else {
