@@ -27,6 +27,7 @@ void SearchRun::search(const SearchSettings& settings) {
                                             : std::max(1, int(std::thread::hardware_concurrency()));
     mOptions.DiskWorkers = settings.workers > 0 ? 0 : kDiskWorkers;
     mOptions.mountPoints = MountPoints(mVolumes.mountPoints());
+    mOptions.ReportMounts = std::holds_alternative<SearchSettings::Folder>(settings.target);
     {
         const CancelToken::Inside inside(mToken);
         if (!inside) return;
