@@ -32,7 +32,11 @@ public:
     QString currentTitle() const;
 
 private:
+    // Lists the topics that match `words`, or says that none does.
     void listMatches(const QString& words);
+    // Marks the topic of the page shown in the list of matches, so that the list says where the
+    // reader is (after F1, a link or Back as well); no topic is marked when it is not listed.
+    void markShownTopic();
     void openChosenMatch();
 
     HelpTopics mTopics;
