@@ -115,8 +115,8 @@ void HelpWindow::listMatches(const QString& words) {
     mMatches->setCurrentRow(0);
 }
 
-void HelpWindow::markShownTopic() {
-    const QUrl shown = mBrowser->source().adjusted(QUrl::RemoveFragment);
+void HelpWindow::markShownTopic(const QUrl& page) {
+    const QUrl shown = page.adjusted(QUrl::RemoveFragment);
     for (int row = 0; row < mMatches->count(); ++row) {
         if (mMatches->item(row)->data(kPageRole).toUrl() == shown) {
             mMatches->setCurrentRow(row);

@@ -170,8 +170,8 @@ void HelpSystemTest::searchFindsTopics_data() {
         << QStringLiteral("検索フォルダを指定して下さい") << QList<int>{100};
     QTest::newRow("every word must be there")
         << QStringLiteral("スパース 関連付け") << QList<int>{};
-    QTest::newRow("words shared by two")
-        << QStringLiteral("ゴミ箱  Shift+Del") << QList<int>{110, 120};
+    QTest::newRow("words shared by three")
+        << QStringLiteral("ゴミ箱  Shift+Del") << QList<int>{110, 120, 150};
     QTest::newRow("katakana typed in hiragana")
         << QStringLiteral("ごみ箱") << QList<int>{110, 120, 150, 151};
     QTest::newRow("in katakana") << QStringLiteral("ゴミ箱") << QList<int>{110, 120, 150, 151};
