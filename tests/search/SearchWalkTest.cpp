@@ -281,10 +281,10 @@ TEST(SearchWalk, MountPointsAreKnownByPathAndNeverEntered) {
         // The report says why those folders show nothing, each once, in the order met.
         const QStringList skipped = search.sink.lines.filter(QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) "));
         EXPECT_EQ(std::set<QString>(skipped.begin(), skipped.end()),
-                  (std::set<QString>{
-                      QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) ") + QString::fromStdString(start + "/pretend"),
-                      QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) ") +
-                          QString::fromStdString(start + "/many/f3/pretend")}))
+                  (std::set<QString>{QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) ") +
+                                         QString::fromStdString(start + "/pretend"),
+                                     QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) ") +
+                                         QString::fromStdString(start + "/many/f3/pretend")}))
             << label;
         EXPECT_EQ(skipped.size(), 2) << label;
     }
