@@ -57,11 +57,17 @@ public:
 
     const ResultComparison& comparison() const { return mComparison; }
 
+    // The name the save dialog proposes: the target's last folder (the computer's name for the
+    // whole computer, "root" for "/") and the day its run ended, "Videos-2026-12-16.lumbrix".
+    static QString proposedName(const ResultsFacts& facts);
+
 private:
     // Runs `work` on a worker thread while a modal box with `label` keeps the user out.
     void runInBackground(const QString& label, const std::function<void()>& work);
     std::vector<RowId> shownRows() const;
     void tell(const QString& message, bool warning) const;
+    // What the status bar says while results of another computer are shown.
+    QString otherComputerNote() const;
 
     TForm1& mWindow;
     Commands mCommands;
