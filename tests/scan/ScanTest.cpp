@@ -82,10 +82,9 @@ TEST(ScanOptions, FoldersAreMadeAbsoluteByBytes) {
 
 // Runs the scanner with `arguments` and `environment` (assignments that stand before it), its
 // standard output and error together.
-std::string runScanner(const std::string& environment, const std::string& arguments,
-                       int& status) {
-    std::FILE* pipe = popen(
-        (environment + std::string(LUMBRIX_SCAN) + ' ' + arguments + " 2>&1").c_str(), "r");
+std::string runScanner(const std::string& environment, const std::string& arguments, int& status) {
+    std::FILE* pipe =
+        popen((environment + std::string(LUMBRIX_SCAN) + ' ' + arguments + " 2>&1").c_str(), "r");
     std::string out;
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
@@ -151,8 +150,9 @@ TEST(ScanCommand, SavesComparesWithAnEarlierRunAndWritesCsv) {
     tree.file("new", 5);
     std::string out = runScanner("--all --compare=" + saved + " " + tree.path(), status);
     EXPECT_EQ(status, 0);
-    EXPECT_THAT(out, ::testing::ContainsRegex("------ 比較\\(今回の検索結果 と earlier\\.lumbrix "
-                                              "\\([0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\)\\) -----\n"))
+    EXPECT_THAT(out, ::testing::ContainsRegex(
+                         "------ 比較\\(今回の検索結果 と earlier\\.lumbrix "
+                         "\\([0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\)\\) -----\n"))
         << "the window's form of the earlier run's time";
     EXPECT_THAT(out, ::testing::HasSubstr("\ngrows\t1500\t" + tree.path() + "\t+500\n"));
     EXPECT_THAT(out, ::testing::HasSubstr("\nnew\t5\t" + tree.path() + "\t新規\n"));
