@@ -293,9 +293,8 @@ void TForm1Test::contextMenuKeysOpenTheListsMenu() {
     TestTree tree;
     tree.sparse("big", 3 << 20);
     Program program;
+    program.search(tree.path());
     TForm1& form = program.form1;
-    form.selectSearchFolder(QByteArray::fromStdString(tree.path()));
-    program.run();
     form.PageControl1->setCurrentWidget(form.TabSheet1);
     form.activateWindow();
     form.ListView1->setFocus();
@@ -322,9 +321,8 @@ void TForm1Test::namesShowTabsTheirWholeTextAndTheirShare() {
     tree.sparse("tab\there", 3 << 20);
     tree.sparse(longName, 4 << 20);
     Program program;
+    program.search(tree.path());
     TForm1& form = program.form1;
-    form.selectSearchFolder(QByteArray::fromStdString(tree.path()));
-    program.run();
     ResultListView* list = form.ListView1;
     form.PageControl1->setCurrentWidget(form.TabSheet1);
     QCOMPARE(list->resultModel()->index(1, 0).data().toString(), QStringLiteral("tab\\there"));
