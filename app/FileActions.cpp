@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -18,6 +17,7 @@
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "SearchReport.h"
+#include "SystemErrorText.h"
 #include "Trash.h"
 
 namespace lumbrix {
@@ -34,11 +34,15 @@ namespace {
 // Failures beyond this many are counted in the message and listed in its details.
 constexpr int kListedFailures = 10;
 
+const QString kOtherComputer = QStringLiteral(
+    "この一覧は別のｺﾝﾋﾟｭｰﾀで検索した結果です。\n"
+    "このｺﾝﾋﾟｭｰﾀのﾌｧｲﾙではないため、開く、場所を開く、ごみ箱へ移動、削除はできません。");
+
 QString display(std::string_view bytes) { return SearchReport::displayText(bytes); }
 
 QString reason(int error) {
     if (error == ESTALE) return QStringLiteral("検索した後で別のファイルに置き換えられています");
-    return QString::fromLocal8Bit(std::strerror(error));
+    return QString::fromStdString(SystemErrorText::text(error));
 }
 
 }  // namespace
@@ -67,12 +71,22 @@ std::vector<FileActions::Entry> FileActions::selectedEntries(const ResultListVie
     return entries;
 }
 
+bool FileActions::refusedOnOtherComputer(const ResultListView& list) const {
+    if (!list.resultModel()->fromOtherComputer()) return false;
+    if (list.selectedCount() == 0) return true;
+    QMessageBox box(QMessageBox::Information, mWindow->windowTitle(), kOtherComputer,
+                    QMessageBox::Ok, mWindow);
+    box.setObjectName(QStringLiteral("OtherComputerRefusal"));
+    box.exec();
+    return true;
+}
+
 void FileActions::open(const ResultListView& list) {
-    if (!list.resultModel()->fromOtherComputer()) openEach(selectedPaths(list));
+    if (!refusedOnOtherComputer(list)) openEach(selectedPaths(list));
 }
 
 void FileActions::openLocation(const ResultListView& list) {
-    if (list.resultModel()->fromOtherComputer()) return;
+    if (refusedOnOtherComputer(list)) return;
     const std::vector<std::string> files = selectedPaths(list);
     if (files.empty()) return;
     // The file manager looks at the files before it answers, and may wait on a dead mount.
@@ -109,8 +123,9 @@ void FileActions::openEach(const std::vector<std::string>& paths) {
 }
 
 void FileActions::remove(ResultListView& list, Removal removal) {
-    if (mRemoving || list.resultModel()->fromOtherComputer()) return;
+    if (mRemoving) return;
     const QScopedValueRollback<bool> removing(mRemoving, true);
+    if (refusedOnOtherComputer(list)) return;
     auto entries = std::make_shared<std::vector<Entry>>(selectedEntries(list));
     if (entries->empty()) return;
 

@@ -19,10 +19,10 @@ class ResultListView;
 // without a Yes), lists what failed afterwards, and then drops the rows whose files are gone, so
 // that the list stays in line with the disk; the other rows keep their selection, order and sort.
 // All messages are modal boxes over `window`, which must outlive the object. Rows listed on
-// another computer are never acted on: open, open location and the removals do nothing for them.
-// Every call that looks at the files (the desktop's opener and file manager included) runs off the
-// GUI thread behind a BlockingCall: on a mount that stopped answering the user cancels it, and the
-// rows stay as they were.
+// another computer are never acted on: open, open location and the removals say so in a message
+// instead. Every call that looks at the files (the desktop's opener and file manager included) runs
+// off the GUI thread behind a BlockingCall: on a mount that stopped answering the user cancels it,
+// and the rows stay as they were.
 class FileActions {
 public:
     // What hands a file or folder to the desktop's default application: returns true when it was
@@ -62,6 +62,9 @@ private:
     bool confirm(const std::vector<Entry>& entries, Removal removal) const;
     void reportFailures(const QString& summary, const QStringList& failures) const;
     void openEach(const std::vector<std::string>& paths);
+    // True when `list` holds results of another computer, after saying why nothing is done when
+    // rows are selected (with none selected, nothing would be done anyway).
+    bool refusedOnOtherComputer(const ResultListView& list) const;
 
     QWidget* mWindow;
     Opener mOpener;

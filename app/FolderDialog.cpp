@@ -113,11 +113,10 @@ FolderDialog::~FolderDialog() {
     mLink->dialog = nullptr;
 }
 
-QByteArray FolderDialog::getFolder(QWidget* parent) {
+QByteArray FolderDialog::getFolder(QWidget* parent, const QByteArray& start) {
     const QByteArray home = QByteArray::fromStdString(Computer::homeFolder());
     FolderDialog dialog(parent, {QByteArrayLiteral("/"), home});
-    // It opens on the home folder, as a file dialog opens where the user works.
-    dialog.goTo(home);
+    dialog.goTo(start.isEmpty() ? home : start);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFolder() : QByteArray();
 }
 

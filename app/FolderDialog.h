@@ -44,9 +44,9 @@ public:
                  std::optional<Files> files = std::nullopt);
     ~FolderDialog() override;
 
-    // Lets the user pick a folder below "/" or the home folder: its path bytes, or empty when the
-    // dialog was cancelled.
-    static QByteArray getFolder(QWidget* parent);
+    // Lets the user pick a folder below "/" or the home folder, starting at `start` (the home
+    // folder when empty): its path bytes, or empty when the dialog was cancelled.
+    static QByteArray getFolder(QWidget* parent, const QByteArray& start);
     // Lets the user pick a file below "/" or the home folder, starting in `folder` with
     // `proposedName` in the name field: its path bytes, or empty when the dialog was cancelled.
     static QByteArray getFile(QWidget* parent, const QString& title, const Files& files,

@@ -7,7 +7,6 @@
 
 #include "ResultComparison.h"
 #include "RowText.h"
-#include "SearchReport.h"
 
 namespace lumbrix {
 
@@ -39,7 +38,7 @@ QString ResultListModel::text(int column, RowId row) const {
     if (column < 0 || column >= columnCount()) return {};
     switch (mColumns[std::size_t(column)].field) {
         case ResultColumns::Field::Name:
-            return SearchReport::displayText(mStore->name(row));
+            return RowText::name(mStore->name(row));
         case ResultColumns::Field::Size:
             return RowText::size(mStore->size(row));
         case ResultColumns::Field::DiskSize:
@@ -47,7 +46,7 @@ QString ResultListModel::text(int column, RowId row) const {
         case ResultColumns::Field::Ratio:
             return RowText::ratio(mStore->diskSize(row), mStore->size(row));
         case ResultColumns::Field::Location:
-            return SearchReport::displayText(mStore->folderPath(mStore->folder(row)));
+            return RowText::name(mStore->folderPath(mStore->folder(row)));
         case ResultColumns::Field::Growth: {
             const std::int64_t growth = mComparison ? mComparison->growth(row) : 0;
             return RowText::growth(growth, growth == ResultComparison::kNew);

@@ -2,22 +2,27 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdlib>
 
 #include "ResultListModel.h"
 #include "RowFocusDelegate.h"
 #include "RowText.h"
+#include "SortMarkHeader.h"
 
 namespace lumbrix {
 
 ResultListView::ResultListView(const ResultStore& store, ResultList list, QWidget* parent)
     : QTableView(parent), mModel(new ResultListModel(store, list, this)) {
     setModel(mModel);
+    setHorizontalHeader(new SortMarkHeader(this));
     setItemDelegate(new RowFocusDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -51,8 +56,10 @@ ResultListView::ResultListView(const ResultStore& store, ResultList list, QWidge
     connect(mModel, &QAbstractItemModel::columnsInserted, this, &ResultListView::fitColumns);
     connect(mModel, &QAbstractItemModel::columnsRemoved, this, &ResultListView::fitColumns);
     connect(columns, &QHeaderView::sectionClicked, this, &ResultListView::columnClicked);
-    connect(columns, &QHeaderView::sectionResized, this,
-            [this](int column, int, int width) { keepNumbersWhole(column, width); });
+    connect(columns, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        keepNumbersWhole(column, width);
+        if (column == mNameColumn && !mSharing) mNameWidthByUser = true;
+    });
 }
 
 void ResultListView::appendRows(std::span<const RowId> rows) {
@@ -104,9 +111,15 @@ void ResultListView::fitColumns() {
         if (!widest.isEmpty()) mNumberWidths[i] = numberWidth(widest);
         // The location, stretched over the rest of the list, gives way when the others grew.
         const int designed = table[i].field == ResultColumns::Field::Location ? 0 : table[i].width;
-        columns->resizeSection(
-            column, std::max({designed, columns->sectionSizeHint(column), mNumberWidths[i]}));
+        const int least = std::max({designed, columns->sectionSizeHint(column), mNumberWidths[i]});
+        if (table[i].field == ResultColumns::Field::Name) {
+            mNameColumn = column;
+            mNameLeast = least;
+        }
+        const QScopedValueRollback sharing(mSharing, true);
+        columns->resizeSection(column, least);
     }
+    shareNameWidth();
     // The growth column comes last in the model but is shown before the location, which stays
     // the last, stretched column: a comparison's figures are in view without scrolling.
     const auto location = std::find_if(table.begin(), table.end(), [](const auto& column) {
@@ -238,6 +251,41 @@ void ResultListView::paintEvent(QPaintEvent* event) {
         selectionModel()->isSelected(current) ? QPalette::Highlight : QPalette::Base);
     QPainter painter(viewport());
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+void ResultListView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    shareNameWidth();
+}
+
+void ResultListView::shareNameWidth() {
+    if (mNameColumn < 0 || mNameWidthByUser) return;
+    // What the name and the location share: the list's width less the columns of numbers.
+    int shared = viewport()->width();
+    for (int column = 0; column < int(mNumberWidths.size()); ++column)
+        if (mNumberWidths[std::size_t(column)] > 0)
+            shared -= horizontalHeader()->sectionSize(column);
+    const QScopedValueRollback sharing(mSharing, true);
+    horizontalHeader()->resizeSection(mNameColumn, std::max(mNameLeast, shared * kNameShare / 100));
+}
+
+bool ResultListView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+    // Only a name or location shortened in the middle has its whole text to show.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const ResultColumns::Field field = index.isValid()
+                                           ? mModel->columns()[std::size_t(index.column())].field
+                                           : ResultColumns::Field::Size;
+    const QString text =
+        index.isValid() ? mModel->text(index.column(), mModel->rowId(index.row())) : QString();
+    const QRect cell = visualRect(index);
+    if ((field == ResultColumns::Field::Name || field == ResultColumns::Field::Location) &&
+        cellWidth(text) > cell.width())
+        QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void ResultListView::changeEvent(QEvent* event) {

@@ -28,7 +28,9 @@ class ResultListModel;
 // "100.0" for a ratio, more when a row needs it, whatever the font; they can be dragged wider,
 // never narrower than that. Names and locations give way in the middle ("/home/…/Videos"). Every
 // column is at least as wide as its caption, and but for the location, last, which takes the rest
-// of the list, at least as wide as designed.
+// of the list, at least as wide as designed. As the list grows wider than designed, the name takes
+// its share of the room beside the location (two fifths of what the numbers leave), until the user
+// sizes it by hand. A name or location shortened in the middle shows its whole text as a tooltip.
 class ResultListView : public QTableView {
     Q_OBJECT
 
@@ -72,6 +74,8 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // Sets the height of every row to what a cell of one line of text asks for in the current
@@ -84,6 +88,8 @@ private:
     // The width a cell of numbers needs for `text`, every digit counted as the font's widest, so
     // that any number with as many digits fits.
     int numberWidth(const QString& text) const;
+    // Gives the name column its share of the list's width (see above).
+    void shareNameWidth();
     // Keeps a column of numbers from being made narrower than its numbers.
     void keepNumbersWhole(int column, int width);
     // The viewport rectangle of a whole row, across every column.
@@ -92,6 +98,11 @@ private:
     ResultListModel* mModel;
     int mSuspended = 0;
     std::vector<int> mNumberWidths;  // per column: the least width of a column of numbers, else 0
+    static constexpr int kNameShare = 40;  // percent of the room the numbers leave
+    int mNameColumn = -1;
+    int mNameLeast = 0;
+    bool mSharing = false;          // the name column is being sized by the view itself
+    bool mNameWidthByUser = false;  // the user sized the name column: it keeps that width
 };
 
 }  // namespace lumbrix

@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -131,20 +130,50 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
     mWindow.ListView1->resumeUpdates();
     mWindow.ListView2->resumeUpdates();
     mWindow.Memo1->setPlainText(contents.report.join(u'\n'));
+    // The target list shows what the file searched, so that F5 searches what is shown. A whole
+    // computer is this one's entry: another computer's name is no target here.
+    if (const auto* folder = std::get_if<SearchSettings::Folder>(&contents.facts.settings.target))
+        mWindow.selectSearchFolder(QByteArray::fromStdString(folder->path));
+    else
+        mWindow.selectSearchFolder(mWindow.targetBytes(0));
     const QString name = QFileInfo(path).fileName();
-    QString status = QStringLiteral("結果ﾌｧｲﾙ %1 を表示しています").arg(name);
-    if (other)
-        status += QStringLiteral(" (ｺﾝﾋﾟｭｰﾀ %1 の結果: ﾌｧｲﾙは操作できません)")
-                      .arg(QString::fromStdString(contents.facts.computer));
-    mWindow.setStatusText(status);
     mFacts = std::move(contents.facts);
+    // With a warning, it comes first: the status bar of the window's designed size shows about
+    // forty characters, and a long file name must not push it out of sight.
+    mWindow.setStatusText(other ? QStringLiteral("%1: %2").arg(otherComputerNote(), name)
+                                : QStringLiteral("結果ﾌｧｲﾙ %1 を表示しています").arg(name));
     mHaveResults = true;
     mShownName = name;
     return true;
 }
 
+QString ResultsFileCommands::otherComputerNote() const {
+    return QStringLiteral("ｺﾝﾋﾟｭｰﾀ %1 の結果 (ﾌｧｲﾙ操作不可)")
+        .arg(QString::fromStdString(mFacts.computer));
+}
+
+QString ResultsFileCommands::proposedName(const ResultsFacts& facts) {
+    QString subject;
+    if (const auto* folder = std::get_if<SearchSettings::Folder>(&facts.settings.target)) {
+        std::string_view path = folder->path;
+        while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
+        const std::string_view last = path.substr(path.rfind('/') + 1);
+        subject = last.empty() ? QStringLiteral("root")
+                               : QFile::decodeName(QByteArray(last.data(), qsizetype(last.size())));
+    } else {
+        const auto& computer = std::get<SearchSettings::Computer>(facts.settings.target).name;
+        subject = QString::fromStdString(computer).remove(u'\\');
+    }
+    // A name the user would have to change on every desktop: no control characters.
+    for (QChar& c : subject)
+        if (c.category() == QChar::Other_Control) c = u'_';
+    return QStringLiteral("%1-%2.lumbrix")
+        .arg(subject, facts.ended.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 void ResultsFileCommands::save() {
-    const QString path = chooseFile(QStringLiteral("結果ﾌｧｲﾙに保存"), "lumbrix", true);
+    const QString path = chooseFile(QStringLiteral("結果ﾌｧｲﾙに保存"), "lumbrix", true,
+                                    proposedName(mFacts));
     if (!path.isEmpty()) saveFile(path);
 }
 
@@ -161,10 +190,19 @@ bool ResultsFileCommands::saveFile(const QString& path, bool quiet) {
     QString reason;
     if (!writeFile(QStringLiteral("結果ﾌｧｲﾙに保存しています..."), path, bytes, reason))
         return false;
-    if (!reason.isEmpty() && !quiet)
-        tell(ResultsFile::Error{ResultsFile::Error::Kind::CannotWrite, path, 0, reason}.message(),
-             true);
-    return reason.isEmpty();
+    if (!reason.isEmpty()) {
+        if (!quiet)
+            tell(ResultsFile::Error{ResultsFile::Error::Kind::CannotWrite, path, 0, reason}
+                     .message(),
+                 true);
+        return false;
+    }
+    const QString saved =
+        QStringLiteral("結果ﾌｧｲﾙ %1 に保存しました").arg(QFileInfo(path).fileName());
+    mWindow.setStatusText(mWindow.ListView1->resultModel()->fromOtherComputer()
+                              ? QStringLiteral("%1: %2").arg(otherComputerNote(), saved)
+                              : saved);
+    return true;
 }
 
 bool ResultsFileCommands::writeFile(const QString& label, const QString& path,
@@ -238,9 +276,8 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
     }
     mWindow.sorting().sortBy(keys[0], keys[1]);
     mWindow.showSortKeys();
-    const QString earlierName = QStringLiteral("%1 (%2)").arg(
-        QFileInfo(path).fileName(),
-        QLocale().toString(contents.facts.ended.toLocalTime(), QLocale::ShortFormat));
+    const QString earlierName =
+        ResultComparison::earlierName(QFileInfo(path).fileName(), contents.facts.ended);
     mWindow.Memo1->appendPlainText(QString());
     for (const QString& line : mComparison.reportLines(mShownName, earlierName, kListedGone))
         mWindow.Memo1->appendPlainText(line);

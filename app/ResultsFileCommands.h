@@ -61,6 +61,10 @@ public:
 
     const ResultComparison& comparison() const { return mComparison; }
 
+    // The name the save dialog proposes: the target's last folder (the computer's name for the
+    // whole computer, "root" for "/") and the day its run ended, "Videos-2026-12-16.lumbrix".
+    static QString proposedName(const ResultsFacts& facts);
+
 private:
     // Asks for a file in the dialog `title` (see FolderDialog::getFile), starting in the folder of
     // the last file chosen: the path, or empty when the user cancelled.
@@ -72,6 +76,8 @@ private:
                    const std::shared_ptr<const QByteArray>& bytes, QString& reason);
     std::vector<RowId> shownRows() const;
     void tell(const QString& message, bool warning) const;
+    // What the status bar says while results of another computer are shown.
+    QString otherComputerNote() const;
 
     TForm1& mWindow;
     Commands mCommands;

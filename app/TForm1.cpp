@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -99,6 +101,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     StatusBar1 = new QLabel(kNoSearchYet);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setAccessibleName(QStringLiteral("ｽﾃｰﾀｽﾊﾞｰ"));
     statusBar()->addWidget(StatusBar1, 1);
     statusBar()->setSizeGripEnabled(true);
 
@@ -134,6 +137,7 @@ void TForm1::createPages() {
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setUsesScrollButtons(false);
+    PageControl1->setAccessibleName(QStringLiteral("ﾍﾟｰｼﾞ"));
     layout->addWidget(PageControl1);
     setCentralWidget(central);
 
@@ -141,6 +145,7 @@ void TForm1::createPages() {
                              QWidget* content) {
         auto* sheet = new QWidget;
         sheet->setObjectName(name);
+        sheet->setAccessibleName(caption);
         sheet->setProperty("tag", tag);
         setHelpContext(sheet, context);
         auto* pageLayout = new QVBoxLayout(sheet);
@@ -160,6 +165,7 @@ void TForm1::createPages() {
 
     Panel1 = new QFrame;
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAccessibleName(QStringLiteral("検索ﾚﾎﾟｰﾄ"));
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     Memo1 = new QPlainTextEdit(Panel1);
@@ -182,7 +188,10 @@ void TForm1::createPages() {
     new ResultDragOut(ListView1);
     new ResultDragOut(ListView2);
     for (ResultListView* list : {ListView1, ListView2}) {
+        list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
+        // The lists fill most of the window: a folder dropped on them is taken as on the rest.
+        list->viewport()->setAcceptDrops(true);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
                 [this, list](const QPoint& point) {
@@ -220,6 +229,7 @@ void TForm1::showSortKeys() {
 
 void TForm1::createMenus() {
     QMenuBar* bar = menuBar();
+    bar->setAccessibleName(QStringLiteral("ﾒﾆｭｰﾊﾞｰ"));
     MainMenuFile = bar->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     MainMenuFile->setObjectName(QStringLiteral("MainMenuFile"));
     FileMenuBrowsFolder = addItem(MainMenuFile, QStringLiteral("FileMenuBrowsFolder"),
@@ -302,6 +312,7 @@ void TForm1::createMenus() {
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setAccessibleName(QStringLiteral("ｺﾝﾃｷｽﾄﾒﾆｭｰ"));
     PopupMenuBrowsFolder = addItem(PopupMenu1, QStringLiteral("PopupMenuBrowsFolder"),
                                    QStringLiteral("検索ﾌｫﾙﾀﾞの指定(&F)..."));
     PopupMenuExecExplorer = addItem(PopupMenu1, QStringLiteral("PopupMenuExecExplorer"),
@@ -332,8 +343,10 @@ void TForm1::createMenus() {
 }
 
 void TForm1::createToolBar() {
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    // The title is what screen readers and the window's context menus call the bar.
+    ToolBar1 = addToolBar(QStringLiteral("ﾂｰﾙﾊﾞｰ"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setAccessibleName(ToolBar1->windowTitle());
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setIconSize(QSize(16, 16));
@@ -424,7 +437,10 @@ void TForm1::selectSearchFolder(const QByteArray& path) {
 }
 
 void TForm1::FileMenuBrowsFolderClick() {
-    const QByteArray path = FolderDialog::getFolder(this);
+    // The dialog opens at the selected target (the whole computer's entry: at its root).
+    const int selected = CmbFolder->currentIndex();
+    const QByteArray path =
+        FolderDialog::getFolder(this, selected <= 0 ? QByteArrayLiteral("/") : targetBytes(selected));
     if (!path.isEmpty()) selectSearchFolder(path);
 }
 
@@ -470,6 +486,25 @@ void TForm1::UpdateCommands() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    for (ResultListView* list : {ListView1, ListView2}) {
+        if (watched == list && ListViewXKeyDown(list, *event)) return true;
+        if (watched != list->viewport()) continue;
+        switch (event->type()) {
+            case QEvent::DragEnter:
+                // Refused unless the window's own handler takes it.
+                event->ignore();
+                dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+                return true;
+            case QEvent::DragMove:
+                // Keeps the answer given as the drag entered; the list would refuse it.
+                return true;
+            case QEvent::Drop:
+                dropEvent(static_cast<QDropEvent*>(event));
+                return true;
+            default:
+                break;
+        }
+    }
     const bool press = event->type() == QEvent::MouseButtonPress;
     const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
     if (press || doubleClick) {
@@ -534,6 +569,39 @@ QByteArray TForm1::folderTarget(const std::string& path) {
     if (error) return {};
     while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
     return QByteArray::fromStdString(normal);
+}
+
+bool TForm1::ListViewXKeyDown(ResultListView* sender, QEvent& event) {
+    if (event.type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent&>(event).reason() == QContextMenuEvent::Keyboard) {
+        // Some platforms turn the Menu key into this event as well as the key press below.
+        if (!PopupMenu1->isVisible()) popupAtCurrentRow(sender);
+        return true;
+    }
+    if (event.type() != QEvent::KeyPress) return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if (key.key() == Qt::Key_Menu ||
+        (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier)) {
+        popupAtCurrentRow(sender);
+        return true;
+    }
+    // Del and Shift+Del are disabled for results of another computer; the key still gets an
+    // answer rather than silence.
+    if (key.key() == Qt::Key_Delete && sender->resultModel()->fromOtherComputer() &&
+        (key.modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
+        mFileActions->remove(*sender, key.modifiers() == Qt::ShiftModifier
+                                          ? FileActions::Removal::ForGood
+                                          : FileActions::Removal::Trash);
+        return true;
+    }
+    return false;
+}
+
+void TForm1::popupAtCurrentRow(ResultListView* list) {
+    UpdateCommands();
+    QRect row = list->visualRect(list->currentIndex());
+    if (!row.isValid() || !list->viewport()->rect().intersects(row)) row = QRect();
+    PopupMenu1->popup(list->viewport()->mapToGlobal(row.isValid() ? row.center() : QPoint()));
 }
 
 bool TForm1::ListViewXMouseDown(ResultListView* sender, const QMouseEvent& event) {
@@ -646,6 +714,10 @@ void TForm1::showRunState(SearchJob::State state) {
     }
 }
 
-void TForm1::setStatusText(const QString& text) { StatusBar1->setText(text); }
+void TForm1::setStatusText(const QString& text) {
+    StatusBar1->setText(text);
+    // A long text is cut at the window's edge; the whole of it is a hover away.
+    StatusBar1->setToolTip(text);
+}
 
 }  // namespace lumbrix

@@ -169,6 +169,11 @@ private:
     // selection on empty space, and updates the commands before the context menu opens. Returns
     // true when it took the press, so that the list's own selection rules do not apply to it.
     bool ListViewXMouseDown(ResultListView* sender, const QMouseEvent& event);
+    // The keyboard's ways to the context menu (the Menu key, Shift+F10) open it at the list's
+    // current row; Del and Shift+Del on results of another computer are answered with why nothing
+    // is done. Returns true when it took the event.
+    bool ListViewXKeyDown(ResultListView* sender, QEvent& event);
+    void popupAtCurrentRow(ResultListView* list);
     void HelpMenuAboutClick();
     void ViewMenuSortByNameClick(int tag);
     void HelpMenuContentsClick();

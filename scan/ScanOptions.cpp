@@ -11,28 +11,27 @@
 namespace lumbrix {
 
 const char* ScanOptions::usage() {
-    return "usage: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
-           "                    [--cdrom] [--workers N] [--save FILE] [--compare FILE]\n"
-           "                    [--csv] [FOLDER | --computer]\n"
-           "Lists the files above N MB (default 2) below FOLDER, or on every volume of the "
-           "computer,\n"
-           "after the search report. --all lists every file; --compressed adds the list of sizes "
-           "on\n"
-           "disk; --removable, --network and --cdrom add those volumes to a --computer search.\n"
-           "--workers N walks with N threads, 1 to 256 (default: one per hardware thread, and "
-           "two\n"
-           "more while the disk keeps them waiting).\n"
-           "--save FILE also saves the results as a results file; --compare FILE compares them "
-           "with\n"
-           "an earlier results file (growth column, report lines); --csv prints the size list "
-           "(with\n"
-           "--compressed the compressed-size list) as CSV instead.\n"
-           "Ctrl+C stops the search and prints what it found so far; a second Ctrl+C ends at "
-           "once.\n"
-           "Exit status: 0 when every folder was searched, 1 when some folder could not be\n"
-           "searched (the report names it; the lists are still printed in full) or a results\n"
-           "file or CSV could not be written, 2 for bad arguments or a --compare file that\n"
-           "cannot be used, 130 when stopped with Ctrl+C.\n";
+    return "使い方: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
+           "                     [--cdrom] [--workers N] [--save FILE] [--compare FILE]\n"
+           "                     [--csv] [FOLDER | --computer]\n"
+           "FOLDER の下 (--computer ではｺﾝﾋﾟｭｰﾀのすべてのﾎﾞﾘｭｰﾑ) で N MB (既定 2) "
+           "を超えるﾌｧｲﾙを、\n"
+           "検索ﾚﾎﾟｰﾄに続けて一覧にします。\n"
+           "  --limit N        N MB を超えるﾌｧｲﾙを一覧にする (既定 2)\n"
+           "  --all            空のﾌｧｲﾙも含め、すべてのﾌｧｲﾙを一覧にする\n"
+           "  --compressed     ﾃﾞｨｽｸ上のｻｲｽﾞの一覧も出す\n"
+           "  --removable, --network, --cdrom\n"
+           "                   --computer の検索にそれぞれのﾎﾞﾘｭｰﾑを加える\n"
+           "  --workers N      N 個のｽﾚｯﾄﾞで検索する (1 から 256。既定: ﾊｰﾄﾞｳｪｱｽﾚｯﾄﾞごとに 1 個、\n"
+           "                   ﾃﾞｨｽｸを待つ間はさらに 2 個)\n"
+           "  --save FILE      結果を結果ﾌｧｲﾙにも保存する\n"
+           "  --compare FILE   以前の結果ﾌｧｲﾙと比較する (増減の列とﾚﾎﾟｰﾄの行)\n"
+           "  --csv            ｻｲｽﾞの一覧 (--compressed では圧縮ｻｲｽﾞの一覧) を CSV で出す\n"
+           "Ctrl+C で検索を中断し、それまでに見つけたものを出します。"
+           "もう一度押すとすぐに終了します。\n"
+           "終了ｽﾃｰﾀｽ: 0 すべてのﾌｫﾙﾀﾞを検索した、1 検索できないﾌｫﾙﾀﾞがあった (ﾚﾎﾟｰﾄに記載。\n"
+           "一覧はすべて出す) か結果ﾌｧｲﾙまたは CSV を書き出せなかった、2 引数が正しくない\n"
+           "か --compare のﾌｧｲﾙが使えない、130 Ctrl+C で中断した。\n";
 }
 
 namespace {
@@ -55,7 +54,7 @@ struct Option {
 bool setFile(std::string& file, std::string_view option, const std::string& value,
              std::string& error) {
     if (value.empty()) {
-        error = std::string(option) + " needs a file";
+        error = std::string(option) + " にはﾌｧｲﾙを指定して下さい";
         return false;
     }
     file = value;
@@ -64,30 +63,30 @@ bool setFile(std::string& file, std::string_view option, const std::string& valu
 
 // Every option of lumbrix-scan, given as "--name VALUE" or "--name=VALUE" when it takes a value.
 constexpr Option kOptions[] = {
-    {"--limit", "a number of MB",
+    {"--limit", " MB 数",
      [](Parsed& parsed, const std::string& value, std::string&) {
          parsed.options.settings.limitMegabytes = LimitRule::value(QString::fromLocal8Bit(value));
          return true;
      }},
-    {"--workers", "a number of threads",
+    {"--workers", "ｽﾚｯﾄﾞ数",
      [](Parsed& parsed, const std::string& value, std::string& error) {
          int workers = 0;
          const auto [end, failure] =
              std::from_chars(value.data(), value.data() + value.size(), workers);
          if (failure != std::errc() || end != value.data() + value.size() || workers < 1 ||
              workers > ScanOptions::kMaxWorkers) {
-             error = "--workers needs a number of threads from 1 to " +
-                     std::to_string(ScanOptions::kMaxWorkers) + ", not \"" + value + '"';
+             error = "--workers には 1 から " + std::to_string(ScanOptions::kMaxWorkers) +
+                     " までのｽﾚｯﾄﾞ数を指定して下さい (\"" + value + "\" は使えません)";
              return false;
          }
          parsed.options.settings.workers = workers;
          return true;
      }},
-    {"--save", "a file",
+    {"--save", "ﾌｧｲﾙ",
      [](Parsed& parsed, const std::string& value, std::string& error) {
          return setFile(parsed.options.saveFile, "--save", value, error);
      }},
-    {"--compare", "a file",
+    {"--compare", "ﾌｧｲﾙ",
      [](Parsed& parsed, const std::string& value, std::string& error) {
          return setFile(parsed.options.compareFile, "--compare", value, error);
      }},
@@ -135,7 +134,7 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
         const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
             if (folder) {
-                error = "more than one folder given";
+                error = "ﾌｫﾙﾀﾞが 2 つ以上指定されています";
                 return std::nullopt;
             }
             folder = argument;
@@ -149,7 +148,7 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
         const std::string_view name = std::string_view(argument).substr(0, equals);
         const Option* option = std::ranges::find(kOptions, name, &Option::name);
         if (option == std::end(kOptions) || (equals != std::string::npos && !option->value)) {
-            error = "unknown option: " + argument;
+            error = "不明なｵﾌﾟｼｮﾝです: " + argument;
             return std::nullopt;
         }
         std::string value;
@@ -157,7 +156,7 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
             value = argument.substr(equals + 1);
         } else if (option->value) {
             if (++i == arguments.size()) {
-                error = std::string(name) + " needs " + option->value;
+                error = std::string(name) + " には" + option->value + "を指定して下さい";
                 return std::nullopt;
             }
             value = arguments[i];
@@ -167,12 +166,12 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
     }
     ScanOptions& options = parsed.options;
     if (parsed.computer == folder.has_value()) {
-        error = parsed.computer ? "give either a folder or --computer, not both"
-                                : "give a folder to search, or --computer";
+        error = parsed.computer ? "ﾌｫﾙﾀﾞと --computer の両方は指定できません"
+                                : "検索するﾌｫﾙﾀﾞか --computer を指定して下さい";
         return std::nullopt;
     }
     if (folder && folder->empty()) {
-        error = "the folder is an empty text";
+        error = "ﾌｫﾙﾀﾞが空の文字列です";
         return std::nullopt;
     }
     if (parsed.computer)

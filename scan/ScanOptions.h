@@ -25,6 +25,8 @@ public:
     static std::optional<ScanOptions> parse(const std::vector<std::string>& arguments,
                                             const std::string& computerName,
                                             const std::string& currentFolder, std::string& error);
+    // The text of --help and of a bad command line. Like every message of the scanner it is
+    // Japanese whatever the locale, as the report and the window are.
     static const char* usage();
 
     // A folder made absolute against `currentFolder` by bytes alone: "." components and repeated or

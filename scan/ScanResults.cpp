@@ -28,8 +28,8 @@ bool ScanResults::begin() {
         ResultsFile::Error error;
         if (!ResultsFile::read(path, mEarlier, contents, error)) return fail(error.message());
         mEarlierRows = ResultOrder::bothLists(std::move(contents.sizeList), contents.secondList);
-        mEarlierName = QStringLiteral("%1 (%2)").arg(
-            QFileInfo(path).fileName(), contents.facts.ended.toLocalTime().toString(Qt::ISODate));
+        mEarlierName =
+            ResultComparison::earlierName(QFileInfo(path).fileName(), contents.facts.ended);
     }
     mStarted = QDateTime::currentDateTime();
     return true;

@@ -20,7 +20,7 @@ void ScanSink::folderEntered(std::string_view path) {
                                                     : path);
     for (char& c : shown)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    std::fprintf(mTerminal, "\r\x1b[K%lld folders, %lld files  %s%s",
+    std::fprintf(mTerminal, "\r\x1b[K%lldﾌｫﾙﾀﾞ, %lldﾌｧｲﾙ  %s%s",
                  static_cast<long long>(mProgress->FolderCount.value()),
                  static_cast<long long>(mProgress->FileCount.value()),
                  path.size() > kShownPathBytes ? "..." : "", shown.c_str());

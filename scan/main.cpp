@@ -100,7 +100,7 @@ int scan(int argc, char** argv) {
     } else if (worker.failed()) {
         report = sink->report() + worker.closingLines(lists);
         sink->finished(false);
-        std::fprintf(stderr, "lumbrix-scan: the search stopped: %s\n",
+        std::fprintf(stderr, "lumbrix-scan: 検索が止まりました: %s\n",
                      worker.failure().toLocal8Bit().constData());
         status = kExitIncomplete;
     } else {

@@ -29,8 +29,13 @@ constexpr TopicPage kTopicPages[] = {
 
 QUrl helpPage(QStringView file) { return QUrl(QStringLiteral("qrc:/help/").append(file)); }
 
+// NFKC makes half-width katakana full-width; katakana then become hiragana, so that ごみ箱, ゴミ箱
+// and ｺﾞﾐ箱 are one word, as a Japanese reader takes them.
 QString folded(const QString& text) {
-    return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    QString result = text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    for (QChar& c : result)
+        if (c.unicode() >= u'ァ' && c.unicode() <= u'ヶ') c = QChar(c.unicode() - (u'ァ' - u'ぁ'));
+    return result;
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ public:
     const QList<Topic>& topics() const { return mTopics; }
     // The topics whose text holds every blank-separated word of `words`, in the order of the
     // contents page; every topic when `words` is blank. Letter case does not matter, and neither
-    // does the width of kana and Latin letters: the pages quote the program's half-width
-    // katakana, while a user is as likely to type them in full width.
+    // does the width of kana and Latin letters (the pages quote the program's half-width
+    // katakana, while a user is as likely to type them in full width) nor katakana for hiragana
+    // (the program asks about the ごみ箱 where the desktop may say ゴミ箱).
     QList<Topic> find(const QString& words) const;
 
 private:

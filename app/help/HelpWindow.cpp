@@ -16,6 +16,7 @@ namespace lumbrix {
 namespace {
 
 constexpr int kPageRole = Qt::UserRole;
+const QString kNoMatch = QStringLiteral("該当するﾄﾋﾟｯｸはありません");
 
 QPushButton* makeButton(const QString& text, const QString& accessibleName, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -83,6 +84,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(mForwardButton, &QPushButton::clicked, mBrowser, &QTextBrowser::forward);
     connect(mBrowser, &QTextBrowser::backwardAvailable, mBackButton, &QPushButton::setEnabled);
     connect(mBrowser, &QTextBrowser::forwardAvailable, mForwardButton, &QPushButton::setEnabled);
+    connect(mBrowser, &QTextBrowser::sourceChanged, this, &HelpWindow::markShownTopic);
 
     listMatches(QString());
 }
@@ -104,7 +106,24 @@ void HelpWindow::listMatches(const QString& words) {
         auto* item = new QListWidgetItem(topic.title, mMatches);
         item->setData(kPageRole, topic.page);
     }
-    if (mMatches->count() > 0) mMatches->setCurrentRow(0);
+    if (mMatches->count() == 0) {
+        // Said in the list, where the user looks for the topics; it cannot be chosen.
+        auto* none = new QListWidgetItem(kNoMatch, mMatches);
+        none->setFlags(Qt::NoItemFlags);
+        return;
+    }
+    mMatches->setCurrentRow(0);
+}
+
+void HelpWindow::markShownTopic(const QUrl& page) {
+    const QUrl shown = page.adjusted(QUrl::RemoveFragment);
+    for (int row = 0; row < mMatches->count(); ++row) {
+        if (mMatches->item(row)->data(kPageRole).toUrl() == shown) {
+            mMatches->setCurrentRow(row);
+            return;
+        }
+    }
+    mMatches->setCurrentRow(-1);
 }
 
 // Enter in the search field opens the topic chosen in the list, which is the first match until

@@ -32,7 +32,13 @@ public:
     QString currentTitle() const;
 
 private:
+    // Lists the topics that match `words`, or says that none does.
     void listMatches(const QString& words);
+    // Marks the topic of `page`, the page shown now, in the list of matches, so that the list says
+    // where the reader is (after F1, a link or Back as well); none is marked when it is not listed.
+    // It takes the page from the browser's signal: the browser's own source() still names the
+    // page before while the signal is delivered.
+    void markShownTopic(const QUrl& page);
     void openChosenMatch();
 
     HelpTopics mTopics;

@@ -163,4 +163,9 @@ QStringList ResultComparison::reportLines(const QString& currentName, const QStr
     return lines;
 }
 
+QString ResultComparison::earlierName(const QString& fileName, const QDateTime& ended) {
+    return QStringLiteral("%1 (%2)").arg(
+        fileName, ended.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")));
+}
+
 }  // namespace lumbrix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -59,6 +60,10 @@ public:
     // counted.
     QStringList reportLines(const QString& currentName, const QString& earlierName,
                             std::size_t listedGone = std::numeric_limits<std::size_t>::max()) const;
+    // How the report's lines name an earlier results file: its file name and when its run ended,
+    // "old.lumbrix (2026/12/16 14:32:05)" in local time. One form for the window and the scanner,
+    // whatever the locale, as the report's own stamps read in a Japanese one.
+    static QString earlierName(const QString& fileName, const QDateTime& ended);
 
 private:
     bool mActive = false;

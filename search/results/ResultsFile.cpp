@@ -1,7 +1,12 @@
 #include "ResultsFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSaveFile>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -12,6 +17,7 @@
 #include "BlockWriter.h"
 #include "EscapedLocations.h"
 #include "LineEscape.h"
+#include "SystemErrorText.h"
 
 namespace lumbrix {
 
@@ -554,12 +560,22 @@ bool ResultsFile::write(QIODevice& device, const ResultsFacts& facts, const QStr
 }
 
 bool ResultsFile::read(const QString& path, ResultStore& store, Contents& contents, Error& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened by the system's call rather than QFile's, so that a failure is told by its errno in
+    // the program's own words, and a folder is refused as one rather than read as nothing.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    int failure = fd < 0 ? errno : 0;
+    struct stat status {};
+    if (fd >= 0 && failure == 0)
+        failure = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+    QFile file;
+    if (failure == 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        failure = EBADF;
+    if (failure != 0) {
+        if (fd >= 0 && !file.isOpen()) ::close(fd);
         error.kind = Error::Kind::CannotOpen;
         error.file = path;
         error.line = 0;
-        error.detail = file.errorString();
+        error.detail = QString::fromStdString(SystemErrorText::text(failure));
         return false;
     }
     return read(file, path, store, contents, error);

@@ -5,6 +5,13 @@
 
 namespace lumbrix {
 
+QString RowText::name(std::string_view bytes) {
+    QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    if (text.contains(u'\t') || text.contains(u'\n'))
+        text.replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n"));
+    return text;
+}
+
 QString RowText::size(std::uint64_t bytes) { return QString::number(bytes); }
 
 QString RowText::growth(std::int64_t bytes, bool isNew) {

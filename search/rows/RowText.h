@@ -3,12 +3,17 @@
 #include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <string_view>
 
 namespace lumbrix {
 
 // The cell texts of a result row that are computed from its numbers.
 class RowText {
 public:
+    // A name or location as the lists show it: its bytes read as UTF-8, and a tab or a newline
+    // written as the scanner writes it (\t, \n), so that it is seen rather than drawn as a
+    // gap or cut off. A backslash stays one: it is plain to see as it is.
+    static QString name(std::string_view bytes);
     // A size as plain decimal bytes: no separators, no unit.
     static QString size(std::uint64_t bytes);
     // A growth in bytes since earlier results: "+N", "-N" or "0"; "新規" for a new file.

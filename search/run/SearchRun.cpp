@@ -27,6 +27,7 @@ void SearchRun::search(const SearchSettings& settings) {
                                             : std::max(1, int(std::thread::hardware_concurrency()));
     mOptions.diskWorkers = settings.workers > 0 ? 0 : kDiskWorkers;
     mOptions.mountPoints = MountPoints(mVolumes.mountPoints());
+    mOptions.reportMounts = std::holds_alternative<SearchSettings::Folder>(settings.target);
     mSink.reportLine(SearchReport::startStamp(QDateTime::currentDateTime()));
     if (const auto* computer = std::get_if<SearchSettings::Computer>(&settings.target))
         searchComputer(computer->name);

@@ -24,6 +24,9 @@ struct RunOptions {
     bool takeCacheAsCold = false;
     // The computer's mount points when the run started: the walk enters none of them.
     MountPoints mountPoints;
+    // Name each mount point met below the starting folder in the report. A folder run does; a
+    // whole-computer run names every volume on a drive line of its own already.
+    bool reportMounts = false;
     // How folders are read: the kernel's directory read, or a stand-in that fails on purpose.
     DirectoryStream::ReadBatch readBatch = DirectoryStream::readKernel;
 };

@@ -63,6 +63,10 @@ QString SearchReport::searchErrorLine(std::string_view folder) {
     return QStringLiteral("  検索ｴﾗｰ ") + displayText(folder);
 }
 
+QString SearchReport::mountSkipLine(std::string_view folder) {
+    return QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) ") + displayText(folder);
+}
+
 QString SearchReport::cancelLine() { return QStringLiteral("検索は中断されました"); }
 
 QString SearchReport::finishLine() { return QStringLiteral("検索終了"); }

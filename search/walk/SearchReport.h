@@ -21,6 +21,9 @@ public:
     static QString skipLine();
     static QString folderLine(std::string_view folder, std::string_view fileSystem);
     static QString searchErrorLine(std::string_view folder);
+    // "  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) " + path: a mount point inside a searched folder, which the walk does not
+    // enter (another volume, or a bind mount), so that a folder shown empty is not a mystery.
+    static QString mountSkipLine(std::string_view folder);
     static QString cancelLine();
     static QString finishLine();
     static QString totalsLine(std::int64_t folders, std::int64_t files);

@@ -52,6 +52,12 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         mProgress.FolderCount.add(1);
         if (item.isMountPoint) {
             // Another mount: counted as a folder, never touched.
+            if (mOptions.reportMounts) {
+                std::string path = mPath;
+                if (path.empty() || path.back() != '/') path += '/';
+                path += frame.listing.name(item);
+                mSink.reportLine(SearchReport::mountSkipLine(path));
+            }
             if (--frame.foldersLeft == 0) closeFrameFd(frame);
             continue;
         }
@@ -89,9 +95,10 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     }
     // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
     // that is its own ancestor would make the walk go round for ever.
-    if (!mProgress.Running ||
-        (!isStart &&
-         (FileSystem::isOtherMount(mFrames[0].identity, identity) || isAncestor(identity)))) {
+    const bool otherMount = !isStart && FileSystem::isOtherMount(mFrames[0].identity, identity);
+    if (otherMount && mProgress.Running && mOptions.reportMounts)
+        mSink.reportLine(SearchReport::mountSkipLine(mPath));
+    if (!mProgress.Running || otherMount || (!isStart && isAncestor(identity))) {
         // Its subfolders read ahead are opened from the descriptor that closes here.
         if (mEntering.firstJob != FolderPrefetcher::kNoJob)
             mPrefetcher->withdraw(mEntering.firstJob, mEntering.listing.folderItems);

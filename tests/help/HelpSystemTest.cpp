@@ -83,6 +83,11 @@ void HelpSystemTest::showsTheTopicOfEachContext() {
     QCOMPARE(help.window()->currentTitle(), title);
     QCOMPARE(HelpTopics::contextOf(help.shownPage()), context);
     QVERIFY(QFile::exists(resourcePath(help.shownPage())));
+    // The topic list marks the topic shown, not the first one.
+    const auto* matches = help.window()->findChild<QListWidget*>();
+    QVERIFY(matches->currentItem());
+    QCOMPARE(matches->currentItem()->text(), title);
+    QVERIFY(matches->currentItem()->isSelected());
 }
 
 void HelpSystemTest::unknownContextShowsContents_data() {
@@ -165,8 +170,13 @@ void HelpSystemTest::searchFindsTopics_data() {
         << QStringLiteral("検索フォルダを指定して下さい") << QList<int>{100};
     QTest::newRow("every word must be there")
         << QStringLiteral("スパース 関連付け") << QList<int>{};
-    QTest::newRow("words shared by two")
-        << QStringLiteral("ゴミ箱  Shift+Del") << QList<int>{110, 120};
+    QTest::newRow("words shared by three")
+        << QStringLiteral("ゴミ箱  Shift+Del") << QList<int>{110, 120, 150};
+    QTest::newRow("katakana typed in hiragana")
+        << QStringLiteral("ごみ箱") << QList<int>{110, 120, 150, 151};
+    QTest::newRow("in katakana") << QStringLiteral("ゴミ箱") << QList<int>{110, 120, 150, 151};
+    QTest::newRow("in half-width katakana")
+        << QStringLiteral("ｺﾞﾐ箱") << QList<int>{110, 120, 150, 151};
     QTest::newRow("nothing typed")
         << QStringLiteral("  ") << QList<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153};
     QTest::newRow("word of the comparison") << QStringLiteral("消えたﾌｧｲﾙ") << QList<int>{152};
@@ -198,7 +208,9 @@ void HelpSystemTest::searchFieldOpensTheChosenTopic() {
     help.showSearch();
     QCOMPARE(field->selectedText(), QStringLiteral("removable"));
     QTest::keyClicks(field, QStringLiteral("xyzzy"));
-    QCOMPARE(matches->count(), 0);
+    QCOMPARE(matches->count(), 1);
+    QCOMPARE(matches->item(0)->text(), QStringLiteral("該当するﾄﾋﾟｯｸはありません"));
+    QCOMPARE(matches->item(0)->flags(), Qt::NoItemFlags);
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(HelpTopics::contextOf(help.shownPage()), 140);
 }

@@ -44,22 +44,27 @@ TEST(ScanOptions, LimitTextGoesThroughTheLimitRule) {
     EXPECT_EQ(parse({"--limit=$A", "/x"})->settings.limitMegabytes, 10);
 }
 
+// The scanner speaks Japanese, as the window does, whatever the locale.
 TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{},
-                                               {"--computer", "/x"},
-                                               {"/x", "/y"},
-                                               {"--limit"},
-                                               {"--bogus", "/x"},
-                                               {""},
-                                               {"--workers"},
-                                               {"--workers", "0", "/x"},
-                                               {"--workers=2x", "/x"},
-                                               {"--workers=-1", "/x"},
-                                               {"--workers", "257", "/x"}}) {
+    for (const auto& [arguments, message] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{}, "検索するﾌｫﾙﾀﾞか --computer を指定して下さい"},
+             {{"--computer", "/x"}, "ﾌｫﾙﾀﾞと --computer の両方は指定できません"},
+             {{"/x", "/y"}, "ﾌｫﾙﾀﾞが 2 つ以上指定されています"},
+             {{"--limit"}, "--limit には MB 数を指定して下さい"},
+             {{"--bogus", "/x"}, "不明なｵﾌﾟｼｮﾝです: --bogus"},
+             {{""}, "ﾌｫﾙﾀﾞが空の文字列です"},
+             {{"--save"}, "--save にはﾌｧｲﾙを指定して下さい"},
+             {{"--compare=", "/x"}, "--compare にはﾌｧｲﾙを指定して下さい"},
+             {{"--workers"}, "--workers にはｽﾚｯﾄﾞ数を指定して下さい"},
+             {{"--workers", "0", "/x"},
+              "--workers には 1 から 256 までのｽﾚｯﾄﾞ数を指定して下さい (\"0\" は使えません)"},
+             {{"--workers=2x", "/x"}, "(\"2x\" は使えません)"},
+             {{"--workers=-1", "/x"}, "(\"-1\" は使えません)"},
+             {{"--workers", "257", "/x"}, "(\"257\" は使えません)"}}) {
         std::string error;
         EXPECT_FALSE(parse(arguments, &error));
-        EXPECT_FALSE(error.empty());
+        EXPECT_THAT(error, ::testing::EndsWith(message));
     }
     EXPECT_TRUE(parse({"--", "--computer"})) << "after --, a folder may start with a dash";
 }
@@ -75,14 +80,21 @@ TEST(ScanOptions, FoldersAreMadeAbsoluteByBytes) {
         EXPECT_EQ(ScanOptions::absoluteFolder(folder, "/home/me"), absolute) << folder;
 }
 
-std::string runScanner(const std::string& arguments, int& status) {
-    std::FILE* pipe = popen((std::string(LUMBRIX_SCAN) + ' ' + arguments + " 2>&1").c_str(), "r");
+// Runs the scanner with `arguments` and `environment` (assignments that stand before it), its
+// standard output and error together.
+std::string runScanner(const std::string& environment, const std::string& arguments, int& status) {
+    std::FILE* pipe =
+        popen((environment + std::string(LUMBRIX_SCAN) + ' ' + arguments + " 2>&1").c_str(), "r");
     std::string out;
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         out.append(buffer, n);
     status = WEXITSTATUS(pclose(pipe));
     return out;
+}
+
+std::string runScanner(const std::string& arguments, int& status) {
+    return runScanner({}, arguments, status);
 }
 
 TEST(ScanCommand, PrintsTheReportThenBothListsLargestFirst) {
@@ -101,8 +113,26 @@ TEST(ScanCommand, PrintsTheReportThenBothListsLargestFirst) {
     EXPECT_THAT(lists, ::testing::HasSubstr("\nempty\t0\t0\t100\t" + sub + "\n"));
     EXPECT_THAT(out, ::testing::HasSubstr("1ﾌｫﾙﾀﾞ, 3ﾌｧｲﾙを検索しました"));
 
-    EXPECT_THAT(runScanner("--limit", status), ::testing::HasSubstr("usage:"));
+    EXPECT_THAT(runScanner("--limit", status), ::testing::HasSubstr("使い方: lumbrix-scan"));
     EXPECT_EQ(status, 2);
+}
+
+// Outside a Japanese locale too, no text of the C library is mixed into the Japanese sentences.
+TEST(ScanCommand, MessagesAreJapaneseWithTheSystemsReason) {
+    TestTree tree;
+    tree.file("a-file", 10);
+    for (const auto& [arguments, message] : std::vector<std::pair<std::string, std::string>>{
+             {"--compare " + (tree / "missing.lumbrix") + " " + tree.path(),
+              "lumbrix-scan: " + (tree / "missing.lumbrix") +
+                  " を読み込めません: ファイルまたはフォルダがありません\n"},
+             {"--compare " + tree.path() + " " + tree.path(),
+              "lumbrix-scan: " + tree.path() + " を読み込めません: フォルダです\n"},
+             {"--help", "使い方: lumbrix-scan"},
+             {"--bogus", "lumbrix-scan: 不明なｵﾌﾟｼｮﾝです: --bogus\n使い方: lumbrix-scan"}}) {
+        int status = -1;
+        const std::string out = runScanner("LC_ALL=C.UTF-8 LANG=C.UTF-8 ", arguments, status);
+        EXPECT_THAT(out, ::testing::StartsWith(message)) << arguments;
+    }
 }
 
 TEST(ScanCommand, SavesComparesWithAnEarlierRunAndWritesCsv) {
@@ -120,6 +150,10 @@ TEST(ScanCommand, SavesComparesWithAnEarlierRunAndWritesCsv) {
     tree.file("new", 5);
     std::string out = runScanner("--all --compare=" + saved + " " + tree.path(), status);
     EXPECT_EQ(status, 0);
+    EXPECT_THAT(out, ::testing::ContainsRegex(
+                         "------ 比較\\(今回の検索結果 と earlier\\.lumbrix "
+                         "\\([0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\)\\) -----\n"))
+        << "the window's form of the earlier run's time";
     EXPECT_THAT(out, ::testing::HasSubstr("\ngrows\t1500\t" + tree.path() + "\t+500\n"));
     EXPECT_THAT(out, ::testing::HasSubstr("\nnew\t5\t" + tree.path() + "\t新規\n"));
     EXPECT_THAT(out, ::testing::HasSubstr("  消えたﾌｧｲﾙ:1ﾌｧｲﾙ, 合計 2000 ﾊﾞｲﾄ\n    2000\t" +

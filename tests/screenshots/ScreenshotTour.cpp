@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,9 +18,13 @@
 #include <cstdio>
 
 #include "ApplicationSetup.h"
+#include "FileActions.h"
 #include "HelpWindow.h"
 #include "ProgramForms.h"
 #include "ResultListView.h"
+#include "ResultOrder.h"
+#include "ResultsFile.h"
+#include "ResultsFileCommands.h"
 
 namespace {
 
@@ -129,9 +134,46 @@ int main(int argc, char** argv) {
     save(form1.PopupMenu1, out, "context-menu");
     form1.PopupMenu1->close();
 
+    // A wide window: the name column takes its share beside the location.
+    const QSize designed = form1.size();
+    form1.resize(1270, 420);
+    save(&form1, out, "file-size-page-wide");
+    form1.resize(designed);
+
+    // The same results as if made on another computer: the status bar says so, and an action on
+    // a file is answered with a message.
+    {
+        lumbrix::ResultsFacts facts;
+        facts.computer = "OTHERPC";
+        facts.settings = form1.searchSettings();
+        facts.started = facts.ended = QDateTime::currentDateTime();
+        lumbrix::ResultsFile::Error error;
+        const QString file = QDir(sample.path()).filePath(QStringLiteral("server.lumbrix"));
+        const lumbrix::ResultStore& store = form1.resultStore();
+        if (lumbrix::ResultsFile::write(file, facts, {}, store,
+                                        lumbrix::ResultOrder::sizeListRows(store),
+                                        lumbrix::ResultOrder::secondListRows(store), error) &&
+            form1.resultsFile().openFile(file, true)) {
+            form1.PageControl1->setCurrentWidget(form1.TabSheet1);
+            form1.ListView1->selectRow(0);
+            save(&form1, out, "other-computer-results");
+            QTimer::singleShot(300, [&out] {
+                QWidget* box = QApplication::activeModalWidget();
+                if (!box) return;
+                save(box, out, "other-computer-refusal");
+                box->close();
+            });
+            form1.fileActions().open(*form1.ListView1);
+        }
+    }
+
     help.showContents();
     save(help.window(), out, "help-contents");
     help.showTopic(140);
     save(help.window(), out, "help-settings-topic");
+    if (auto* field = help.window()->findChild<QLineEdit*>()) {
+        field->setText(QStringLiteral("xyzzy"));
+        save(help.window(), out, "help-no-match");
+    }
     return 0;
 }

@@ -133,6 +133,7 @@ private Q_SLOTS:
     void aSymlinkSwappedInDuringTheQuestionIsLeftAndItsTargetSurvives();
     void aFileInAReadOnlyFolderKeepsItsRow();
     void selectAllSelectsEveryRowWithOneRepaint();
+    void rowsOfAnotherComputerAnswerEveryActionWithAMessage();
 };
 
 // The name list of the old shell call, in our terms: two rows, one in the root folder and one in
@@ -351,6 +352,40 @@ void FileActionsTest::selectAllSelectsEveryRowWithOneRepaint() {
     QTest::qWait(50);
     QCOMPARE(list.selectedCount(), 10000);
     QCOMPARE(counter.paints, 1);
+}
+
+// The commands are disabled for such rows; the keys and the double-click still get an answer.
+void FileActionsTest::rowsOfAnotherComputerAnswerEveryActionWithAMessage() {
+    TestTree tree;
+    tree.file("d/one", 10);
+    Window window;
+    window.list(tree, {"d/one"});
+    TForm1& form = window.form;
+    form.ListView1->resultModel()->setFromOtherComputer(true);
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    window.select(form.ListView1, {0});
+    form.ListView1->setFocus();
+    form.UpdateCommands();
+    QVERIFY(!form.EditMenuMoveTrash->isEnabled());
+    Answerer answerer({QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok});
+    QTest::keyClick(form.ListView1, Qt::Key_Delete);
+    QTest::keyClick(form.ListView1, Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::mouseDClick(
+        form.ListView1->viewport(), Qt::LeftButton, {},
+        form.ListView1->visualRect(form.ListView1->resultModel()->index(0, 0)).center());
+    QCOMPARE(answerer.seen.size(), std::size_t(3));
+    for (const auto& seen : answerer.seen) {
+        QCOMPARE(seen.title, form.windowTitle());
+        QVERIFY(seen.text.startsWith(QStringLiteral("この一覧は別のｺﾝﾋﾟｭｰﾀで検索した結果です。")));
+    }
+    QVERIFY(window.opened.empty());
+    QVERIFY(exists(tree / "d/one"));
+    QCOMPARE(form.ListView1->rowCount(), 1);
+
+    // With nothing selected there is nothing to refuse.
+    form.ListView1->clearSelection();
+    QTest::keyClick(form.ListView1, Qt::Key_Delete);
+    QCOMPARE(answerer.seen.size(), std::size_t(3));
 }
 
 }  // namespace lumbrix::test

@@ -38,6 +38,12 @@ struct Program : ProgramForms {
         form1.RunMrenuRun->trigger();
     }
 
+    // Searches `folder` as the selected target, as a user who chose it and pressed F5.
+    void search(const std::string& folder) {
+        form1.selectSearchFolder(QByteArray::fromStdString(folder));
+        run();
+    }
+
     QStringList report() const { return form1.Memo1->toPlainText().split(u'\n'); }
     std::string row(ResultListView* list, int row) const {
         const ResultListModel* model = list->resultModel();

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void theFileDialogPicksAFileOrOpensAFolder();
     void theSaveDialogAddsTheSuffixAndAsksBeforeReplacing_data();
     void theSaveDialogAddsTheSuffixAndAsksBeforeReplacing();
+    void theSaveDialogProposesTargetAndDay();
 };
 
 namespace {
@@ -159,6 +161,7 @@ void ResultsFileCommandsTest::savedResultsOpenAgainAndCompareWithALaterRun() {
     program.run();
     QCOMPARE(form.ListView1->rowCount(), 3);
     QVERIFY(commands.saveFile(saved, true));
+    QCOMPARE(form.StatusBar1->text(), QStringLiteral("結果ﾌｧｲﾙ before.lumbrix に保存しました"));
 
     tree.sparse("grows", 9 << 20);
     QCOMPARE(::unlink((tree / "goes").c_str()), 0);
@@ -188,8 +191,12 @@ void ResultsFileCommandsTest::savedResultsOpenAgainAndCompareWithALaterRun() {
     QVERIFY(file.readLine().startsWith("\xef\xbb\xbf名前,ｻｲｽﾞ,場所,増減\r\n"));
     QVERIFY(file.readLine().startsWith("grows,9437184,"));
 
-    // Opened again, the earlier results are shown as after their run, and the comparison is gone.
+    // Opened again, the earlier results are shown as after their run, and the comparison is gone;
+    // the target list shows what they searched, which F5 searches again.
+    form.selectSearchFolder(form.targetBytes(0));
     QVERIFY(commands.openFile(saved, true));
+    QCOMPARE(form.targetBytes(form.CmbFolder->currentIndex()),
+             QByteArray::fromStdString(tree.path()));
     QCOMPARE(form.ListView1->resultModel()->columnCount(), 3);
     QCOMPARE(column(form.ListView1, 0), (QStringList{QStringLiteral("same"), QStringLiteral("goes"),
                                                      QStringLiteral("grows")}));
@@ -234,7 +241,7 @@ void ResultsFileCommandsTest::rowsFromAnotherComputerAreShownButNotActedOn() {
     ResultStore store;
     const RowId row = store.addRow(store.addFolder(kNoFolder, tree.path()), "real", 10, 10);
     ResultsFacts facts;
-    facts.computer = "another-computer-than-this";
+    facts.computer = "OTHERPC";
     facts.settings.target = SearchSettings::Folder{tree.path()};
     facts.started = facts.ended = QDateTime::currentDateTime();
     ResultsFile::Error error;
@@ -244,7 +251,15 @@ void ResultsFileCommandsTest::rowsFromAnotherComputerAreShownButNotActedOn() {
     TForm1& form = program.form1;
     QVERIFY(form.resultsFile().openFile(path, true));
     QVERIFY(form.ListView1->resultModel()->fromOtherComputer());
-    QVERIFY(form.StatusBar1->text().contains(QStringLiteral("another-computer-than-this")));
+    // Said where it fits, at the window's designed size, the warning first.
+    QCOMPARE(form.size(), QSize(373, 298));
+    QCOMPARE(form.StatusBar1->text(),
+             QStringLiteral("ｺﾝﾋﾟｭｰﾀ OTHERPC の結果 (ﾌｧｲﾙ操作不可): server.lumbrix"));
+    QVERIFY2(form.StatusBar1->fontMetrics().horizontalAdvance(form.StatusBar1->text()) <=
+                 form.StatusBar1->contentsRect().width(),
+             qPrintable(QString::number(form.StatusBar1->contentsRect().width())));
+    QCOMPARE(form.targetBytes(form.CmbFolder->currentIndex()),
+             QByteArray::fromStdString(tree.path()));
     form.PageControl1->setCurrentWidget(form.TabSheet1);
     form.ListView1->selectRow(0);
     form.UpdateCommands();
@@ -257,12 +272,43 @@ void ResultsFileCommandsTest::rowsFromAnotherComputerAreShownButNotActedOn() {
         ++opened;
         return true;
     });
+    // Each is refused with a message (its text is checked with the other file actions).
+    int refusals = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&refusals] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++refusals;
+            box->accept();
+        }
+    });
+    closer.start(5);
     form.fileActions().open(*form.ListView1);
     form.fileActions().openLocation(*form.ListView1);
     form.fileActions().remove(*form.ListView1, FileActions::Removal::ForGood);
+    QCOMPARE(refusals, 3);
     QCOMPARE(opened, 0);
     QVERIFY(QFile::exists(QString::fromStdString(tree / "real")));
     QCOMPARE(form.ListView1->rowCount(), 1);
+}
+
+void ResultsFileCommandsTest::theSaveDialogProposesTargetAndDay() {
+    const QDateTime ended(QDate(2026, 12, 16), QTime(23, 59));
+    for (const auto& [target, name] : std::vector<
+             std::pair<std::variant<SearchSettings::Computer, SearchSettings::Folder>, QString>>{
+             {SearchSettings::Folder{"/home/me/Videos"},
+              QStringLiteral("Videos-2026-12-16.lumbrix")},
+             {SearchSettings::Folder{"/home/me/Videos/"},
+              QStringLiteral("Videos-2026-12-16.lumbrix")},
+             {SearchSettings::Folder{"/"}, QStringLiteral("root-2026-12-16.lumbrix")},
+             {SearchSettings::Folder{"/srv/\xe5\x86\x99\xe7\x9c\x9f"},
+              QStringLiteral("写真-2026-12-16.lumbrix")},
+             {SearchSettings::Folder{"/srv/a\tb"}, QStringLiteral("a_b-2026-12-16.lumbrix")},
+             {SearchSettings::Computer{"\\\\PC01"}, QStringLiteral("PC01-2026-12-16.lumbrix")}}) {
+        ResultsFacts facts;
+        facts.settings.target = target;
+        facts.ended = ended;
+        QCOMPARE(ResultsFileCommands::proposedName(facts), name);
+    }
 }
 
 }  // namespace lumbrix::test

@@ -1,24 +1,34 @@
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolTip>
 #include <QtTest>
 
+#include "FolderDialog.h"
 #include "HelpSystem.h"
 #include "Program.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "SearchReport.h"
+#include "SortMarkHeader.h"
+#include "TAboutDlg.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm5.h"
@@ -42,6 +52,10 @@ private Q_SLOTS:
     void headersMarkTheSortKey();
     void theReportCanBeSelectedButNotChanged();
     void aFolderNamedOrDroppedBecomesTheTarget();
+    void contextMenuKeysOpenTheListsMenu();
+    void namesShowTabsTheirWholeTextAndTheirShare();
+    void everyControlHasAnAccessibleNameOfItsOwn();
+    void theFolderDialogOpensAtTheTarget();
 };
 
 void TForm1Test::startsWithTheTargetsAndTheNoSearchText() {
@@ -203,12 +217,18 @@ void TForm1Test::headersMarkTheSortKey() {
     program.run();
     QCOMPARE(header->sortIndicatorSection(), 1);
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Largest first reads as ▼, as on the desktop.
+    const auto* marks = qobject_cast<const SortMarkHeader*>(header);
+    QVERIFY(marks);
+    QCOMPARE(marks->sortMark(1), QStyleOptionHeader::SortDown);
+    QCOMPARE(marks->sortMark(0), QStyleOptionHeader::None);
     QCOMPARE(form.ListView2->horizontalHeader()->sortIndicatorSection(), 1);
     form.PageControl1->setCurrentWidget(form.TabSheet1);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
     QCOMPARE(header->sortIndicatorSection(), 0);
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(marks->sortMark(0), QStyleOptionHeader::SortUp);
     form.ViewMenuSortBypath->trigger();
     QCOMPARE(header->sortIndicatorSection(), 2);
 }
@@ -241,21 +261,159 @@ void TForm1Test::aFolderNamedOrDroppedBecomesTheTarget() {
 
     Program program;
     TForm1& form = program.form1;
-    const auto drop = [&form](const std::string& path) {
+    const auto drop = [](QWidget* on, const std::string& path) {
         QMimeData data;
         data.setData(QStringLiteral("text/uri-list"),
                      QByteArray::fromStdString(UriList::fileUri(path) + "\r\n"));
         QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(&form, &enter);
+        QApplication::sendEvent(on, &enter);
         QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QApplication::sendEvent(&form, &dropped);
+        QApplication::sendEvent(on, &dropped);
         return enter.isAccepted();
     };
     // A drag over the window is not looked at; the drop is, and a file is not taken.
-    QVERIFY(drop(tree / "file"));
+    QVERIFY(drop(&form, tree / "file"));
     QCOMPARE(form.CmbFolder->currentIndex(), 0);
-    QVERIFY(drop(tree / "sub"));
+    QVERIFY(drop(&form, tree / "sub"));
     QCOMPARE(form.targetBytes(form.CmbFolder->currentIndex()), sub);
+
+    // The list pages fill most of the window: a drop there is taken as anywhere else.
+    form.selectSearchFolder(form.targetBytes(0));
+    for (ResultListView* list : {form.ListView1, form.ListView2}) {
+        form.PageControl1->setCurrentWidget(list->parentWidget());
+        QVERIFY(list->viewport()->acceptDrops());
+        // A file is left to the list's own drop target, which refuses it as before.
+        drop(list->viewport(), tree / "file");
+        QCOMPARE(form.CmbFolder->currentIndex(), 0);
+        QVERIFY(drop(list->viewport(), tree / "sub"));
+        QCOMPARE(form.targetBytes(form.CmbFolder->currentIndex()), sub);
+        form.selectSearchFolder(form.targetBytes(0));
+    }
+}
+
+void TForm1Test::contextMenuKeysOpenTheListsMenu() {
+    TestTree tree;
+    tree.sparse("big", 3 << 20);
+    Program program;
+    program.search(tree.path());
+    TForm1& form = program.form1;
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    form.activateWindow();
+    form.ListView1->setFocus();
+    form.ListView1->setCurrentIndex(form.ListView1->resultModel()->index(0, 0));
+    for (const auto& [key, modifiers] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}}) {
+        QVERIFY(!form.PopupMenu1->isVisible());
+        QTest::keyClick(form.ListView1, key, modifiers);
+        QTRY_VERIFY(form.PopupMenu1->isVisible());
+        // At the current row, as the desktop opens a list's menu from the keyboard.
+        const QRect row = form.ListView1->visualRect(form.ListView1->currentIndex());
+        QVERIFY(form.PopupMenu1->geometry().contains(
+            form.ListView1->viewport()->mapToGlobal(row.center())));
+        QVERIFY(form.PopupMenuExecExplorer->isEnabled());
+        form.PopupMenu1->close();
+    }
+    QTest::keyClick(form.ListView1, Qt::Key_F10);
+    QVERIFY(!form.PopupMenu1->isVisible());
+}
+
+void TForm1Test::namesShowTabsTheirWholeTextAndTheirShare() {
+    TestTree tree;
+    const std::string longName(120, 'n');
+    tree.sparse("tab\there", 3 << 20);
+    tree.sparse(longName, 4 << 20);
+    Program program;
+    program.search(tree.path());
+    TForm1& form = program.form1;
+    ResultListView* list = form.ListView1;
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    QCOMPARE(list->resultModel()->index(1, 0).data().toString(), QStringLiteral("tab\\there"));
+
+    // A name shortened in the middle has its whole text as a tooltip; one shown whole has none.
+    const auto hover = [list](int row) {
+        const QPoint point = list->visualRect(list->resultModel()->index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, point, list->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(list->viewport(), &help);
+    };
+    hover(0);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QString::fromStdString(longName));
+    hover(1);
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    // At the designed size the name column is as designed; in a wide window it takes its share.
+    const QHeaderView* header = list->horizontalHeader();
+    QCOMPARE(header->sectionSize(0), 128);
+    form.resize(1270, 700);
+    QTRY_VERIFY(list->viewport()->width() > 1200);
+    QVERIFY2(header->sectionSize(0) >= (list->viewport()->width() - header->sectionSize(1)) / 3,
+             qPrintable(QString::number(header->sectionSize(0))));
+    QVERIFY(header->sectionSize(2) > header->sectionSize(0));
+    form.resize(373, 298);
+    QTRY_COMPARE(header->sectionSize(0), 128);
+}
+
+void TForm1Test::everyControlHasAnAccessibleNameOfItsOwn() {
+    Program program;
+    QList<QWidget*> windows{&program.form1, &program.form2, &program.form5, &program.aboutDlg};
+    for (QWidget* window : windows) {
+        QList<QWidget*> widgets = window->findChildren<QWidget*>();
+        widgets.append(window);
+        for (QWidget* widget : widgets) {
+            // What a screen reader stops at: what takes the focus, and the bars and pages.
+            const bool control =
+                widget->focusPolicy() != Qt::NoFocus || qobject_cast<QToolBar*>(widget) ||
+                qobject_cast<QStatusBar*>(widget) || qobject_cast<QMenuBar*>(widget);
+            // Scroll bars and a tab bar's scroll buttons are Qt's, named in Qt's own texts.
+            if (!control || qobject_cast<QScrollBar*>(widget) ||
+                qobject_cast<QTabBar*>(widget->parentWidget()) || widget->isWindow() ||
+                !widget->isVisibleTo(window))
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY(accessible);
+            // On Linux Qt names a combo box by its current text (its label comes from a
+            // relation); the name set on it is what the other platforms read.
+            const QString name = qobject_cast<QComboBox*>(widget)
+                                     ? widget->accessibleName()
+                                     : accessible->text(QAccessible::Name);
+            const QString label = QStringLiteral("%1 %2 in %3")
+                                      .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                           widget->objectName(), window->objectName());
+            QVERIFY2(!name.isEmpty(), qPrintable(label));
+            QVERIFY2(name != widget->objectName(), qPrintable(label + u' ' + name));
+        }
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(program.form1.ToolBar1)->text(QAccessible::Name),
+             QStringLiteral("ﾂｰﾙﾊﾞｰ"));
+}
+
+void TForm1Test::theFolderDialogOpensAtTheTarget() {
+    TestTree tree;
+    tree.folder("sub");
+    Program program;
+    TForm1& form = program.form1;
+    // The dialog goes to its starting folder as the folders on the way are read; it is closed
+    // once it has arrived, or after a while when it never does.
+    QByteArray expected;
+    QByteArray opened;
+    QElapsedTimer waited;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<FolderDialog*>(QApplication::activeModalWidget())) {
+            opened = dialog->selectedFolder();
+            if (opened == expected || waited.hasExpired(5000)) dialog->reject();
+        }
+    });
+    answer.start(5);
+    expected = QByteArrayLiteral("/");
+    waited.start();
+    form.FileMenuBrowsFolder->trigger();
+    QCOMPARE(opened, expected);
+    expected = QByteArray::fromStdString(tree / "sub");
+    form.selectSearchFolder(expected);
+    waited.start();
+    form.FileMenuBrowsFolder->trigger();
+    QCOMPARE(opened, expected);
 }
 
 }  // namespace lumbrix::test

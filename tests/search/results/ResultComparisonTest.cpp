@@ -99,5 +99,16 @@ TEST(ResultsCsv, QuotesWhatNeedsItAndCountsNamesThatAreNotUtf8) {
     EXPECT_EQ(replaced, 1u);
 }
 
+// The window and the scanner name the earlier file alike, whatever the locale.
+TEST(ResultComparison, TheEarlierFileIsNamedWithItsEndInOneForm) {
+    const QDateTime ended(QDate(2026, 12, 16), QTime(9, 5, 7));
+    for (const QLocale& locale : {QLocale(QLocale::Japanese), QLocale(QLocale::C)}) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(ResultComparison::earlierName(u"old.lumbrix"_s, ended),
+                  u"old.lumbrix (2026/12/16 09:05:07)"_s);
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
 }  // namespace
 }  // namespace lumbrix::test

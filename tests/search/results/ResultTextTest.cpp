@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "LineEscape.h"
 #include "QtPrinting.h"
@@ -46,6 +49,18 @@ TEST(RowText, RatioIsOneDecimalInTheLocaleOrHundredForEmptyFiles) {
     EXPECT_EQ(RowText::size(5368709120ull), QStringLiteral("5368709120"));
 }
 
+// A tab or newline in a name would be a gap or a cut in a list's row; the scanner's escapes show
+// it.
+TEST(RowText, NamesShowTabsAndNewlinesAsTheScannerWritesThem) {
+    for (const auto& [bytes, shown] : std::vector<std::pair<std::string, QString>>{
+             {"plain.iso", QStringLiteral("plain.iso")},
+             {"one\ttwo", QStringLiteral("one\\ttwo")},
+             {"/home/me/a\nb", QStringLiteral("/home/me/a\\nb")},
+             {"back\\slash", QStringLiteral("back\\slash")},
+             {"\xff\t", QStringLiteral("\ufffd\\t")}})
+        EXPECT_EQ(RowText::name(bytes), shown) << bytes;
+}
+
 TEST(SearchReport, StampsFollowTheLocaleWithSeconds) {
     const QDateTime when(QDate(1998, 7, 15), QTime(12, 34, 56));
     EXPECT_EQ(SearchReport::startStamp(when, QLocale(QLocale::Japanese, QLocale::Japan)),
@@ -63,6 +78,8 @@ TEST(SearchReport, LinesKeepTheirExactTexts) {
               QStringLiteral("検索ﾌｫﾙﾀﾞは /home/me です(btrfsﾌｫｰﾏｯﾄ)"));
     EXPECT_EQ(SearchReport::searchErrorLine("/root/%1 \xff"),
               QStringLiteral("  検索ｴﾗｰ /root/%1 \ufffd"));
+    EXPECT_EQ(SearchReport::mountSkipLine("/home/me/usb"),
+              QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) /home/me/usb"));
     EXPECT_EQ(SearchReport::totalsLine(2417, 31205),
               QStringLiteral("2417ﾌｫﾙﾀﾞ, 31205ﾌｧｲﾙを検索しました"));
     EXPECT_EQ(SearchReport::sizeCountLine(157),

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "CancelToken.h"
 #include "FileSystem.h"
@@ -246,6 +247,10 @@ TEST(SearchWalk, StaysOnItsMountAndNeverLoopsThroughABindMount) {
     SearchHarness search;
     search.search(SearchHarness::folderSettings(tree / "top"));
     EXPECT_THAT(search.sizeRows(), ElementsAre("big 2097152 " + (tree / "top")));
+    // Mounted after the mount table was read, as a run sees a mount made while it searches.
+    EXPECT_TRUE(search.sink.lines.contains(QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) ") +
+                                           QString::fromStdString(tree / "top/sub/loop")))
+        << search.sink.lines.join(u'\n').toStdString();
 }
 
 // A folder whose path is in the mount table is passed over by its path alone, by the walk and by
@@ -273,6 +278,15 @@ TEST(SearchWalk, MountPointsAreKnownByPathAndNeverEntered) {
         for (const std::string& entered : search.sink.entered)
             EXPECT_FALSE(entered.ends_with("/pretend")) << label;
         EXPECT_EQ(search.run.progress().FolderCount.value(), 10) << label;
+        // The report says why those folders show nothing, each once, in the order met.
+        const QStringList skipped = search.sink.lines.filter(QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) "));
+        EXPECT_EQ(std::set<QString>(skipped.begin(), skipped.end()),
+                  (std::set<QString>{QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) ") +
+                                         QString::fromStdString(start + "/pretend"),
+                                     QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) ") +
+                                         QString::fromStdString(start + "/many/f3/pretend")}))
+            << label;
+        EXPECT_EQ(skipped.size(), 2) << label;
     }
 }
 
