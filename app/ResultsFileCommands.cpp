@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QThread>
 #include <algorithm>
 #include <memory>
@@ -141,7 +140,7 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
     mWindow.showSortKeys();
     mWindow.ListView1->resumeUpdates();
     mWindow.ListView2->resumeUpdates();
-    mWindow.Memo1->setPlainText(contents.report.join(u'\n'));
+    mWindow.Memo1->setPlainText(contents.report);
     const QString name = QFileInfo(path).fileName();
     QString status = QStringLiteral("結果ﾌｧｲﾙ %1 を表示しています").arg(name);
     if (other)
@@ -235,15 +234,11 @@ bool ResultsFileCommands::exportCsvFile(const ResultListView& list, const QStrin
     bool ok = false;
     QString reason;
     runInBackground(QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), [&] {
-        QSaveFile file(path);
-        ok = file.open(QIODevice::WriteOnly) &&
-             ResultsCsv::write(file, mWindow.resultStore(), rows,
-                               model.list() == ResultList::Sizes
-                                   ? ResultsCsv::Columns::SizeList
-                                   : ResultsCsv::Columns::CompressedList,
-                               &mComparison, replaced) &&
-             file.commit();
-        if (!ok) reason = file.errorString();
+        ok = ResultsCsv::save(path, mWindow.resultStore(), rows,
+                              model.list() == ResultList::Sizes
+                                  ? ResultsCsv::Columns::SizeList
+                                  : ResultsCsv::Columns::CompressedList,
+                              &mComparison, replaced, reason);
     });
     if (quiet) return ok;
     if (!ok)

@@ -1,5 +1,7 @@
 #include "ScanOutput.h"
 
+#include <cerrno>
+
 #include "EscapedLocations.h"
 #include "LineEscape.h"
 #include "ResultComparison.h"
@@ -16,34 +18,39 @@ void appendNumber(std::string& out, std::uint64_t value) { out += std::to_string
 class BlockWriter {
 public:
     explicit BlockWriter(std::FILE* out) : mOut(out) {}
-    ~BlockWriter() { flush(); }
     std::string& text() { return mText; }
     void lineDone() {
         mText += '\n';
         if (mText.size() >= kBlock) flush();
     }
-    void flush() {
-        std::fwrite(mText.data(), 1, mText.size(), mOut);
+    // Hands the text to the stream and flushes it, so that a failed write is known at once.
+    // Returns 0 or the errno value of the first failure.
+    int flush() {
+        errno = 0;
+        if (mError == 0 && (std::fwrite(mText.data(), 1, mText.size(), mOut) != mText.size() ||
+                            std::fflush(mOut) != 0))
+            mError = errno != 0 ? errno : EIO;
         mText.clear();
+        return mError;
     }
 
 private:
     static constexpr std::size_t kBlock = 64 * 1024;
     std::FILE* mOut;
     std::string mText;
+    int mError = 0;
 };
 
 }  // namespace
 
-void ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
+int ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
                        bool withSecondList, const ResultComparison* comparison) {
     BlockWriter writer(stream);
     std::string& out = writer.text();
     const auto appendGrowth = [&](RowId row) {
         if (!comparison || !comparison->active()) return;
-        const std::int64_t growth = comparison->growth(row);
         out += '\t';
-        out += RowText::growth(growth, growth == ResultComparison::kNew).toStdString();
+        out += RowText::growth(comparison->growth(row)).toStdString();
     };
     for (const QString& line : report) {
         out += line.toStdString();
@@ -60,7 +67,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
         appendGrowth(row);
         writer.lineDone();
     }
-    if (!withSecondList) return;
+    if (!withSecondList) return writer.flush();
     writer.lineDone();
     for (RowId row :
          ResultOrder::byDiskSizeLargestFirst(store, ResultOrder::secondListRows(store))) {
@@ -76,6 +83,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
         appendGrowth(row);
         writer.lineDone();
     }
+    return writer.flush();
 }
 
 }  // namespace lumbrix

@@ -19,9 +19,9 @@ class ResultComparison;
 class ScanOutput {
 public:
     // Writes everything to `out` through a small buffer, so that a million rows never sit in memory
-    // as text.
-    // With an active `comparison`, each row ends in its growth column.
-    static void write(std::FILE* out, const QStringList& report, const ResultStore& store,
+    // as text. With an active `comparison`, each row ends in its growth column. Returns 0, or the
+    // errno value of the first write that failed (nothing more is written after it).
+    static int write(std::FILE* out, const QStringList& report, const ResultStore& store,
                       bool withSecondList, const ResultComparison* comparison = nullptr);
 };
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <string_view>
 
+#include "RowText.h"
 #include "SearchReport.h"
 
 namespace lumbrix {
@@ -54,12 +55,6 @@ private:
     std::vector<bool> mEndsInSlash;
 };
 
-std::int64_t difference(std::uint64_t now, std::uint64_t before) {
-    constexpr std::uint64_t kLargest = std::uint64_t(std::numeric_limits<std::int64_t>::max());
-    if (now >= before) return std::int64_t(std::min(now - before, kLargest));
-    return -std::int64_t(std::min(before - now, kLargest));
-}
-
 }  // namespace
 
 void ResultComparison::compare(const ResultStore& current, std::span<const RowId> rows,
@@ -67,6 +62,8 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
     clear();
     mActive = true;
     mGrowth.assign(current.rowCount(), 0);
+    mShrank.assign(current.rowCount(), false);
+    mNewRow.assign(current.rowCount(), false);
 
     // An open-addressing table of the earlier files by path hash, at most half full.
     struct Slot {
@@ -92,7 +89,7 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
         const std::uint64_t hash = currentHashes.file(row);
         const std::string_view name = current.name(row);
         const FolderId folder = current.folder(row);
-        std::int64_t growth = kNew;
+        Growth growth{true, false, 0};
         for (std::size_t slot = hash & (slots - 1); table[slot].entry != 0;
              slot = (slot + 1) & (slots - 1)) {
             const std::size_t entry = table[slot].entry - 1;
@@ -105,16 +102,18 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
                 sameFolder[earlierFolder] = folder;
             }
             matched[entry] = true;
-            growth = difference(current.size(row), earlier.size(before));
+            growth = Growth::between(current.size(row), earlier.size(before));
             break;
         }
-        mGrowth[row] = growth;
-        if (growth == kNew)
+        mGrowth[row] = growth.bytes;
+        mShrank[row] = growth.shrank;
+        mNewRow[row] = growth.isNew;
+        if (growth.isNew)
             ++mNew;
-        else if (growth > 0)
-            ++mGrown;
-        else if (growth < 0)
+        else if (growth.shrank)
             ++mShrunk;
+        else if (growth.bytes > 0)
+            ++mGrown;
         else
             ++mSame;
     }
@@ -130,15 +129,17 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
 void ResultComparison::clear() {
     mActive = false;
     mGrowth = {};
+    mShrank = {};
+    mNewRow = {};
     mNew = mGrown = mShrunk = mSame = 0;
     mGone = {};
     mGoneBytes = 0;
 }
 
-std::int64_t ResultComparison::sortGrowth(const ResultStore& store, RowId row) const {
-    const std::int64_t value = growth(row);
-    if (value != kNew) return value;
-    return difference(store.size(row), 0);
+Growth ResultComparison::sortGrowth(const ResultStore& store, RowId row) const {
+    const Growth value = growth(row);
+    if (!value.isNew) return value;
+    return Growth::between(store.size(row), 0);
 }
 
 QStringList ResultComparison::reportLines(const QString& currentName, const QString& earlierName,
@@ -150,12 +151,14 @@ QStringList ResultComparison::reportLines(const QString& currentName, const QStr
                  .arg(mGrown)
                  .arg(mShrunk)
                  .arg(mSame);
-    lines << QStringLiteral("  消えたﾌｧｲﾙ:%1ﾌｧｲﾙ, 合計 %2 ﾊﾞｲﾄ").arg(mGone.size()).arg(mGoneBytes);
+    lines << QStringLiteral("  消えたﾌｧｲﾙ:%1ﾌｧｲﾙ, 合計 %2 ﾊﾞｲﾄ")
+                 .arg(mGone.size())
+                 .arg(RowText::total(mGoneBytes));
     const std::size_t listed = std::min(listedGone, mGone.size());
     for (std::size_t i = 0; i < listed; ++i)
         lines << QStringLiteral("    %1\t%2")
                      .arg(mGone[i].size)
-                     .arg(SearchReport::displayText(mGone[i].path));
+                     .arg(SearchReport::pathText(mGone[i].path));
     if (listed < mGone.size())
         lines << QStringLiteral("    ほか %1ﾌｧｲﾙ").arg(mGone.size() - listed);
     return lines;
