@@ -288,7 +288,8 @@ public:
 
     bool run() {
         std::string_view line;
-        if (!nextLine(line)) {
+        // Not nextLine(): a first line in CR LF is simply not the signature.
+        if (!mLines.next(line)) {
             if (mLines.lineNumber() == 0 && !mLines.readFailed()) {
                 // An empty file: the signature of line 1 is missing.
                 fail(ResultsFile::Error::Kind::NotResults);

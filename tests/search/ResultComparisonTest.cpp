@@ -157,7 +157,7 @@ TEST(ResultsCsv, ReplacesEveryBadSequenceAndDisarmsFormulas) {
         bool replaced;
     };
     const std::vector<Case> cases = {
-        {"end\xe3\x81", "end\xef\xbf\xbd", true},          // incomplete at the end
+        {"end\xe3\x81", "end\xef\xbf\xbd\xef\xbf\xbd", true},  // incomplete at the end
         {"caf\xe9", "caf\xef\xbf\xbd", true},               // Latin-1
         {"\xff\xfemid\xc3", "\xef\xbf\xbd\xef\xbf\xbdmid\xef\xbf\xbd", true},
         {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\"", false},

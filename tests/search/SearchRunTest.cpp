@@ -57,7 +57,9 @@ TEST(SearchRun, WholeComputerReportsEveryVolumeByItsType) {
                          .arg(QString::fromStdString(tree / "fixed")),
                      SearchReport::driveLine(tree / "network", "nfs4"),
                      SearchReport::driveLine(tree / "cdrom", "iso9660"), SearchReport::skipLine(),
+                     // Named, not searched: its counts say so.
                      SearchReport::driveLine(tree / "ram", "tmpfs"),
+                     QStringLiteral("0ﾌｫﾙﾀﾞ, 0ﾌｧｲﾙを検索しました"),
                      SearchReport::driveLine(tree / "gone", "ext4"),
                      QStringLiteral("  検索ｴﾗｰ ") + QString::fromStdString(tree / "gone"),
                      QStringLiteral("検索終了"), QStringLiteral("[検索終了]"), QString(),
