@@ -78,14 +78,21 @@ TEST(ScanOptions, FoldersAreMadeAbsoluteByBytes) {
         EXPECT_EQ(ScanOptions::absoluteFolder(folder, "/home/me"), absolute) << folder;
 }
 
-std::string runScanner(const std::string& arguments, int& status) {
-    std::FILE* pipe = popen((std::string(LUMBRIX_SCAN) + ' ' + arguments + " 2>&1").c_str(), "r");
+// Runs `command` in the shell with LUMBRIX_SCAN standing for the scanner; its output (standard
+// output and error together unless the command sends them elsewhere) and exit status.
+std::string runShell(const std::string& command, int& status) {
+    const std::string script = "(SCAN='" + std::string(LUMBRIX_SCAN) + "'; " + command + ") 2>&1";
+    std::FILE* pipe = popen(script.c_str(), "r");
     std::string out;
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         out.append(buffer, n);
     status = WEXITSTATUS(pclose(pipe));
     return out;
+}
+
+std::string runScanner(const std::string& arguments, int& status) {
+    return runShell("$SCAN " + arguments, status);
 }
 
 TEST(ScanCommand, PrintsTheReportThenBothListsLargestFirst) {
@@ -162,19 +169,6 @@ TEST(ScanCommand, ExitStatusTellsWhetherEverythingWasRead) {
             EXPECT_THAT(out, ::testing::HasSubstr("ﾌｧｲﾙを抽出しました")) << arguments;
         }
     }
-}
-
-// Runs `command` in the shell with LUMBRIX_SCAN standing for the scanner; its output (standard
-// output and error together unless the command sends them elsewhere) and exit status.
-std::string runShell(const std::string& command, int& status) {
-    const std::string script = "(SCAN='" + std::string(LUMBRIX_SCAN) + "'; " + command + ") 2>&1";
-    std::FILE* pipe = popen(script.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    status = WEXITSTATUS(pclose(pipe));
-    return out;
 }
 
 // Output that is lost is an error, said on standard error with status 1, as with find and du; a

@@ -29,6 +29,17 @@ struct PathStore {
     }
 };
 
+// The CSV of `store`'s `rows`; `replaced` gets the rows with bytes replaced.
+std::string csvOf(const PathStore& lists, ResultsCsv::Columns columns,
+                  const ResultComparison* comparison, std::uint64_t& replaced) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(
+        ResultsCsv::write(buffer, lists.store, lists.rows, columns, comparison, replaced));
+    return bytes.toStdString();
+}
+
 TEST(ResultComparison, MatchesFilesByTheirWholePath) {
     PathStore before;
     before.add("/d", "grown", 100);
@@ -100,13 +111,8 @@ TEST(ResultComparison, GrowthsAndTotalsAreExactOverTheWholeRange) {
     EXPECT_EQ(comparison.reportLines(u"a"_s, u"b"_s, 0).at(2),
               u"  消えたﾌｧｲﾙ:2ﾌｧｲﾙ, 合計 36893488147419103230 ﾊﾞｲﾄ"_s);
 
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
     std::uint64_t replaced = 0;
-    ASSERT_TRUE(ResultsCsv::write(buffer, now.store, now.rows, ResultsCsv::Columns::SizeList,
-                                  &comparison, replaced));
-    EXPECT_EQ(bytes.toStdString(),
+    EXPECT_EQ(csvOf(now, ResultsCsv::Columns::SizeList, &comparison, replaced),
               "\xef\xbb\xbf名前,ｻｲｽﾞ,場所,増減\r\n"
               "emptied,0,/d,-18446744073709551615\r\n"
               "filled,18446744073709551615,/d,+18446744073709551615\r\n");
@@ -134,13 +140,8 @@ TEST(ResultsCsv, QuotesWhatNeedsItAndCountsNamesThatAreNotUtf8) {
     ResultComparison comparison;
     comparison.compare(now.store, now.rows, before.store, before.rows);
 
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
     std::uint64_t replaced = 0;
-    ASSERT_TRUE(ResultsCsv::write(buffer, now.store, now.rows, ResultsCsv::Columns::CompressedList,
-                                  &comparison, replaced));
-    EXPECT_EQ(bytes.toStdString(),
+    EXPECT_EQ(csvOf(now, ResultsCsv::Columns::CompressedList, &comparison, replaced),
               "\xef\xbb\xbf名前,圧縮ｻｲｽﾞ,ｻｲｽﾞ,%,場所,増減\r\n"
               "plain,5368709120,5368709120,100.0,/d,-1\r\n"
               "\"say \"\"hi\"\"\nnow\",0,0,100,\"/d,x\",新規\r\n"
@@ -171,13 +172,9 @@ TEST(ResultsCsv, ReplacesEveryBadSequenceAndDisarmsFormulas) {
     for (const Case& k : cases) {
         PathStore now;
         now.add("/d", k.name, 1);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
         std::uint64_t replaced = 0;
-        ASSERT_TRUE(ResultsCsv::write(buffer, now.store, now.rows, ResultsCsv::Columns::SizeList,
-                                      nullptr, replaced));
-        EXPECT_EQ(bytes.toStdString(), "\xef\xbb\xbf名前,ｻｲｽﾞ,場所\r\n" + k.cell + ",1,/d\r\n")
+        EXPECT_EQ(csvOf(now, ResultsCsv::Columns::SizeList, nullptr, replaced),
+                  "\xef\xbb\xbf名前,ｻｲｽﾞ,場所\r\n" + k.cell + ",1,/d\r\n")
             << k.name;
         EXPECT_EQ(replaced, k.replaced ? 1u : 0u) << k.name;
     }
