@@ -133,7 +133,7 @@ bool SafeSave::resolve(const std::string& path, std::string& resolved, int& erro
             return false;
         }
         target.resize(std::size_t(length));
-        if (!target.empty() && target.front() == '/') current = "/";
+        if (!target.empty() && target.front() == '/') current.assign(1, '/');
         std::vector<std::string> parts;
         appendComponents(parts, target);
         pending.insert(pending.end(), parts.rbegin(), parts.rend());
@@ -197,8 +197,11 @@ bool SafeSave::open(const std::string& path) {
     const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "." + mName.substr(0, 200) + "." +
-                                 std::to_string(random() % 1000000000u) + ".tmp";
+        std::string name(1, '.');
+        name.append(mName, 0, 200);
+        name += '.';
+        name += std::to_string(random() % 1000000000u);
+        name += ".tmp";
         mFd = ::openat(mFolderFd, name.c_str(),
                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (mFd >= 0) {

@@ -65,11 +65,13 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
     mShrank.assign(current.rowCount(), false);
     mNewRow.assign(current.rowCount(), false);
 
-    // An open-addressing table of the earlier files by path hash, at most half full.
+    // An open-addressing table of the earlier files by path hash, at most half full. A slot
+    // keeps the hash's upper half only, 8 bytes a slot: a match is confirmed on the path anyway.
     struct Slot {
-        std::uint64_t hash;
+        std::uint32_t tag;
         std::uint32_t entry;  // index in earlierRows + 1; 0 for an empty slot
     };
+    const auto tagOf = [](std::uint64_t hash) { return std::uint32_t(hash >> 32); };
     const PathHashes earlierHashes(earlier);
     const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, 2 * earlierRows.size()));
     std::vector<Slot> table(slots, Slot{0, 0});
@@ -77,7 +79,7 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
         const std::uint64_t hash = earlierHashes.file(earlierRows[i]);
         std::size_t slot = hash & (slots - 1);
         while (table[slot].entry != 0) slot = (slot + 1) & (slots - 1);
-        table[slot] = {hash, std::uint32_t(i + 1)};
+        table[slot] = {tagOf(hash), std::uint32_t(i + 1)};
     }
 
     std::vector<bool> matched(earlierRows.size(), false);
@@ -94,7 +96,7 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
              slot = (slot + 1) & (slots - 1)) {
             const std::size_t entry = table[slot].entry - 1;
             const RowId before = earlierRows[entry];
-            if (table[slot].hash != hash || matched[entry] || earlier.name(before) != name)
+            if (table[slot].tag != tagOf(hash) || matched[entry] || earlier.name(before) != name)
                 continue;
             const FolderId earlierFolder = earlier.folder(before);
             if (sameFolder[earlierFolder] != folder) {

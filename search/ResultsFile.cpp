@@ -231,7 +231,8 @@ private:
 
 // The rows read so far by their folder and name, each once: a path that comes again is refused,
 // since it would be counted twice (unchanged and gone) by a comparison. An open-addressing table
-// of row ids, at most half full, so the check costs a few bytes a row and keeps reading linear.
+// of row ids, at most three quarters full, so the check costs 4 to 11 bytes a row (16 while it
+// grows) and keeps reading linear.
 class RowTable {
 public:
     explicit RowTable(const ResultStore& store) : mStore(store), mSlots(1024, kEmpty) {}
@@ -247,7 +248,7 @@ public:
             if (mStore.folder(other) == folder && mStore.name(other) == name) return false;
         }
         mSlots[slot] = row;
-        if (++mUsed * 2 > mSlots.size()) grow();
+        if (++mUsed * 4 > mSlots.size() * 3) grow();
         return true;
     }
 
@@ -376,7 +377,7 @@ private:
         std::string_view target[2];
         std::string targetText;
         if (!splitFields(value, target) || (target[0] != "0" && target[0] != "1") ||
-            !LineEscape::appendUnescaped(targetText, target[1]) || targetText.empty() ||
+            !LineEscape::appendUnescaped(targetText, target[1]) ||
             targetText.find('\0') != std::string::npos)
             return fail(ResultsFile::Error::Kind::Malformed);
         if (target[0] == "0")
