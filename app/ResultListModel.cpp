@@ -48,8 +48,7 @@ QString ResultListModel::text(int column, RowId row) const {
         case ResultColumns::Field::Location:
             return RowText::name(mStore->folderPath(mStore->folder(row)));
         case ResultColumns::Field::Growth: {
-            const std::int64_t growth = mComparison ? mComparison->growth(row) : 0;
-            return RowText::growth(growth, growth == ResultComparison::kNew);
+            return RowText::growth(mComparison ? mComparison->growth(row) : Growth{});
         }
     }
     return {};

@@ -102,7 +102,7 @@ void ResultListView::fitColumns() {
                 widest = RowText::ratio(1, 1);
                 break;
             case ResultColumns::Field::Growth:
-                widest = RowText::growth(-9'999'999'999, false);
+                widest = RowText::growth(Growth{false, true, 9'999'999'999});
                 break;
             case ResultColumns::Field::Name:
             case ResultColumns::Field::Location:

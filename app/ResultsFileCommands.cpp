@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "ResultOrder.h"
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
+#include "SafeSave.h"
 #include "TForm1.h"
 
 namespace lumbrix {
@@ -129,7 +129,7 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
     mWindow.showSortKeys();
     mWindow.ListView1->resumeUpdates();
     mWindow.ListView2->resumeUpdates();
-    mWindow.Memo1->setPlainText(contents.report.join(u'\n'));
+    mWindow.Memo1->setPlainText(contents.report);
     // The target list shows what the file searched, so that F5 searches what is shown. A whole
     // computer is this one's entry: another computer's name is no target here.
     if (const auto* folder = std::get_if<SearchSettings::Folder>(&contents.facts.settings.target))
@@ -214,18 +214,14 @@ bool ResultsFileCommands::writeFile(const QString& label, const QString& path,
     auto given = std::make_shared<std::atomic<bool>>(false);
     auto failure = std::make_shared<QString>();
     const bool answered = BlockingCall::run(&mWindow, label, [path, bytes, given, failure] {
-        QSaveFile file(path);
-        const auto failed = [&file, failure] {
-            *failure = file.errorString();
-            if (failure->isEmpty()) *failure = QStringLiteral("書き込めません");
-        };
-        if (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() &&
-            !given->load()) {
-            if (!file.commit()) failed();
+        SafeSave file;
+        if (file.open(QFile::encodeName(path).toStdString()) &&
+            file.write(bytes->constData(), std::size_t(bytes->size())) && !given->load()) {
+            if (!file.commit()) *failure = QString::fromStdString(file.reason());
             return;
         }
-        if (!given->load()) failed();
-        file.cancelWriting();
+        if (!given->load()) *failure = QString::fromStdString(file.reason());
+        file.cancel();
     });
     if (!answered) {
         given->store(true);

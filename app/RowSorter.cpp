@@ -15,10 +15,25 @@ namespace lumbrix {
 
 namespace {
 
+template <typename Key>
 struct KeyedRow {
-    std::uint64_t key;
+    Key key;
     std::uint32_t place;
 };
+
+// The places of `keyed` in key order; the place breaks ties, so equal keys keep their order
+// whichever the direction.
+template <typename Key>
+std::vector<std::uint32_t> placesInOrder(std::vector<KeyedRow<Key>>& keyed, Qt::SortOrder order) {
+    if (order == Qt::DescendingOrder)
+        for (KeyedRow<Key>& row : keyed) row.key = ~row.key;
+    std::sort(keyed.begin(), keyed.end(), [](const KeyedRow<Key>& a, const KeyedRow<Key>& b) {
+        return a.key != b.key ? a.key < b.key : a.place < b.place;
+    });
+    std::vector<std::uint32_t> places(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) places[i] = keyed[i].place;
+    return places;
+}
 
 template <typename T>
 int threeWay(const T& a, const T& b) {
@@ -44,7 +59,7 @@ int RowSorter::compare(ResultColumns::Field field, RowId a, RowId b) const {
             return threeWay(RowText::ratioTenths(mStore->diskSize(a), mStore->size(a)),
                             RowText::ratioTenths(mStore->diskSize(b), mStore->size(b)));
         case ResultColumns::Field::Growth:
-            return threeWay(growth(a), growth(b));
+            return threeWay(growth(a).sortKey(), growth(b).sortKey());
         case ResultColumns::Field::Location:
             if (mStore->folder(a) == mStore->folder(b)) return 0;
             return threeWay(
@@ -55,8 +70,8 @@ int RowSorter::compare(ResultColumns::Field field, RowId a, RowId b) const {
     return 0;
 }
 
-std::int64_t RowSorter::growth(RowId row) const {
-    return mComparison ? mComparison->sortGrowth(*mStore, row) : 0;
+Growth RowSorter::growth(RowId row) const {
+    return mComparison ? mComparison->sortGrowth(*mStore, row) : Growth{};
 }
 
 std::vector<std::uint32_t> RowSorter::nameRanks(std::span<const RowId> rows) const {
@@ -106,7 +121,14 @@ std::vector<std::uint32_t> RowSorter::locationRanks(std::span<const RowId> rows)
 std::vector<std::uint32_t> RowSorter::sortedOrder(std::span<const RowId> rows,
                                                   ResultColumns::Field field,
                                                   Qt::SortOrder order) const {
-    std::vector<KeyedRow> keyed(rows.size());
+    if (field == ResultColumns::Field::Growth) {
+        // A growth takes 65 bits (sign and a 64-bit magnitude): keyed wider than the rest.
+        std::vector<KeyedRow<ByteTotal>> keyed(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            keyed[i] = {growth(rows[i]).sortKey(), static_cast<std::uint32_t>(i)};
+        return placesInOrder(keyed, order);
+    }
+    std::vector<KeyedRow<std::uint64_t>> keyed(rows.size());
     const auto fill = [&](const auto& keyOf) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             keyed[i] = {keyOf(i), static_cast<std::uint32_t>(i)};
@@ -136,21 +158,9 @@ std::vector<std::uint32_t> RowSorter::sortedOrder(std::span<const RowId> rows,
             });
             break;
         case ResultColumns::Field::Growth:
-            // Flipping the sign bit orders signed growths as unsigned keys.
-            fill([&](std::size_t i) {
-                return std::uint64_t(growth(rows[i])) ^ (std::uint64_t{1} << 63);
-            });
             break;
     }
-    if (order == Qt::DescendingOrder)
-        for (KeyedRow& row : keyed) row.key = ~row.key;
-    // The place breaks ties, so equal keys keep their order whichever the direction.
-    std::sort(keyed.begin(), keyed.end(), [](const KeyedRow& a, const KeyedRow& b) {
-        return a.key != b.key ? a.key < b.key : a.place < b.place;
-    });
-    std::vector<std::uint32_t> places(rows.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i) places[i] = keyed[i].place;
-    return places;
+    return placesInOrder(keyed, order);
 }
 
 }  // namespace lumbrix

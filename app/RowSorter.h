@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CollationRanker.h"
+#include "Growth.h"
 #include "ResultColumns.h"
 #include "ResultStore.h"
 
@@ -45,7 +46,7 @@ private:
     std::vector<std::uint32_t> nameRanks(std::span<const RowId> rows) const;
     std::vector<std::uint32_t> locationRanks(std::span<const RowId> rows) const;
 
-    std::int64_t growth(RowId row) const;
+    Growth growth(RowId row) const;
 
     const ResultStore* mStore;
     const ResultComparison* mComparison = nullptr;

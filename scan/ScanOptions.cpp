@@ -3,12 +3,35 @@
 #include <QString>
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdlib>
 #include <iterator>
 #include <string_view>
 
 #include "LimitRule.h"
 
 namespace lumbrix {
+
+namespace {
+
+// `folder` (absolute, from absoluteFolder) with its ".." components resolved as the kernel
+// resolves them: the part up to the last ".." is resolved with its links, the rest kept as given.
+// Rows' locations then never hold "..", which a results file refuses. A part that does not exist
+// is left as it is: the search reports the folder as not found.
+std::string withoutDotDot(const std::string& folder) {
+    std::size_t end = 0;
+    for (std::size_t at = folder.find("/.."); at != std::string::npos;
+         at = folder.find("/..", at + 1))
+        if (at + 3 == folder.size() || folder[at + 3] == '/') end = at + 3;
+    if (end == 0) return folder;
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.substr(0, end).c_str(), resolved)) return folder;
+    const std::string rest = folder.substr(end);
+    if (std::string(resolved) == "/") return rest.empty() ? "/" : rest;
+    return resolved + rest;
+}
+
+}  // namespace
 
 const char* ScanOptions::usage() {
     return "使い方: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
@@ -177,7 +200,8 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
     if (parsed.computer)
         options.settings.target = SearchSettings::Computer{"\\\\" + computerName};
     else
-        options.settings.target = SearchSettings::Folder{absoluteFolder(*folder, currentFolder)};
+        options.settings.target =
+            SearchSettings::Folder{withoutDotDot(absoluteFolder(*folder, currentFolder))};
     return options;
 }
 

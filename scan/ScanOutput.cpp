@@ -1,6 +1,6 @@
 #include "ScanOutput.h"
 
-#include <QFile>
+#include <cerrno>
 
 #include "BlockWriter.h"
 #include "EscapedLocations.h"
@@ -10,19 +10,22 @@
 
 namespace lumbrix {
 
-void ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
-                       const ResultOrder::Lists& lists, bool withSecondList,
-                       const ResultComparison* comparison) {
-    QFile device;
-    std::fflush(stream);
-    if (!device.open(stream, QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
-    BlockWriter writer(device);
+int ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
+                      const ResultOrder::Lists& lists, bool withSecondList,
+                      const ResultComparison* comparison) {
+    // Each block is flushed at once, so that a failed write is known before the next is formatted.
+    BlockWriter writer([stream](std::string_view text) {
+        errno = 0;
+        if (std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+            std::fflush(stream) == 0)
+            return 0;
+        return errno != 0 ? errno : EIO;
+    });
     std::string& out = writer.text();
     const auto appendGrowth = [&](RowId row) {
         if (!comparison || !comparison->active()) return;
-        const std::int64_t growth = comparison->growth(row);
         out += '\t';
-        out += RowText::growth(growth, growth == ResultComparison::kNew).toStdString();
+        out += RowText::growth(comparison->growth(row)).toStdString();
     };
     for (const QString& line : report) {
         out += line.toStdString();
@@ -39,10 +42,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
         appendGrowth(row);
         writer.lineDone();
     }
-    if (!withSecondList) {
-        writer.flush();
-        return;
-    }
+    if (!withSecondList) return writer.flush();
     writer.lineDone();
     for (RowId row : lists.secondList) {
         LineEscape::append(out, store.name(row));
@@ -57,7 +57,7 @@ void ScanOutput::write(std::FILE* stream, const QStringList& report, const Resul
         appendGrowth(row);
         writer.lineDone();
     }
-    writer.flush();
+    return writer.flush();
 }
 
 }  // namespace lumbrix

@@ -20,12 +20,12 @@ class ResultComparison;
 class ScanOutput {
 public:
     // Writes everything to `out` through a small buffer, so that a million rows never sit in memory
-    // as text.
-    // `lists` are both lists' rows in their end-of-run order. With an active `comparison`, each
-    // row ends in its growth column.
-    static void write(std::FILE* out, const QStringList& report, const ResultStore& store,
-                      const ResultOrder::Lists& lists, bool withSecondList,
-                      const ResultComparison* comparison = nullptr);
+    // as text. `lists` are both lists' rows in their end-of-run order. With an active `comparison`,
+    // each row ends in its growth column. Returns 0, or the errno value of the first write that
+    // failed (nothing more is written after it).
+    static int write(std::FILE* out, const QStringList& report, const ResultStore& store,
+                     const ResultOrder::Lists& lists, bool withSecondList,
+                     const ResultComparison* comparison = nullptr);
 };
 
 }  // namespace lumbrix

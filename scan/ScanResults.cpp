@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 
 #include "Computer.h"
 #include "ResultOrder.h"
@@ -10,6 +11,7 @@
 #include "ResultsFile.h"
 #include "ScanOutput.h"
 #include "SearchReport.h"
+#include "SystemErrorText.h"
 
 namespace lumbrix {
 
@@ -61,25 +63,37 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
         if (!ResultsFile::write(path, facts, shownReport, store, sizeList, secondList, error))
             ok = fail(error.message());
     }
+    if (!claimOutput()) return ok;
     if (!mOptions.csv) {
-        ScanOutput::write(mOut, report, store, lists, mOptions.settings.wantCompressed,
-                          &comparison);
-        return ok;
+        mOutputError = ScanOutput::write(mOut, report, store, lists,
+                                         mOptions.settings.wantCompressed, &comparison);
+        return outputWhole() && ok;
     }
     const bool compressed = mOptions.settings.wantCompressed;
     const std::vector<RowId>& rows = compressed ? lists.secondList : lists.sizeList;
-    QFile out;
-    std::fflush(mOut);
     std::uint64_t replaced = 0;
-    if (!out.open(mOut, QIODevice::WriteOnly) ||
-        !ResultsCsv::write(
-            out, store, rows,
-            compressed ? ResultsCsv::Columns::CompressedList : ResultsCsv::Columns::SizeList,
-            &comparison, replaced))
-        return fail(QStringLiteral("CSV を書き出せません: %1").arg(out.errorString()));
-    out.close();
+    ResultsCsv::write(
+        [this](std::string_view block) {
+            errno = 0;
+            if (std::fwrite(block.data(), 1, block.size(), mOut) == block.size() &&
+                std::fflush(mOut) == 0)
+                return true;
+            mOutputError = errno != 0 ? errno : EIO;
+            return false;
+        },
+        store, rows,
+        compressed ? ResultsCsv::Columns::CompressedList : ResultsCsv::Columns::SizeList,
+        &comparison, replaced);
+    if (!outputWhole()) return false;
     if (replaced > 0) fail(ResultsCsv::replacedMessage(replaced));
     return ok;
+}
+
+bool ScanResults::outputWhole() const {
+    // A reader that went away is not an error of ours, as with find and du: quiet.
+    if (mOutputError == 0 || mOutputError == EPIPE) return true;
+    return fail(QStringLiteral("標準出力に書き込めません: %1")
+                    .arg(QString::fromStdString(SystemErrorText::text(mOutputError))));
 }
 
 }  // namespace lumbrix

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <atomic>
 #include <cstdio>
 
 #include "ResultComparison.h"
@@ -23,12 +24,21 @@ public:
     bool begin();
     // Compares, saves and prints the results of the run that wrote `report` into `store`, its
     // lists in their end-of-run order being `lists`. False, with a message, when the results file
-    // could not be saved or the CSV not written.
+    // could not be saved or the output not written (a closed pipe excepted: see outputError()).
     bool finish(const QStringList& report, const ResultStore& store,
                 const ResultOrder::Lists& lists);
+    // The errno value of the first write to the output that failed, 0 when none did.
+    int outputError() const { return mOutputError; }
+    // Takes the output for the caller, for a scanner ending on Ctrl+C while finish() runs on
+    // another thread: true when finish() had not begun printing (it then prints nothing), false
+    // when its printing is under way.
+    bool claimOutput() { return !mOutputClaimed.exchange(true); }
 
 private:
     bool fail(const QString& message) const;
+    // Whether the output was written whole; a failed write is reported, except a closed pipe,
+    // which stays quiet as with find and du.
+    bool outputWhole() const;
 
     const ScanOptions& mOptions;
     std::FILE* mOut;
@@ -37,6 +47,8 @@ private:
     ResultStore mEarlier;
     std::vector<RowId> mEarlierRows;
     QString mEarlierName;
+    std::atomic<bool> mOutputClaimed{false};
+    int mOutputError = 0;
 };
 
 }  // namespace lumbrix

@@ -4,13 +4,17 @@
 // so that Ctrl+C is answered at once even while the search is blocked in the kernel (on a network
 // mount whose server stopped answering, say): the report so far is printed with its cancellation
 // line and totals, and a search still blocked is left behind. A second Ctrl+C ends the scanner at
-// once. The scanner runs in a child of the process the shell started (ExitRelay), so that the
-// command ends even while a thread it left behind is still held by the kernel.
+// once. After the walk, comparing, saving and printing run on a thread of their own too, so that
+// Ctrl+C answers in those phases as well: the report is printed if printing had not begun, a
+// results file being saved is dropped (its name keeps what it held) and the status is 130. The
+// scanner runs in a child of the process the shell started (ExitRelay), so that the command ends
+// even while a thread it left behind is still held by the kernel.
 
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -18,11 +22,13 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "Computer.h"
 #include "DetachedThreads.h"
 #include "ExitRelay.h"
 #include "MountTable.h"
+#include "SafeSave.h"
 #include "ScanOptions.h"
 #include "ScanResults.h"
 #include "ScanSink.h"
@@ -42,6 +48,32 @@ bool waitForEndOrInterrupt(const lumbrix::SearchWorker& worker, const sigset_t& 
         if (sigwait(&waited, &signal) == 0 && signal == SIGINT) return true;
     }
     return false;
+}
+
+// Runs `finish` on a thread of its own while this thread waits for its end (SIGUSR1) or a Ctrl+C
+// (while `interruptible`, SIGINT is still blocked and waited for). true when it ended by itself.
+template <typename Finish>
+bool finishUnlessInterrupted(Finish finish, bool interruptible) {
+    sigset_t waited;
+    sigemptyset(&waited);
+    sigaddset(&waited, SIGUSR1);
+    if (interruptible) sigaddset(&waited, SIGINT);
+    std::atomic<bool> done{false};
+    const pthread_t mainThread = pthread_self();
+    std::thread thread([&] {
+        finish();
+        done = true;
+        pthread_kill(mainThread, SIGUSR1);
+    });
+    while (!done) {
+        int signal = 0;
+        if (sigwait(&waited, &signal) == 0 && signal == SIGINT) {
+            thread.detach();
+            return false;
+        }
+    }
+    thread.join();
+    return true;
 }
 
 // The scanner itself; its search thread's owner is gone when it returns.
@@ -79,7 +111,8 @@ int scan(int argc, char** argv) {
     const pthread_t mainThread = pthread_self();
     worker.start(options->settings, [mainThread] { pthread_kill(mainThread, SIGUSR1); });
 
-    if (waitForEndOrInterrupt(worker, waited)) {
+    const bool interrupted = waitForEndOrInterrupt(worker, waited);
+    if (interrupted) {
         std::signal(SIGINT, SIG_DFL);
         sigset_t interrupt;
         sigemptyset(&interrupt);
@@ -109,7 +142,21 @@ int scan(int argc, char** argv) {
         report = sink->report();
         status = !run.progress().Running ? kExitCancelled : run.incomplete() ? kExitIncomplete : 0;
     }
-    if (!results.finish(report, *worker.store(), lists) && status == 0) status = kExitIncomplete;
+    bool finished = false;
+    const bool ended = finishUnlessInterrupted(
+        [&] { finished = results.finish(report, *worker.store(), lists); }, !interrupted);
+    if (!ended) {
+        // Ctrl+C while comparing, saving or printing: no results file is left half written, and
+        // the report is printed unless the lists' printing had begun with it.
+        SafeSave::removeTemporaries();
+        if (!options->csv && results.claimOutput()) {
+            for (const QString& line : report) std::printf("%s\n", line.toStdString().c_str());
+            std::fflush(stdout);
+        }
+        ExitRelay::release(kExitCancelled);
+        std::_Exit(kExitCancelled);
+    }
+    if (!finished && status == 0) status = kExitIncomplete;
     std::fflush(stdout);
     // The relay ends with this status now; this process may be held by a thread left behind.
     if (worker.abandoned()) ExitRelay::release(status);

@@ -8,6 +8,8 @@
 //   results_benchmark variant N FILE     the same with 10% of sizes changed, 1% renamed
 //   results_benchmark open FILE          opens a file to sorted lists
 //   results_benchmark compare NOW EARLIER  opens NOW, then compares it with EARLIER
+//   results_benchmark repeated N FILE    writes a file that lists one path N times
+//   results_benchmark refuse FILE        reads FILE, which must be refused (exit 0 when it is)
 //
 // Each prints "seconds=S cpu_seconds=C rss_kib=R peak_kib=P": wall and processor time of the step,
 // resident and peak resident memory at the end.
@@ -161,6 +163,26 @@ int main(int argc, char** argv) {
                      static_cast<unsigned long long>(comparison.shrunkCount()),
                      comparison.gone().size());
         print(since(comparing));
+    } else if (args.size() == 3 && args[0] == "repeated") {
+        // A hostile file: one path N times; the reader refuses it at its second row.
+        QFile file(QString::fromStdString(args[2]));
+        if (!file.open(QIODevice::WriteOnly)) return 1;
+        std::string text =
+            "Lumbrix results 1\ncomputer\tbench\ntarget\t1\t/d\nlimit\t2\noptions\n"
+            "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\nversion\t0\n"
+            "report\t0\nrows\t" +
+            args[1] + "\n";
+        for (std::size_t i = 0, n = std::stoul(args[1]); i < n; ++i)
+            text += "12\tsame\t3000000\t3000000\t/d\n";
+        text += "end\n";
+        if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) return 1;
+    } else if (args.size() == 2 && args[0] == "refuse") {
+        ResultsFile::Contents contents;
+        ResultsFile::Error error;
+        if (ResultsFile::read(QString::fromStdString(args[1]), lists.store, contents, error))
+            return 1;
+        std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
+        print(since(start));
     } else {
         std::fputs("usage: see the comment at the top of ResultsBenchmark.cpp\n", stderr);
         return 2;

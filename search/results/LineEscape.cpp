@@ -11,6 +11,9 @@ void LineEscape::append(std::string& out, std::string_view bytes) {
             case '\n':
                 out += "\\n";
                 break;
+            case '\r':
+                out += "\\r";
+                break;
             case '\\':
                 out += "\\\\";
                 break;
@@ -35,6 +38,9 @@ bool LineEscape::appendUnescaped(std::string& out, std::string_view escaped) {
                 break;
             case 'n':
                 out += '\n';
+                break;
+            case 'r':
+                out += '\r';
                 break;
             case '\\':
                 out += '\\';

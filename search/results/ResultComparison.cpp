@@ -4,6 +4,7 @@
 #include <bit>
 #include <string_view>
 
+#include "RowText.h"
 #include "SearchReport.h"
 
 namespace lumbrix {
@@ -54,12 +55,6 @@ private:
     std::vector<bool> mEndsInSlash;
 };
 
-std::int64_t difference(std::uint64_t now, std::uint64_t before) {
-    constexpr std::uint64_t kLargest = std::uint64_t(std::numeric_limits<std::int64_t>::max());
-    if (now >= before) return std::int64_t(std::min(now - before, kLargest));
-    return -std::int64_t(std::min(before - now, kLargest));
-}
-
 }  // namespace
 
 void ResultComparison::compare(const ResultStore& current, std::span<const RowId> rows,
@@ -67,12 +62,16 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
     clear();
     mActive = true;
     mGrowth.assign(current.rowCount(), 0);
+    mShrank.assign(current.rowCount(), false);
+    mNewRow.assign(current.rowCount(), false);
 
-    // An open-addressing table of the earlier files by path hash, at most half full.
+    // An open-addressing table of the earlier files by path hash, at most half full. A slot
+    // keeps the hash's upper half only, 8 bytes a slot: a match is confirmed on the path anyway.
     struct Slot {
-        std::uint64_t hash;
+        std::uint32_t tag;
         std::uint32_t entry;  // index in earlierRows + 1; 0 for an empty slot
     };
+    const auto tagOf = [](std::uint64_t hash) { return std::uint32_t(hash >> 32); };
     const PathHashes earlierHashes(earlier);
     const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, 2 * earlierRows.size()));
     std::vector<Slot> table(slots, Slot{0, 0});
@@ -80,7 +79,7 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
         const std::uint64_t hash = earlierHashes.file(earlierRows[i]);
         std::size_t slot = hash & (slots - 1);
         while (table[slot].entry != 0) slot = (slot + 1) & (slots - 1);
-        table[slot] = {hash, std::uint32_t(i + 1)};
+        table[slot] = {tagOf(hash), std::uint32_t(i + 1)};
     }
 
     std::vector<bool> matched(earlierRows.size(), false);
@@ -92,12 +91,12 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
         const std::uint64_t hash = currentHashes.file(row);
         const std::string_view name = current.name(row);
         const FolderId folder = current.folder(row);
-        std::int64_t growth = kNew;
+        Growth growth{true, false, 0};
         for (std::size_t slot = hash & (slots - 1); table[slot].entry != 0;
              slot = (slot + 1) & (slots - 1)) {
             const std::size_t entry = table[slot].entry - 1;
             const RowId before = earlierRows[entry];
-            if (table[slot].hash != hash || matched[entry] || earlier.name(before) != name)
+            if (table[slot].tag != tagOf(hash) || matched[entry] || earlier.name(before) != name)
                 continue;
             const FolderId earlierFolder = earlier.folder(before);
             if (sameFolder[earlierFolder] != folder) {
@@ -105,16 +104,18 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
                 sameFolder[earlierFolder] = folder;
             }
             matched[entry] = true;
-            growth = difference(current.size(row), earlier.size(before));
+            growth = Growth::between(current.size(row), earlier.size(before));
             break;
         }
-        mGrowth[row] = growth;
-        if (growth == kNew)
+        mGrowth[row] = growth.bytes;
+        mShrank[row] = growth.shrank;
+        mNewRow[row] = growth.isNew;
+        if (growth.isNew)
             ++mNew;
-        else if (growth > 0)
-            ++mGrown;
-        else if (growth < 0)
+        else if (growth.shrank)
             ++mShrunk;
+        else if (growth.bytes > 0)
+            ++mGrown;
         else
             ++mSame;
     }
@@ -130,15 +131,17 @@ void ResultComparison::compare(const ResultStore& current, std::span<const RowId
 void ResultComparison::clear() {
     mActive = false;
     mGrowth = {};
+    mShrank = {};
+    mNewRow = {};
     mNew = mGrown = mShrunk = mSame = 0;
     mGone = {};
     mGoneBytes = 0;
 }
 
-std::int64_t ResultComparison::sortGrowth(const ResultStore& store, RowId row) const {
-    const std::int64_t value = growth(row);
-    if (value != kNew) return value;
-    return difference(store.size(row), 0);
+Growth ResultComparison::sortGrowth(const ResultStore& store, RowId row) const {
+    const Growth value = growth(row);
+    if (!value.isNew) return value;
+    return Growth::between(store.size(row), 0);
 }
 
 QString ResultComparison::thisRunName() { return QStringLiteral("今回の検索結果"); }
@@ -152,12 +155,14 @@ QStringList ResultComparison::reportLines(const QString& currentName, const QStr
                  .arg(mGrown)
                  .arg(mShrunk)
                  .arg(mSame);
-    lines << QStringLiteral("  消えたﾌｧｲﾙ:%1ﾌｧｲﾙ, 合計 %2 ﾊﾞｲﾄ").arg(mGone.size()).arg(mGoneBytes);
+    lines << QStringLiteral("  消えたﾌｧｲﾙ:%1ﾌｧｲﾙ, 合計 %2 ﾊﾞｲﾄ")
+                 .arg(mGone.size())
+                 .arg(RowText::total(mGoneBytes));
     const std::size_t listed = std::min(listedGone, mGone.size());
     for (std::size_t i = 0; i < listed; ++i)
         lines << QStringLiteral("    %1\t%2")
                      .arg(mGone[i].size)
-                     .arg(SearchReport::displayText(mGone[i].path));
+                     .arg(SearchReport::pathText(mGone[i].path));
     if (listed < mGone.size())
         lines << QStringLiteral("    ほか %1ﾌｧｲﾙ").arg(mGone.size() - listed);
     return lines;

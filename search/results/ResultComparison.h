@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Growth.h"
 #include "ResultStore.h"
 
 namespace lumbrix {
@@ -21,9 +22,6 @@ namespace lumbrix {
 // compare().
 class ResultComparison {
 public:
-    // The growth of a row that the earlier results do not hold.
-    static constexpr std::int64_t kNew = std::numeric_limits<std::int64_t>::min();
-
     struct Gone {
         std::string path;
         std::uint64_t size;
@@ -31,18 +29,21 @@ public:
 
     // Compares `rows` of `current` with `earlierRows` of `earlier` (each row once; a row id may
     // stand in both of a store's lists, so callers pass their union). Replaces what an earlier
-    // call found.
+    // call found. Linear in the rows: `earlier` holds each path once (the reader refuses a file
+    // that lists one twice), so each current row finds its earlier row in a short probe.
     void compare(const ResultStore& current, std::span<const RowId> rows,
                  const ResultStore& earlier, std::span<const RowId> earlierRows);
     // Forgets the comparison; active() turns false.
     void clear();
     bool active() const { return mActive; }
 
-    // The row's growth in bytes (negative when it shrank, held within the int64 range), or kNew.
-    // 0 for a row that was not compared.
-    std::int64_t growth(RowId row) const { return row < mGrowth.size() ? mGrowth[row] : 0; }
+    // The row's growth in bytes, exact; 0 for a row that was not compared.
+    Growth growth(RowId row) const {
+        if (row >= mGrowth.size()) return {};
+        return Growth{mNewRow[row], mShrank[row], mGrowth[row]};
+    }
     // The growth by which rows sort: a new file grew from nothing, by its size.
-    std::int64_t sortGrowth(const ResultStore& store, RowId row) const;
+    Growth sortGrowth(const ResultStore& store, RowId row) const;
 
     std::uint64_t newCount() const { return mNew; }
     std::uint64_t grownCount() const { return mGrown; }
@@ -50,7 +51,8 @@ public:
     std::uint64_t sameCount() const { return mSame; }
     // The earlier files missing from the current results, largest first.
     const std::vector<Gone>& gone() const { return mGone; }
-    std::uint64_t goneBytes() const { return mGoneBytes; }
+    // The gone files' sizes added up, exact past 2^64 - 1.
+    ByteTotal goneBytes() const { return mGoneBytes; }
 
     // What the report calls the results of the run just made, as against an earlier results file.
     static QString thisRunName();
@@ -67,13 +69,16 @@ public:
 
 private:
     bool mActive = false;
-    std::vector<std::int64_t> mGrowth;
+    // Each compared row's growth as its magnitude and two flags, 8 bytes and 2 bits a row.
+    std::vector<std::uint64_t> mGrowth;
+    std::vector<bool> mShrank;
+    std::vector<bool> mNewRow;
     std::uint64_t mNew = 0;
     std::uint64_t mGrown = 0;
     std::uint64_t mShrunk = 0;
     std::uint64_t mSame = 0;
     std::vector<Gone> mGone;
-    std::uint64_t mGoneBytes = 0;
+    ByteTotal mGoneBytes = 0;
 };
 
 }  // namespace lumbrix

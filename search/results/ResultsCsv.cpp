@@ -1,5 +1,6 @@
 #include "ResultsCsv.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QLocale>
 #include <QStringDecoder>
@@ -29,17 +30,23 @@ void appendField(std::string& out, std::string_view text) {
     out += '"';
 }
 
-// Appends the UTF-8 of `bytes`, with U+FFFD for bytes that are not UTF-8; false when any were
-// replaced.
-bool appendUtf8Field(std::string& out, std::string_view bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+// Appends a text cell: the UTF-8 of `bytes`, with U+FFFD for every sequence that is not UTF-8
+// (an incomplete one at the end too: the decoder keeps no state between cells); false when any
+// was replaced. A cell that a spreadsheet program would take for a formula (one beginning with
+// "=", "+", "-", "@", a tab or a CR) gets a leading apostrophe, which makes it plain text there.
+bool appendTextField(std::string& out, std::string_view bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (!decoder.hasError()) {
-        appendField(out, bytes);
-        return true;
-    }
-    appendField(out, text.toStdString());
-    return false;
+    const bool valid = !decoder.hasError();
+    std::string cell;
+    if (!bytes.empty() && std::string_view("=+-@\t\r").find(bytes.front()) != std::string_view::npos)
+        cell += '\'';
+    if (valid)
+        cell += bytes;
+    else
+        cell += text.toStdString();
+    appendField(out, cell);
+    return valid;
 }
 
 }  // namespace
@@ -47,50 +54,59 @@ bool appendUtf8Field(std::string& out, std::string_view bytes) {
 bool ResultsCsv::write(QIODevice& device, const ResultStore& store, std::span<const RowId> rows,
                        Columns columns, const ResultComparison* comparison,
                        std::uint64_t& replaced) {
+    return write(
+        [&](std::string_view block) {
+            return device.write(block.data(), qint64(block.size())) == qint64(block.size());
+        },
+        store, rows, columns, comparison, replaced);
+}
+
+bool ResultsCsv::write(const std::function<bool(std::string_view)>& out, const ResultStore& store,
+                       std::span<const RowId> rows, Columns columns,
+                       const ResultComparison* comparison, std::uint64_t& replaced) {
     const bool compressed = columns == Columns::CompressedList;
     const bool growth = comparison && comparison->active();
     const QLocale numbers = QLocale::c();
     replaced = 0;
-    std::string out = "\xef\xbb\xbf";
-    out += compressed ? "名前,圧縮ｻｲｽﾞ,ｻｲｽﾞ,%,場所" : "名前,ｻｲｽﾞ,場所";
-    if (growth) out += ",増減";
-    out += "\r\n";
+    std::string text = "\xef\xbb\xbf";
+    text += compressed ? "名前,圧縮ｻｲｽﾞ,ｻｲｽﾞ,%,場所" : "名前,ｻｲｽﾞ,場所";
+    if (growth) text += ",増減";
+    text += "\r\n";
     FolderId lastFolder = kNoFolder;
     std::string location;
     bool locationValid = true;
     for (const RowId row : rows) {
-        bool valid = appendUtf8Field(out, store.name(row));
-        out += ',';
+        bool valid = appendTextField(text, store.name(row));
+        text += ',';
         if (compressed) {
-            out += std::to_string(store.diskSize(row));
-            out += ',';
+            text += std::to_string(store.diskSize(row));
+            text += ',';
         }
-        out += std::to_string(store.size(row));
-        out += ',';
+        text += std::to_string(store.size(row));
+        text += ',';
         if (compressed) {
-            out += RowText::ratio(store.diskSize(row), store.size(row), numbers).toStdString();
-            out += ',';
+            text += RowText::ratio(store.diskSize(row), store.size(row), numbers).toStdString();
+            text += ',';
         }
         if (store.folder(row) != lastFolder) {
             lastFolder = store.folder(row);
             location.clear();
-            locationValid = appendUtf8Field(location, store.folderPath(lastFolder));
+            locationValid = appendTextField(location, store.folderPath(lastFolder));
         }
-        out += location;
+        text += location;
         valid = valid && locationValid;
         if (growth) {
-            const std::int64_t bytes = comparison->growth(row);
-            out += ',';
-            out += RowText::growth(bytes, bytes == ResultComparison::kNew).toStdString();
+            text += ',';
+            text += RowText::growth(comparison->growth(row)).toStdString();
         }
-        out += "\r\n";
+        text += "\r\n";
         if (!valid) ++replaced;
-        if (out.size() >= kBlock) {
-            if (device.write(out.data(), qint64(out.size())) != qint64(out.size())) return false;
-            out.clear();
+        if (text.size() >= kBlock) {
+            if (!out(text)) return false;
+            text.clear();
         }
     }
-    return device.write(out.data(), qint64(out.size())) == qint64(out.size());
+    return out(text);
 }
 
 QString ResultsCsv::replacedMessage(std::uint64_t replaced) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string_view>
 
 #include "ResultStore.h"
 
@@ -17,7 +20,10 @@ class ResultComparison;
 // spreadsheet programs on Japanese desktops need to read it as UTF-8. The first line names the
 // columns as the list does. Sizes are decimal bytes and the ratio has a "." decimal point, so that
 // numbers read as numbers whatever the desktop's language. CSV is text: a name or location that is
-// not valid UTF-8 is written with U+FFFD in place of its bad bytes, and counted.
+// not valid UTF-8 is written with U+FFFD in place of each bad sequence, and counted. A name that
+// begins with "=", "+", "-", "@", a tab or a CR is written with a leading apostrophe, so that a
+// spreadsheet program shows it instead of evaluating it as a formula; the results file keeps the
+// exact bytes.
 class ResultsCsv {
 public:
     // Which list's columns: the size list (name, size, location) or the compressed-size list
@@ -31,6 +37,10 @@ public:
                       Columns columns, const ResultComparison* comparison, std::uint64_t& replaced);
     // What the user is told when `replaced` rows were written with U+FFFD.
     static QString replacedMessage(std::uint64_t replaced);
+    // The CSV text handed to `out` in blocks; false as soon as `out` returns false.
+    static bool write(const std::function<bool(std::string_view)>& out, const ResultStore& store,
+                      std::span<const RowId> rows, Columns columns,
+                      const ResultComparison* comparison, std::uint64_t& replaced);
 };
 
 }  // namespace lumbrix

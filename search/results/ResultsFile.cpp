@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "BlockWriter.h"
 #include "EscapedLocations.h"
 #include "LineEscape.h"
+#include "SafeSave.h"
 #include "SystemErrorText.h"
 
 namespace lumbrix {
@@ -74,7 +74,10 @@ public:
             mBuffer.resize(kept + kBlock);
             const qint64 got = mDevice.read(mBuffer.data() + kept, qint64(kBlock));
             mBuffer.resize(kept + std::size_t(std::max<qint64>(got, 0)));
-            if (got < 0) mReadFailed = true;
+            if (got < 0) {
+                mReadFailed = true;
+                mReadError = errno;
+            }
             if (got <= 0) {
                 if (!mBuffer.empty()) {
                     ++mLine;
@@ -87,6 +90,8 @@ public:
     bool tooLong() const { return mTooLong; }
     bool incomplete() const { return mIncomplete; }
     bool readFailed() const { return mReadFailed; }
+    // The errno value of the read that failed.
+    int readError() const { return mReadError; }
 
 private:
     QIODevice& mDevice;
@@ -96,6 +101,7 @@ private:
     bool mTooLong = false;
     bool mIncomplete = false;
     bool mReadFailed = false;
+    int mReadError = 0;
 };
 
 // The bytes `field` stands for: the field itself when it holds no escape, else their copy in
@@ -133,23 +139,25 @@ class FolderTable {
 public:
     explicit FolderTable(ResultStore& store) : mStore(store), mSlots(1024, kNoFolder) {}
 
-    // The folder whose path is exactly `location`; false when a part of it is longer than a
-    // store can hold.
+    // The folder whose path is exactly `location`; false when `location` is not a path a search
+    // lists files in: "/" or "/" followed by parts joined by single "/", none of them empty, "."
+    // or "..", nor longer than a store can hold. Anything else names a folder in more than one
+    // way, or one that depends on where it is read.
     bool folderOf(std::string_view location, FolderId& folder) {
         if (mLast != kNoFolder && location == mLastPath) {
             folder = mLast;
             return true;
         }
-        if (!splittable(location)) {
-            if (location.size() > ByteArena::kMaxLength) return false;
-            folder = child(kNoFolder, location);
-        } else {
-            folder = child(kNoFolder, "/");
-            for (std::size_t start = 1; start < location.size();) {
+        if (location.empty() || location.front() != '/') return false;
+        folder = child(kNoFolder, "/");
+        if (location.size() > 1) {
+            for (std::size_t start = 1; start <= location.size();) {
                 std::size_t end = location.find('/', start);
                 if (end == std::string_view::npos) end = location.size();
                 const std::string_view part = location.substr(start, end - start);
-                if (part.size() > ByteArena::kMaxLength) return false;
+                if (part.empty() || part == "." || part == ".." ||
+                    part.size() > ByteArena::kMaxLength)
+                    return false;
                 folder = child(folder, part);
                 start = end + 1;
             }
@@ -160,13 +168,6 @@ public:
     }
 
 private:
-    // A path the store rebuilds exactly from its parts: "/" or "/" followed by non-empty parts
-    // joined by single "/".
-    static bool splittable(std::string_view location) {
-        if (location == "/") return true;
-        return location.size() > 1 && location.front() == '/' && location.back() != '/' &&
-               location.find("//") == std::string_view::npos;
-    }
     static std::size_t hash(FolderId parent, std::string_view name) {
         return std::hash<std::string_view>()(name) ^ (std::size_t(parent) * 0x9e3779b97f4a7c15ull);
     }
@@ -203,6 +204,51 @@ private:
     std::string mLastPath;
 };
 
+// The rows read so far by their folder and name, each once: a path that comes again is refused,
+// since it would be counted twice (unchanged and gone) by a comparison. An open-addressing table
+// of row ids, at most three quarters full, so the check costs 4 to 11 bytes a row (16 while it
+// grows) and keeps reading linear.
+class RowTable {
+public:
+    explicit RowTable(const ResultStore& store) : mStore(store), mSlots(1024, kEmpty) {}
+
+    // Adds `row`; false when a row of the same folder and name is there already.
+    bool add(RowId row) {
+        const FolderId folder = mStore.folder(row);
+        const std::string_view name = mStore.name(row);
+        const std::size_t mask = mSlots.size() - 1;
+        std::size_t slot = hash(folder, name) & mask;
+        for (; mSlots[slot] != kEmpty; slot = (slot + 1) & mask) {
+            const RowId other = mSlots[slot];
+            if (mStore.folder(other) == folder && mStore.name(other) == name) return false;
+        }
+        mSlots[slot] = row;
+        if (++mUsed * 4 > mSlots.size() * 3) grow();
+        return true;
+    }
+
+private:
+    static constexpr RowId kEmpty = ~RowId(0);
+    static std::size_t hash(FolderId folder, std::string_view name) {
+        return std::hash<std::string_view>()(name) ^ (std::size_t(folder) * 0x9e3779b97f4a7c15ull);
+    }
+    void grow() {
+        std::vector<RowId> slots(mSlots.size() * 2, kEmpty);
+        const std::size_t mask = slots.size() - 1;
+        for (const RowId row : mSlots) {
+            if (row == kEmpty) continue;
+            std::size_t slot = hash(mStore.folder(row), mStore.name(row)) & mask;
+            while (slots[slot] != kEmpty) slot = (slot + 1) & mask;
+            slots[slot] = row;
+        }
+        mSlots.swap(slots);
+    }
+
+    const ResultStore& mStore;
+    std::vector<RowId> mSlots;
+    std::size_t mUsed = 0;
+};
+
 // The reading of one file, line by line; each step returns false with the error filled.
 class Reader {
 public:
@@ -213,10 +259,12 @@ public:
           mStore(store),
           mContents(contents),
           mError(error),
-          mFolders(store) {}
+          mFolders(store),
+          mRows(store) {}
 
     bool run() {
         std::string_view line;
+        // Not nextLine(): a first line in CR LF is simply not the signature.
         if (!mLines.next(line)) {
             if (mLines.lineNumber() == 0 && !mLines.readFailed()) {
                 // An empty file: the signature of line 1 is missing.
@@ -238,6 +286,20 @@ public:
     }
 
 private:
+    // The next line, as LineReader::next. A line ending in a carriage return was given CR LF
+    // endings by another program (the writer escapes every CR): refused, with the error filled.
+    bool nextLine(std::string_view& line) {
+        if (!mLines.next(line)) return false;
+        if (!line.empty() && line.back() == '\r') {
+            mCarriageReturn = true;
+            return false;
+        }
+        return true;
+    }
+    bool failRead() {
+        mError.detail = QString::fromStdString(SystemErrorText::text(mLines.readError()));
+        return fail(ResultsFile::Error::Kind::CannotOpen);
+    }
     bool fail(ResultsFile::Error::Kind kind) {
         mError.kind = kind;
         mError.file = mName;
@@ -246,8 +308,8 @@ private:
     }
     // The file ended, or gave a line it could not have written, where a line was expected.
     bool failLine() {
-        if (mLines.readFailed()) return fail(ResultsFile::Error::Kind::CannotOpen);
-        if (mLines.tooLong()) return fail(ResultsFile::Error::Kind::Malformed);
+        if (mLines.readFailed()) return failRead();
+        if (mLines.tooLong() || mCarriageReturn) return fail(ResultsFile::Error::Kind::Malformed);
         if (!mLines.incomplete()) {
             // Cut at a line's end: the fault is the line that is missing.
             mError.line = mLines.lineNumber() + 1;
@@ -261,7 +323,7 @@ private:
     // The line "key<TAB>value"; false (with the error) for a missing or different line.
     bool keyed(std::string_view key, std::string_view& value) {
         std::string_view line;
-        if (!mLines.next(line)) return failLine();
+        if (!nextLine(line)) return failLine();
         if (line.size() <= key.size() || !line.starts_with(key) || line[key.size()] != '\t')
             return fail(ResultsFile::Error::Kind::Malformed);
         value = line.substr(key.size() + 1);
@@ -271,7 +333,7 @@ private:
         std::string_view value;
         if (!keyed(key, value)) return false;
         text.clear();
-        return LineEscape::appendUnescaped(text, value) ||
+        return (LineEscape::appendUnescaped(text, value) && text.find('\0') == std::string::npos) ||
                fail(ResultsFile::Error::Kind::Malformed);
     }
     bool keyedTime(std::string_view key, QDateTime& time) {
@@ -290,7 +352,8 @@ private:
         std::string_view target[2];
         std::string targetText;
         if (!splitFields(value, target) || (target[0] != "0" && target[0] != "1") ||
-            !LineEscape::appendUnescaped(targetText, target[1]))
+            !LineEscape::appendUnescaped(targetText, target[1]) ||
+            targetText.find('\0') != std::string::npos)
             return fail(ResultsFile::Error::Kind::Malformed);
         if (target[0] == "0")
             settings.target = SearchSettings::Computer{std::move(targetText)};
@@ -307,7 +370,7 @@ private:
     bool keyedOptions(SearchSettings& settings) {
         std::string_view value;
         std::string_view line;
-        if (!mLines.next(line)) return failLine();
+        if (!nextLine(line)) return failLine();
         if (line == "options") {
             value = {};
         } else if (line.starts_with("options\t")) {
@@ -351,11 +414,12 @@ private:
         std::string text;
         for (std::uint64_t i = 0; i < lines; ++i) {
             std::string_view line;
-            if (!mLines.next(line)) return failLine();
+            if (!nextLine(line)) return failLine();
             text.clear();
-            if (!LineEscape::appendUnescaped(text, line))
+            if (!LineEscape::appendUnescaped(text, line) || text.find('\0') != std::string::npos)
                 return fail(ResultsFile::Error::Kind::Malformed);
-            mContents.report.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+            if (i > 0) mContents.report += u'\n';
+            mContents.report += QString::fromUtf8(text.data(), qsizetype(text.size()));
         }
         return true;
     }
@@ -367,15 +431,15 @@ private:
         std::string location;
         for (std::uint64_t i = 0; i < rows; ++i) {
             std::string_view line;
-            if (!mLines.next(line)) return failLine();
+            if (!nextLine(line)) return failLine();
             if (!row(line, name, location)) return fail(ResultsFile::Error::Kind::Malformed);
         }
         return true;
     }
     // One row: "lists<TAB>name<TAB>size<TAB>size on disk<TAB>location"; the buffers hold the
-    // unescaped name and location when they need one. A name is one entry of a
-    // folder, never empty, without "/" or NUL; anything else would make a path that leads
-    // somewhere the row does not say.
+    // unescaped name and location when they need one. A name is one entry of a folder: never
+    // empty, "." or "..", without "/" or NUL; anything else would make a path that leads
+    // somewhere the row does not say. A path already read is refused.
     bool row(std::string_view line, std::string& nameBuffer, std::string& locationBuffer) {
         std::string_view fields[5];
         if (!splitFields(line, fields)) return false;
@@ -388,7 +452,8 @@ private:
         std::uint64_t size = 0;
         std::uint64_t diskSize = 0;
         if (!unescaped(fields[1], nameBuffer, name) || name.empty() ||
-            name.size() > ByteArena::kMaxLength || name.find('/') != std::string_view::npos ||
+            name == "." || name == ".." || name.size() > ByteArena::kMaxLength ||
+            name.find('/') != std::string_view::npos ||
             name.find('\0') != std::string_view::npos || !parseNumber(fields[2], size) ||
             !parseNumber(fields[3], diskSize) || !unescaped(fields[4], locationBuffer, location) ||
             location.empty() || location.find('\0') != std::string_view::npos)
@@ -396,6 +461,7 @@ private:
         FolderId folder = kNoFolder;
         if (!mFolders.folderOf(location, folder)) return false;
         const RowId id = mStore.addRow(folder, name, size, diskSize);
+        if (!mRows.add(id)) return false;
         if (inSize) mContents.sizeList.push_back(id);
         if (inSecond) {
             mStore.addToSecondList(id);
@@ -406,11 +472,11 @@ private:
 
     bool end() {
         std::string_view line;
-        if (!mLines.next(line)) return failLine();
+        if (!nextLine(line)) return failLine();
         if (line != "end") return fail(ResultsFile::Error::Kind::Malformed);
         if (mLines.next(line) || mLines.incomplete() || mLines.tooLong())
             return fail(ResultsFile::Error::Kind::Malformed);
-        if (mLines.readFailed()) return fail(ResultsFile::Error::Kind::CannotOpen);
+        if (mLines.readFailed()) return failRead();
         return true;
     }
 
@@ -419,7 +485,9 @@ private:
     ResultStore& mStore;
     ResultsFile::Contents& mContents;
     ResultsFile::Error& mError;
+    bool mCarriageReturn = false;
     FolderTable mFolders;
+    RowTable mRows;
 };
 
 void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QStringList& report,
@@ -535,19 +603,21 @@ QString ResultsFile::Error::message() const {
 bool ResultsFile::write(const QString& path, const ResultsFacts& facts, const QStringList& report,
                         const ResultStore& store, std::span<const RowId> sizeList,
                         std::span<const RowId> secondList, Error& error) {
-    QSaveFile file(path);
+    SafeSave file;
     const auto failed = [&] {
         error.kind = Error::Kind::CannotWrite;
         error.file = path;
         error.line = 0;
-        error.detail = file.errorString();
-        file.cancelWriting();
+        error.detail = QString::fromStdString(file.reason());
+        file.cancel();
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly)) return failed();
-    BlockWriter writer(file);
+    if (!file.open(QFile::encodeName(path).toStdString())) return failed();
+    BlockWriter writer([&file](std::string_view text) {
+        return file.write(text.data(), text.size()) ? 0 : file.error();
+    });
     writeContents(writer, facts, report, store, sizeList, secondList);
-    if (!writer.flush()) return failed();
+    if (writer.flush() != 0) return failed();
     return file.commit() || failed();
 }
 
@@ -556,7 +626,7 @@ bool ResultsFile::write(QIODevice& device, const ResultsFacts& facts, const QStr
                         std::span<const RowId> secondList) {
     BlockWriter writer(device);
     writeContents(writer, facts, report, store, sizeList, secondList);
-    return writer.flush();
+    return writer.flush() == 0;
 }
 
 bool ResultsFile::read(const QString& path, ResultStore& store, Contents& contents, Error& error) {

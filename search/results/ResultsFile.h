@@ -37,15 +37,18 @@ public:
     // What a file holds beside its rows.
     struct Contents {
         ResultsFacts facts;
-        QStringList report;
+        // The report's lines joined by newlines: one string, so that a file of many short lines
+        // takes two bytes a character and not a list entry each.
+        QString report;
         std::vector<RowId> sizeList;    // rows of the file's size list, in the file's order
         std::vector<RowId> secondList;  // rows of its compressed-size list, in the file's order
     };
 
     // Writes the rows `sizeList` and `secondList` of `store` (each row once, in the store's order,
-    // marked with the lists it is in) to a temporary file beside `path`, renamed to `path` only
-    // when all of it is written, so a failure or a crash never leaves half a file under that name.
-    // Returns false with `error` filled when the file could not be written.
+    // marked with the lists it is in) to `path` through SafeSave: a temporary file beside it,
+    // renamed to `path` only when all of it is written (a FIFO or character device is written in
+    // place as a stream; a folder, block device, socket or unsafe link is refused). Returns false
+    // with `error` filled (its detail in Japanese) when the file could not be written.
     static bool write(const QString& path, const ResultsFacts& facts, const QStringList& report,
                       const ResultStore& store, std::span<const RowId> sizeList,
                       std::span<const RowId> secondList, Error& error);
@@ -57,7 +60,10 @@ public:
 
     // Reads the file at `path` into `store` (which must be empty) and `contents`. Returns false
     // with `error` filled when the file cannot be read or is not a complete, well-formed results
-    // file of a version this program knows; `store` and `contents` then hold a part of it and are
+    // file of a version this program knows, naming the first line that does not make sense: a
+    // line ending in CR, a NUL byte, a name "." or "..", a location that is not a plain absolute
+    // path, a path listed twice. Memory: the store's rows, plus at most two bytes a byte of the
+    // file for the report and a few bytes a row while reading; `store` and `contents` then hold a part of it and are
     // to be thrown away, so the caller reads into a store of its own and keeps its shown results.
     static bool read(const QString& path, ResultStore& store, Contents& contents, Error& error);
     // The same from an open device; `name` is what errors call it.

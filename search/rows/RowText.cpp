@@ -14,9 +14,21 @@ QString RowText::name(std::string_view bytes) {
 
 QString RowText::size(std::uint64_t bytes) { return QString::number(bytes); }
 
-QString RowText::growth(std::int64_t bytes, bool isNew) {
-    if (isNew) return QStringLiteral("新規");
-    return bytes > 0 ? u'+' + QString::number(bytes) : QString::number(bytes);
+QString RowText::growth(const Growth& growth) {
+    if (growth.isNew) return QStringLiteral("新規");
+    if (growth.bytes == 0) return QStringLiteral("0");
+    return (growth.shrank ? u'-' : u'+') + QString::number(growth.bytes);
+}
+
+QString RowText::total(ByteTotal bytes) {
+    char digits[40];
+    char* end = digits + sizeof digits;
+    char* start = end;
+    do {
+        *--start = char('0' + int(bytes % 10));
+        bytes /= 10;
+    } while (bytes != 0);
+    return QString::fromLatin1(start, qsizetype(end - start));
 }
 
 QString RowText::ratio(std::uint64_t compressed, std::uint64_t size, const QLocale& locale) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Growth.h"
+
 namespace lumbrix {
 
 // The cell texts of a result row that are computed from its numbers.
@@ -17,7 +19,9 @@ public:
     // A size as plain decimal bytes: no separators, no unit.
     static QString size(std::uint64_t bytes);
     // A growth in bytes since earlier results: "+N", "-N" or "0"; "新規" for a new file.
-    static QString growth(std::int64_t bytes, bool isNew);
+    static QString growth(const Growth& growth);
+    // A sum of sizes as plain decimal bytes, all of its digits.
+    static QString total(ByteTotal bytes);
     // The compression ratio, compressed size x 100 / size, to the nearest tenth with exactly one
     // decimal in the locale's separator and no grouping; "100" for an empty file. It reads as
     // ratioTenths() / 10.

@@ -59,7 +59,9 @@ void SearchRun::searchComputer(const std::string& name) {
             }
         } else {
             mSink.reportLine(SearchReport::driveLine(root, described->fileSystem));
-            if (reportSkip) mSink.reportLine(SearchReport::skipLine());
+            // A kind never searched (a RAM disk) keeps its drive line, followed by the counts of
+            // what was searched on it, none, so that it does not read like a searched volume.
+            mSink.reportLine(reportSkip ? SearchReport::skipLine() : SearchReport::totalsLine(0, 0));
         }
     }
 }

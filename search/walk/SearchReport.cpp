@@ -1,5 +1,9 @@
 #include "SearchReport.h"
 
+#include <string>
+
+#include "LineEscape.h"
+
 namespace lumbrix {
 
 namespace {
@@ -35,6 +39,12 @@ QString SearchReport::displayText(std::string_view bytes) {
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
+QString SearchReport::pathText(std::string_view bytes) {
+    std::string escaped;
+    LineEscape::append(escaped, bytes);
+    return displayText(escaped);
+}
+
 QString SearchReport::startStamp(const QDateTime& when, const QLocale& locale) {
     return stamp(QStringLiteral("検索開始"), when, locale);
 }
@@ -49,18 +59,18 @@ QString SearchReport::computerLine(std::string_view computer) {
 
 QString SearchReport::driveLine(std::string_view mountPoint, std::string_view fileSystem) {
     return QStringLiteral("検索ﾄﾞﾗｲﾌﾞは %1 です(%2ﾌｫｰﾏｯﾄ)")
-        .arg(displayText(mountPoint), displayText(fileSystem));
+        .arg(pathText(mountPoint), displayText(fileSystem));
 }
 
 QString SearchReport::skipLine() { return QStringLiteral("  ｽｷｯﾌﾟしました"); }
 
 QString SearchReport::folderLine(std::string_view folder, std::string_view fileSystem) {
     return QStringLiteral("検索ﾌｫﾙﾀﾞは %1 です(%2ﾌｫｰﾏｯﾄ)")
-        .arg(displayText(folder), displayText(fileSystem));
+        .arg(pathText(folder), displayText(fileSystem));
 }
 
 QString SearchReport::searchErrorLine(std::string_view folder) {
-    return QStringLiteral("  検索ｴﾗｰ ") + displayText(folder);
+    return QStringLiteral("  検索ｴﾗｰ ") + pathText(folder);
 }
 
 QString SearchReport::mountSkipLine(std::string_view folder) {

@@ -37,6 +37,10 @@ public:
     // The one decoding of names, locations and targets wherever they are shown or compared as text:
     // the report, the progress dialog, the target list, the result lists and their sorting.
     static QString displayText(std::string_view bytes);
+    // A path as a report line shows it: escaped by LineEscape (tab, newline, CR and backslash),
+    // then decoded as displayText does, so that a name can never start a line of its own or forge
+    // a field in the scanner's output.
+    static QString pathText(std::string_view bytes);
 };
 
 }  // namespace lumbrix

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "ScanOptions.h"
@@ -80,11 +83,11 @@ TEST(ScanOptions, FoldersAreMadeAbsoluteByBytes) {
         EXPECT_EQ(ScanOptions::absoluteFolder(folder, "/home/me"), absolute) << folder;
 }
 
-// Runs the scanner with `arguments` and `environment` (assignments that stand before it), its
-// standard output and error together.
-std::string runScanner(const std::string& environment, const std::string& arguments, int& status) {
-    std::FILE* pipe =
-        popen((environment + std::string(LUMBRIX_SCAN) + ' ' + arguments + " 2>&1").c_str(), "r");
+// Runs `command` in the shell with LUMBRIX_SCAN standing for the scanner; its output (standard
+// output and error together unless the command sends them elsewhere) and exit status.
+std::string runShell(const std::string& command, int& status) {
+    const std::string script = "(SCAN='" + std::string(LUMBRIX_SCAN) + "'; " + command + ") 2>&1";
+    std::FILE* pipe = popen(script.c_str(), "r");
     std::string out;
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
@@ -93,8 +96,14 @@ std::string runScanner(const std::string& environment, const std::string& argume
     return out;
 }
 
+// Runs the scanner with `arguments` and `environment` (assignments that stand before it), its
+// standard output and error together.
+std::string runScanner(const std::string& environment, const std::string& arguments, int& status) {
+    return runShell(environment + "$SCAN " + arguments, status);
+}
+
 std::string runScanner(const std::string& arguments, int& status) {
-    return runScanner({}, arguments, status);
+    return runShell("$SCAN " + arguments, status);
 }
 
 TEST(ScanCommand, PrintsTheReportThenBothListsLargestFirst) {
@@ -193,6 +202,88 @@ TEST(ScanCommand, ExitStatusTellsWhetherEverythingWasRead) {
             EXPECT_THAT(out, ::testing::HasSubstr("ﾌｧｲﾙを抽出しました")) << arguments;
         }
     }
+}
+
+// Output that is lost is an error, said on standard error with status 1, as with find and du; a
+// reader that went away is not (its pipe is closed quietly). The same for a results file that
+// cannot be saved.
+TEST(ScanCommand, LostOutputEndsWithAMessageAndStatusOne) {
+    TestTree tree;
+    tree.file("a", 10);
+    const std::string full = "ディスクに空きがありません";
+    struct Case {
+        std::string command;
+        int status;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"$SCAN --all " + tree.path() + " >/dev/full", 1, "標準出力に書き込めません: " + full},
+        {"$SCAN --all --csv " + tree.path() + " >/dev/full", 1, "標準出力に書き込めません: " + full},
+        {"$SCAN --all " + tree.path() + " >&-", 1, "標準出力に書き込めません: "},
+        {"$SCAN --all --save /dev/full " + tree.path() + " >/dev/null", 1,
+         "/dev/full に保存できません: " + full},
+        {"$SCAN --all --save " + tree.path() + " " + tree.path() + " >/dev/null", 1,
+         "ﾌｫﾙﾀﾞには保存できません"},
+        {"$SCAN --all --save /dev/null " + tree.path() + " >/dev/null", 0, ""},
+        {"$SCAN --all " + tree.path() + " | head -c 1 >/dev/null; exit 0", 0, ""},
+    };
+    for (const Case& k : cases) {
+        int status = -1;
+        const std::string out = runShell(k.command, status);
+        EXPECT_EQ(status, k.status) << k.command << '\n' << out;
+        if (k.message.empty())
+            EXPECT_EQ(out, "") << k.command;
+        else
+            EXPECT_THAT(out, ::testing::HasSubstr(k.message)) << k.command;
+    }
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode)) << "a save to /dev/null leaves /dev/null as it was";
+}
+
+// Every path the report shows follows the rows' escaping, so a name cannot forge a line.
+TEST(ScanCommand, PathsInTheReportAreEscapedAsInTheRows) {
+    TestTree tree;
+    tree.file("x\tforged\nrow/a", 10);
+    int status = -1;
+    const std::string out = runScanner("--all '" + (tree / "x\tforged\nrow") + "'", status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_THAT(out, ::testing::HasSubstr("検索ﾌｫﾙﾀﾞは " + tree.path() + "/x\\tforged\\nrow です"));
+    EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("\nrow")));
+}
+
+// Ctrl+C answers after the walk too: here the save waits for a reader of the FIFO it was given.
+// The report is printed, no list, and the status is 130.
+TEST(ScanCommand, CtrlCAnswersWhileSaving) {
+    TestTree tree;
+    tree.file("a", 10);
+    const std::string fifo = tree / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::close(output[0]);
+        ::execl(LUMBRIX_SCAN, LUMBRIX_SCAN, "--all", "--save", fifo.c_str(), tree.path().c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    // The walk of one file ends at once; the save then waits in the FIFO's open.
+    ::usleep(500 * 1000);
+    ::kill(child, SIGINT);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, std::size_t(n));
+    ::close(output[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_THAT(out, ::testing::HasSubstr("ﾌｧｲﾙを抽出しました"));
+    EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("\na\t10\t")));
 }
 
 }  // namespace

@@ -90,15 +90,15 @@ TEST(SearchReport, LinesKeepTheirExactTexts) {
               QStringLiteral("  ﾌｧｲﾙｻｲｽﾞ:123456789ﾌｧｲﾙを抽出しました"));
 }
 
-TEST(LineEscape, EscapesOnlyTabNewlineAndBackslashAndReadsBackOnlyWhatItWrites) {
+TEST(LineEscape, EscapesOnlyTabNewlineCrAndBackslashAndReadsBackOnlyWhatItWrites) {
     const std::string bytes = "a\tb\nc\\d \xff\xfe\r\\n";
     std::string out;
     LineEscape::append(out, bytes);
-    EXPECT_EQ(out, "a\\tb\\nc\\\\d \xff\xfe\r\\\\n");
+    EXPECT_EQ(out, "a\\tb\\nc\\\\d \xff\xfe\\r\\\\n");
     std::string back;
     EXPECT_TRUE(LineEscape::appendUnescaped(back, out));
     EXPECT_EQ(back, bytes);
-    for (const std::string escaped : {"a\\", "a\\x", "a\tb", "a\nb", "\\r"}) {
+    for (const std::string escaped : {"a\\", "a\\x", "a\tb", "a\nb", "\\R"}) {
         back.clear();
         EXPECT_FALSE(LineEscape::appendUnescaped(back, escaped)) << escaped;
     }

@@ -98,7 +98,7 @@ TEST_F(ResultsFileTest, RoundTripKeepsEveryByteOfBothListsAndTheFacts) {
     EXPECT_EQ(texts(store, contents.secondList), texts(mStore, mSecondList));
     EXPECT_EQ(store.rowCount(), 5u) << "the row in neither list is not saved";
     EXPECT_EQ(store.secondListCount(), 3u);
-    EXPECT_EQ(contents.report, report);
+    EXPECT_EQ(contents.report, report.join(u'\n'));
     const ResultsFacts expected = sampleFacts();
     EXPECT_EQ(contents.facts.computer, expected.computer);
     EXPECT_EQ(std::get<SearchSettings::Folder>(contents.facts.settings.target).path,
@@ -113,8 +113,8 @@ TEST_F(ResultsFileTest, RoundTripKeepsEveryByteOfBothListsAndTheFacts) {
 
     // Written again from what was read, the file is the same to the byte.
     const QString again = mDir.filePath(QStringLiteral("again.lumbrix"));
-    ASSERT_TRUE(ResultsFile::write(again, contents.facts, contents.report, store, contents.sizeList,
-                                   contents.secondList, error));
+    ASSERT_TRUE(ResultsFile::write(again, contents.facts, contents.report.split(u'\n'), store,
+                                   contents.sizeList, contents.secondList, error));
     EXPECT_EQ(readAll(again), readAll(mPath));
     EXPECT_EQ(QDir(mDir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
 }
@@ -172,6 +172,32 @@ TEST(ResultsFileRead, EachKindOfBadFileIsNamedWithItsLine) {
         {"Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\nstarted\tnoon\n",
          Kind::Malformed, 6},
         {"Lumbrix results 1\n" + std::string(5 << 20, 'x'), Kind::Malformed, 2},
+        // Names that are not one entry of a folder, locations that name a folder in more than
+        // one way or relative to where they are read.
+        {head + "rows\t1\n1\t.\t5\t5\t/d\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\t..\t5\t5\t/d\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t5\t5\td\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t5\t5\t./d\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t5\t5\t/d/./e\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t5\t5\t/d/../e\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t5\t5\t/d/..\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t5\t5\t/d//e\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t5\t5\t/d/\nend\n", Kind::Malformed, 12},
+        {head + "rows\t1\n1\ta\t5\t5\t//\nend\n", Kind::Malformed, 12},
+        // CR LF endings, which the writer never makes (it escapes every CR).
+        {head + "rows\t1\n1\ta\t5\t5\t/d\r\nend\n", Kind::Malformed, 12},
+        {"Lumbrix results 1\ncomputer\tpc\r\n", Kind::Malformed, 2},
+        {head + "rows\t1\n1\ta\t5\t5\t/d\nend\r\n", Kind::Malformed, 13},
+        // NUL bytes, which no name, target or report line can hold.
+        {"Lumbrix results 1\ncomputer\tp" + std::string(1, '\0') + "c\n", Kind::Malformed, 2},
+        {"Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d" + std::string(1, '\0') + "\n",
+         Kind::Malformed, 3},
+        {head.substr(0, head.size() - 5) + "li" + std::string(1, '\0') + "ne\n", Kind::Malformed,
+         10},
+        // The same path twice, in any lists and whatever the sizes.
+        {head + "rows\t2\n1\ta\t5\t5\t/d\n2\ta\t6\t6\t/d\nend\n", Kind::Malformed, 13},
+        {head + "rows\t3\n1\ta\t5\t5\t/d/e\n1\tb\t5\t5\t/d\n1\ta\t5\t5\t/d/e\nend\n",
+         Kind::Malformed, 14},
     };
     for (const Case& k : cases) {
         ResultStore store;
@@ -193,11 +219,11 @@ TEST(ResultsFileRead, EachKindOfBadFileIsNamedWithItsLine) {
     EXPECT_EQ(texts(store, contents.secondList), (RowTexts{{"b", 6, 6, "/d/e"}}));
 }
 
-// Locations that the store cannot rebuild from parts ("//", a trailing "/", a relative path) are
-// kept whole, and come back as they were; each folder is made once, whatever the rows' order.
-TEST(ResultsFileRead, LocationsComeBackExactlyWhateverTheirShape) {
-    const std::vector<std::string> locations = {"/",     "/a/b/c", "/a/b",  "/a/b/c/d", "/a/x",
-                                                "/a//b", "/a/b/",  "rel/x", "/a/b/c",   "/"};
+// Every folder is made once whatever the rows' order, and the root and deep folders come back
+// exactly; the same name in two folders is two files.
+TEST(ResultsFileRead, LocationsComeBackExactlyInAnyOrder) {
+    const std::vector<std::string> locations = {"/",     "/a/b/c", "/a/b", "/a/b/c/d",
+                                                "/a/x",  "/a",     "/b",   "/a/b/c/e"};
     std::string text =
         "Lumbrix results 1\ncomputer\tpc\ntarget\t0\t\\\\\\\\pc\nlimit\t2\noptions\n"
         "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\nversion\t0.1.0\n"
@@ -214,7 +240,7 @@ TEST(ResultsFileRead, LocationsComeBackExactlyWhateverTheirShape) {
     ASSERT_EQ(contents.sizeList.size(), locations.size());
     for (std::size_t i = 0; i < locations.size(); ++i)
         EXPECT_EQ(store.folderPath(store.folder(contents.sizeList[i])), locations[i]);
-    EXPECT_EQ(store.folderCount(), 9u);
+    EXPECT_EQ(store.folderCount(), 8u);
 }
 
 }  // namespace

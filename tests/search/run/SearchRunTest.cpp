@@ -68,7 +68,9 @@ TEST(SearchRun, WholeComputerReportsEveryVolumeByItsType) {
                      SearchReport::driveLine(tree / "silent", "nfs4"),
                      QStringLiteral("  検索ｴﾗｰ ") + QString::fromStdString(tree / "silent"),
                      SearchReport::driveLine(tree / "cdrom", "iso9660"), SearchReport::skipLine(),
+                     // Named, not searched: its counts say so.
                      SearchReport::driveLine(tree / "ram", "tmpfs"),
+                     QStringLiteral("0ﾌｫﾙﾀﾞ, 0ﾌｧｲﾙを検索しました"),
                      SearchReport::driveLine(tree / "gone", "ext4"),
                      QStringLiteral("  検索ｴﾗｰ ") + QString::fromStdString(tree / "gone"),
                      QStringLiteral("検索終了"), QStringLiteral("[検索終了]"), QString(),
