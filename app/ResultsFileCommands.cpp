@@ -35,8 +35,6 @@ std::vector<RowId> rowsOf(const ResultListModel& model) {
     return rows;
 }
 
-}
-
 }  // namespace
 
 ResultsFileCommands::ResultsFileCommands(TForm1& window, const Commands& commands)

@@ -399,7 +399,7 @@ void TForm1Test::theFolderDialogOpensAtTheTarget() {
     QElapsedTimer waited;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<FolderDialog*>(QApplication::activeModalWidget())) {
+        if (auto* dialog = dynamic_cast<FolderDialog*>(QApplication::activeModalWidget())) {
             opened = dialog->selectedFolder();
             if (opened == expected || waited.hasExpired(5000)) dialog->reject();
         }
