@@ -122,6 +122,7 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
         if (!quiet) tell(error.message(), true);
         return false;
     }
+    runStarted(mWindow.searchSettings());
     mWindow.showStore(std::move(loaded));
     const bool other = contents.facts.computer != Computer::name();
     for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2})
