@@ -118,6 +118,7 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
         return false;
     }
     ResultsFile::Contents& contents = loaded->contents;
+    runStarted(mWindow.searchSettings());
     mWindow.showStore(loaded->store);
     const bool other = contents.facts.computer != Computer::name();
     for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2})

@@ -114,7 +114,10 @@ constexpr Option kOptions[] = {
          return setFile(parsed.options.compareFile, "--compare", value, error);
      }},
     {"--csv", nullptr,
-     [](Parsed& parsed, const std::string&, std::string&) { return parsed.options.csv = true; }},
+     [](Parsed& parsed, const std::string&, std::string&) {
+         parsed.options.csv = true;
+         return true;
+     }},
     {"--all", nullptr,
      [](Parsed& parsed, const std::string&, std::string&) {
          parsed.options.settings.skipSmall = false;
@@ -122,26 +125,39 @@ constexpr Option kOptions[] = {
      }},
     {"--compressed", nullptr,
      [](Parsed& parsed, const std::string&, std::string&) {
-         return parsed.options.settings.wantCompressed = true;
+         parsed.options.settings.wantCompressed = true;
+         return true;
      }},
     {"--removable", nullptr,
      [](Parsed& parsed, const std::string&, std::string&) {
-         return parsed.options.settings.searchRemovable = true;
+         parsed.options.settings.searchRemovable = true;
+         return true;
      }},
     {"--network", nullptr,
      [](Parsed& parsed, const std::string&, std::string&) {
-         return parsed.options.settings.searchNetwork = true;
+         parsed.options.settings.searchNetwork = true;
+         return true;
      }},
     {"--cdrom", nullptr,
      [](Parsed& parsed, const std::string&, std::string&) {
-         return parsed.options.settings.searchCdRom = true;
+         parsed.options.settings.searchCdRom = true;
+         return true;
      }},
     {"--computer", nullptr,
-     [](Parsed& parsed, const std::string&, std::string&) { return parsed.computer = true; }},
+     [](Parsed& parsed, const std::string&, std::string&) {
+         parsed.computer = true;
+         return true;
+     }},
     {"--help", nullptr,
-     [](Parsed& parsed, const std::string&, std::string&) { return parsed.options.help = true; }},
+     [](Parsed& parsed, const std::string&, std::string&) {
+         parsed.options.help = true;
+         return true;
+     }},
     {"-h", nullptr,
-     [](Parsed& parsed, const std::string&, std::string&) { return parsed.options.help = true; }},
+     [](Parsed& parsed, const std::string&, std::string&) {
+         parsed.options.help = true;
+         return true;
+     }},
 };
 
 }  // namespace

@@ -33,10 +33,4 @@ std::size_t ByteArena::memoryBytes() const {
     return kMaxChunks * sizeof(std::unique_ptr<char[]>) + held * kChunkSize;
 }
 
-void ByteArena::swap(ByteArena& other) noexcept {
-    mChunks.swap(other.mChunks);
-    std::swap(mChunkCount, other.mChunkCount);
-    std::swap(mUsed, other.mUsed);
-}
-
 }  // namespace lumbrix

@@ -26,8 +26,6 @@ public:
     }
     // Forgets every string. No reader may be active.
     void clear();
-    // Exchanges the strings of two arenas; references stay valid with the strings they name.
-    void swap(ByteArena& other) noexcept;
     std::size_t memoryBytes() const;
 
 private:

@@ -41,14 +41,6 @@ public:
         mSize.store(0, std::memory_order_release);
     }
 
-    // Exchanges the contents of two arrays. No reader or writer of either may be active.
-    void swap(ChunkedArray& other) noexcept {
-        mChunks.swap(other.mChunks);
-        const std::size_t size = mSize.load(std::memory_order_relaxed);
-        mSize.store(other.mSize.load(std::memory_order_relaxed), std::memory_order_relaxed);
-        other.mSize.store(size, std::memory_order_relaxed);
-    }
-
     // Bytes held, for measuring.
     std::size_t memoryBytes() const {
         std::size_t chunks = 0;

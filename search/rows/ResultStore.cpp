@@ -22,13 +22,6 @@ void ResultStore::clear() {
     mNames.clear();
 }
 
-void ResultStore::swap(ResultStore& other) noexcept {
-    mRows.swap(other.mRows);
-    mSecondList.swap(other.mSecondList);
-    mFolders.swap(other.mFolders);
-    mNames.swap(other.mNames);
-}
-
 void ResultStore::appendFolderPath(FolderId folder, std::string& path) const {
     std::vector<FolderId> chain;
     for (FolderId f = folder; f != kNoFolder; f = mFolders[f].parent) chain.push_back(f);

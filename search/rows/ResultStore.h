@@ -20,11 +20,9 @@ inline constexpr FolderId kNoFolder = 0xffffffffu;
 // both 64-bit sizes: 32 bytes plus the name. Folders are stored as parent id plus name, so a deep
 // tree costs each folder its own name once, and a location is rebuilt on demand.
 //
-// One thread appends: the run's, inside its cancel token's enter() and leave(), so that its owner
-// can take the store back from a run it abandons. Other threads may read every row, second-list
-// entry and folder below the counts they read (a row's name and folder included), while it appends.
-// clear() and swap() need every reader gone and no other writer: no run under way, or the run
-// itself as it starts.
+// One thread appends: the run's, into a store of the run's own (see SearchWorker). Other threads may
+// read every row, second-list entry and folder below the counts they read (a row's name and folder
+// included), while it appends. clear() needs every reader gone and no writer.
 class ResultStore {
 public:
     // Adds a folder below `parent`; a starting folder has parent kNoFolder and its whole path as
@@ -36,9 +34,6 @@ public:
     // Puts an existing row into the compressed-size list too.
     void addToSecondList(RowId row);
     void clear();
-    // Exchanges the contents of two stores, so that results read elsewhere take the place of the
-    // shown ones at once. No reader or writer of either may be active.
-    void swap(ResultStore& other) noexcept;
 
     std::size_t rowCount() const { return mRows.size(); }
     std::size_t secondListCount() const { return mSecondList.size(); }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -83,6 +84,36 @@ bool blocksInterrupt(pid_t pid) {
     return false;
 }
 
+// A program started as a child process: `body`, its standard output going to the test. It holds
+// no other descriptor of the test's (the mount's release least of all), and never returns into
+// the test.
+struct Child {
+    pid_t pid = -1;
+    int output = -1;
+
+    explicit Child(const std::function<void()>& body) {
+        int channel[2];
+        if (pipe2(channel, O_CLOEXEC) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(channel[1], STDOUT_FILENO);
+            close_range(STDERR_FILENO + 1, ~0U, 0);
+            body();
+            _exit(127);
+        }
+        close(channel[1]);
+        output = channel[0];
+    }
+    // Waits for its end after `release`; its wait status.
+    int wait(DeadMount& release) {
+        release.release();
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(output);
+        return status;
+    }
+};
+
 // The process that does the scanner's work: the child of the one started, which only relays.
 pid_t workingChild(pid_t started) {
     const std::string task = std::to_string(started);
@@ -109,28 +140,23 @@ TEST(DeadMount, ScannerAnswersCtrlCWhileBlocked) {
     DeadMount dead(tree / "remote");
     if (!dead.mounted()) GTEST_SKIP() << dead.failure();
 
-    int output[2];
-    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-    const pid_t scanner = fork();
-    if (scanner == 0) {
-        dup2(output[1], STDOUT_FILENO);
+    Child scanner([&] {
         execl(LUMBRIX_SCAN, LUMBRIX_SCAN, (tree / "remote").c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(output[1]);
+    });
+    ASSERT_GT(scanner.pid, 0);
     pid_t working = 0;
-    for (int i = 0; i < 400 && !(working = workingChild(scanner)); ++i)
+    for (int i = 0; i < 400 && !(working = workingChild(scanner.pid)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     for (int i = 0; i < 400 && !blocksInterrupt(working); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the blocked call
-    kill(scanner, SIGINT);
-    const std::string out = readUntil(output[0], {});
+    kill(scanner.pid, SIGINT);
+    const std::string out = readUntil(scanner.output, {});
     int status = 0;
-    const bool endedWhileDead = ended(scanner, status);
+    const bool endedWhileDead = ended(scanner.pid, status);
     dead.release();
-    if (!endedWhileDead) waitpid(scanner, &status, 0);
-    close(output[0]);
+    if (!endedWhileDead) waitpid(scanner.pid, &status, 0);
+    close(scanner.output);
 
     EXPECT_TRUE(endedWhileDead) << "the command waited for the mount";
 
@@ -151,13 +177,7 @@ TEST(DeadMount, QuittingWhileBlockedEndsAtOnce) {
     DeadMount dead(tree / "remote");
     if (!dead.mounted()) GTEST_SKIP() << dead.failure();
 
-    int output[2];
-    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-    const pid_t program = fork();
-    if (program == 0) {
-        dup2(output[1], STDOUT_FILENO);
-        // Only the test may hold the mount's release.
-        close_range(STDERR_FILENO + 1, ~0U, 0);
+    Child program([&] {
         {
             SearchWorker worker(std::make_shared<MountTable>(), std::make_shared<RecordingSink>());
             worker.start(SearchHarness::folderSettings(tree / "remote"), [] {});
@@ -165,13 +185,10 @@ TEST(DeadMount, QuittingWhileBlockedEndsAtOnce) {
         }
         std::printf("left behind: %d\n", DetachedThreads::alive());
         std::exit(DetachedThreads::endProgram(7));
-    }
-    close(output[1]);
-    const std::string out = readUntil(output[0], "\n");
-    dead.release();
-    int status = 0;
-    waitpid(program, &status, 0);
-    close(output[0]);
+    });
+    ASSERT_GT(program.pid, 0);
+    const std::string out = readUntil(program.output, "\n");
+    const int status = program.wait(dead);
 
     EXPECT_EQ(out, "left behind: 1\n");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
