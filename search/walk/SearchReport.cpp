@@ -74,7 +74,7 @@ QString SearchReport::searchErrorLine(std::string_view folder) {
 }
 
 QString SearchReport::mountSkipLine(std::string_view folder) {
-    return QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) ") + displayText(folder);
+    return QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) ") + pathText(folder);
 }
 
 QString SearchReport::cancelLine() { return QStringLiteral("検索は中断されました"); }

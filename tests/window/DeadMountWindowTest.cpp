@@ -87,10 +87,11 @@ struct DeadRows {
         dead = std::make_unique<DeadMount>(tree / "remote");
         if (!dead->mounted()) return;
         program = std::make_unique<Program>();
-        ResultStore& store = program->form1.resultStore();
-        const FolderId folder = store.addFolder(kNoFolder, tree / "remote");
-        store.addToSecondList(store.addRow(folder, "file", 3 << 20, 3 << 20));
-        program->form1.rowsArrived(store.rowCount(), store.secondListCount());
+        auto store = std::make_shared<ResultStore>();
+        const FolderId folder = store->addFolder(kNoFolder, tree / "remote");
+        store->addToSecondList(store->addRow(folder, "file", 3 << 20, 3 << 20));
+        program->form1.showStore(store);
+        program->form1.rowsArrived(store->rowCount(), store->secondListCount());
         program->form1.ListView1->selectRow(0);
         program->form1.activateWindow();
         program->form1.ListView1->setFocus();
