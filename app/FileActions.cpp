@@ -16,7 +16,7 @@
 #include "GoneRows.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
-#include "SearchReport.h"
+#include "RowText.h"
 #include "SystemErrorText.h"
 #include "Trash.h"
 
@@ -38,7 +38,8 @@ const QString kOtherComputer = QStringLiteral(
     "この一覧は別のｺﾝﾋﾟｭｰﾀで検索した結果です。\n"
     "このｺﾝﾋﾟｭｰﾀのﾌｧｲﾙではないため、開く、場所を開く、ごみ箱へ移動、削除はできません。");
 
-QString display(std::string_view bytes) { return SearchReport::displayText(bytes); }
+// As the lists show it: a tab or newline in a name would otherwise read as a gap in a question.
+QString display(std::string_view bytes) { return RowText::name(bytes); }
 
 QString reason(int error) {
     if (error == ESTALE) return QStringLiteral("検索した後で別のファイルに置き換えられています");
