@@ -10,17 +10,17 @@
 
 namespace lumbrix {
 
+int ScanOutput::writeBlock(std::FILE* out, std::string_view block) {
+    errno = 0;
+    if (std::fwrite(block.data(), 1, block.size(), out) == block.size() && std::fflush(out) == 0)
+        return 0;
+    return errno != 0 ? errno : EIO;
+}
+
 int ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
                       const ResultOrder::Lists& lists, bool withSecondList,
                       const ResultComparison* comparison) {
-    // Each block is flushed at once, so that a failed write is known before the next is formatted.
-    BlockWriter writer([stream](std::string_view text) {
-        errno = 0;
-        if (std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
-            std::fflush(stream) == 0)
-            return 0;
-        return errno != 0 ? errno : EIO;
-    });
+    BlockWriter writer([stream](std::string_view text) { return writeBlock(stream, text); });
     std::string& out = writer.text();
     const auto appendGrowth = [&](RowId row) {
         if (!comparison || !comparison->active()) return;

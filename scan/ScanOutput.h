@@ -23,6 +23,9 @@ public:
     // as text. `lists` are both lists' rows in their end-of-run order. With an active `comparison`,
     // each row ends in its growth column. Returns 0, or the errno value of the first write that
     // failed (nothing more is written after it).
+    // Writes all of `block` to `out` and flushes it, so that a failed write is known at once.
+    // Returns 0, or the errno value of the failure.
+    static int writeBlock(std::FILE* out, std::string_view block);
     static int write(std::FILE* out, const QStringList& report, const ResultStore& store,
                      const ResultOrder::Lists& lists, bool withSecondList,
                      const ResultComparison* comparison = nullptr);

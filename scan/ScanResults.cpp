@@ -74,12 +74,8 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
     std::uint64_t replaced = 0;
     ResultsCsv::write(
         [this](std::string_view block) {
-            errno = 0;
-            if (std::fwrite(block.data(), 1, block.size(), mOut) == block.size() &&
-                std::fflush(mOut) == 0)
-                return true;
-            mOutputError = errno != 0 ? errno : EIO;
-            return false;
+            mOutputError = ScanOutput::writeBlock(mOut, block);
+            return mOutputError == 0;
         },
         store, rows,
         compressed ? ResultsCsv::Columns::CompressedList : ResultsCsv::Columns::SizeList,

@@ -12,6 +12,8 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "BlockWriter.h"
 #include "EscapedLocations.h"
@@ -130,14 +132,77 @@ bool splitFields(std::string_view line, std::string_view (&fields)[N]) {
     return fields[N - 1].find('\t') == std::string_view::npos;
 }
 
+// Ids of the store found by their parent (or folder) and name, each once, in an open-addressing
+// table of 4-byte slots that stays at most three quarters full; the names stay in the store.
+// `KeyOf` gives an id's (parent, name).
+template <typename Id, typename KeyOf>
+class IdTable {
+public:
+    IdTable(Id empty, KeyOf keyOf) : mEmpty(empty), mKeyOf(keyOf), mSlots(1024, empty) {}
+
+    // The id under (`parent`, `name`); empty() when there is none, and `slot` is then where it
+    // would go, for insert().
+    Id find(std::uint32_t parent, std::string_view name, std::size_t& slot) const {
+        const std::size_t mask = mSlots.size() - 1;
+        for (slot = hash(parent, name) & mask; mSlots[slot] != mEmpty; slot = (slot + 1) & mask) {
+            const auto [otherParent, otherName] = mKeyOf(mSlots[slot]);
+            if (otherParent == parent && otherName == name) return mSlots[slot];
+        }
+        return mEmpty;
+    }
+    // Puts `id` into the `slot` find() gave for its key.
+    void insert(std::size_t slot, Id id) {
+        mSlots[slot] = id;
+        if (++mUsed * 4 > mSlots.size() * 3) grow();
+    }
+    Id empty() const { return mEmpty; }
+
+private:
+    static std::size_t hash(std::uint32_t parent, std::string_view name) {
+        return std::hash<std::string_view>()(name) ^ (std::size_t(parent) * 0x9e3779b97f4a7c15ull);
+    }
+    void grow() {
+        std::vector<Id> slots(mSlots.size() * 2, mEmpty);
+        const std::size_t mask = slots.size() - 1;
+        for (const Id id : mSlots) {
+            if (id == mEmpty) continue;
+            const auto [parent, name] = mKeyOf(id);
+            std::size_t slot = hash(parent, name) & mask;
+            while (slots[slot] != mEmpty) slot = (slot + 1) & mask;
+            slots[slot] = id;
+        }
+        mSlots.swap(slots);
+    }
+
+    Id mEmpty;
+    KeyOf mKeyOf;
+    std::vector<Id> mSlots;
+    std::size_t mUsed = 0;
+};
+
+// A folder's key: its parent and its name.
+struct FolderKey {
+    const ResultStore* store;
+    std::pair<FolderId, std::string_view> operator()(FolderId folder) const {
+        return {store->parentFolder(folder), store->folderName(folder)};
+    }
+};
+
+// A row's key: its folder and its name.
+struct RowKey {
+    const ResultStore* store;
+    std::pair<FolderId, std::string_view> operator()(RowId row) const {
+        return {store->folder(row), store->name(row)};
+    }
+};
+
 // Turns each location read into a folder of the store, each folder once: a location is split
-// into its parts, and each part is looked up below its parent in a table of the folders made so
-// far (4 bytes a slot, the names staying in the store), so rows may come in any order and a
-// folder read again is the same folder. Rows of one folder mostly follow each other, so the last
-// location is remembered whole.
+// into its parts, and each part is looked up below its parent among the folders made so far, so
+// rows may come in any order and a folder read again is the same folder. Rows of one folder
+// mostly follow each other, so the last location is remembered whole.
 class FolderTable {
 public:
-    explicit FolderTable(ResultStore& store) : mStore(store), mSlots(1024, kNoFolder) {}
+    explicit FolderTable(ResultStore& store) : mStore(store), mFolders(kNoFolder, {&store}) {}
 
     // The folder whose path is exactly `location`; false when `location` is not a path a search
     // lists files in: "/" or "/" followed by parts joined by single "/", none of them empty, "."
@@ -168,85 +233,40 @@ public:
     }
 
 private:
-    static std::size_t hash(FolderId parent, std::string_view name) {
-        return std::hash<std::string_view>()(name) ^ (std::size_t(parent) * 0x9e3779b97f4a7c15ull);
-    }
     // The folder `name` below `parent`, made when there is none yet.
     FolderId child(FolderId parent, std::string_view name) {
-        const std::size_t mask = mSlots.size() - 1;
-        std::size_t slot = hash(parent, name) & mask;
-        for (; mSlots[slot] != kNoFolder; slot = (slot + 1) & mask) {
-            const FolderId folder = mSlots[slot];
-            if (mStore.parentFolder(folder) == parent && mStore.folderName(folder) == name)
-                return folder;
-        }
-        const FolderId folder = mStore.addFolder(parent, name);
-        mSlots[slot] = folder;
-        if (++mUsed * 2 > mSlots.size()) grow();
+        std::size_t slot = 0;
+        FolderId folder = mFolders.find(parent, name, slot);
+        if (folder != kNoFolder) return folder;
+        folder = mStore.addFolder(parent, name);
+        mFolders.insert(slot, folder);
         return folder;
-    }
-    void grow() {
-        std::vector<FolderId> slots(mSlots.size() * 2, kNoFolder);
-        const std::size_t mask = slots.size() - 1;
-        for (const FolderId folder : mSlots) {
-            if (folder == kNoFolder) continue;
-            std::size_t slot = hash(mStore.parentFolder(folder), mStore.folderName(folder)) & mask;
-            while (slots[slot] != kNoFolder) slot = (slot + 1) & mask;
-            slots[slot] = folder;
-        }
-        mSlots.swap(slots);
     }
 
     ResultStore& mStore;
-    std::vector<FolderId> mSlots;
-    std::size_t mUsed = 0;
+    IdTable<FolderId, FolderKey> mFolders;
     FolderId mLast = kNoFolder;
     std::string mLastPath;
 };
 
 // The rows read so far by their folder and name, each once: a path that comes again is refused,
-// since it would be counted twice (unchanged and gone) by a comparison. An open-addressing table
-// of row ids, at most three quarters full, so the check costs 4 to 11 bytes a row (16 while it
-// grows) and keeps reading linear.
+// since it would be counted twice (unchanged and gone) by a comparison. The check costs 4 to 11
+// bytes a row (16 while the table grows) and keeps reading linear.
 class RowTable {
 public:
-    explicit RowTable(const ResultStore& store) : mStore(store), mSlots(1024, kEmpty) {}
+    explicit RowTable(const ResultStore& store) : mStore(store), mRows(~RowId(0), {&store}) {}
 
     // Adds `row`; false when a row of the same folder and name is there already.
     bool add(RowId row) {
-        const FolderId folder = mStore.folder(row);
-        const std::string_view name = mStore.name(row);
-        const std::size_t mask = mSlots.size() - 1;
-        std::size_t slot = hash(folder, name) & mask;
-        for (; mSlots[slot] != kEmpty; slot = (slot + 1) & mask) {
-            const RowId other = mSlots[slot];
-            if (mStore.folder(other) == folder && mStore.name(other) == name) return false;
-        }
-        mSlots[slot] = row;
-        if (++mUsed * 4 > mSlots.size() * 3) grow();
+        std::size_t slot = 0;
+        if (mRows.find(mStore.folder(row), mStore.name(row), slot) != mRows.empty()) return false;
+        mRows.insert(slot, row);
         return true;
     }
 
 private:
-    static constexpr RowId kEmpty = ~RowId(0);
-    static std::size_t hash(FolderId folder, std::string_view name) {
-        return std::hash<std::string_view>()(name) ^ (std::size_t(folder) * 0x9e3779b97f4a7c15ull);
-    }
-    void grow() {
-        std::vector<RowId> slots(mSlots.size() * 2, kEmpty);
-        const std::size_t mask = slots.size() - 1;
-        for (const RowId row : mSlots) {
-            if (row == kEmpty) continue;
-            std::size_t slot = hash(mStore.folder(row), mStore.name(row)) & mask;
-            while (slots[slot] != kEmpty) slot = (slot + 1) & mask;
-            slots[slot] = row;
-        }
-        mSlots.swap(slots);
-    }
-
     const ResultStore& mStore;
-    std::vector<RowId> mSlots;
-    std::size_t mUsed = 0;
+    IdTable<RowId, RowKey> mRows;
 };
 
 // The reading of one file, line by line; each step returns false with the error filled.
