@@ -67,7 +67,8 @@ bool isOtherMount(const FolderIdentity& start, const FolderIdentity& folder) {
 
 int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantType,
                   EntryMetadata& metadata) {
-    unsigned int mask = STATX_SIZE;
+    // The inode, the link count and the device come with every statx at no extra cost.
+    unsigned int mask = STATX_SIZE | STATX_INO | STATX_NLINK;
     if (wantDiskSize) mask |= STATX_BLOCKS;
     if (wantType) mask |= STATX_TYPE;
     struct statx info;
@@ -75,6 +76,9 @@ int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantTy
                 &info) != 0)
         return errno;
     metadata.size = info.stx_size;
+    metadata.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    metadata.inode = info.stx_ino;
+    metadata.links = info.stx_nlink;
     metadata.hasDiskSize = wantDiskSize && (info.stx_mask & STATX_BLOCKS);
     metadata.diskSize = metadata.hasDiskSize ? info.stx_blocks * 512 : 0;
     metadata.isFolder = wantType && S_ISDIR(info.stx_mode);

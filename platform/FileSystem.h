@@ -20,10 +20,14 @@ struct FolderIdentity {
     bool operator==(const FolderIdentity&) const = default;
 };
 
-// What the walk needs of a file: its size and the space it takes on disk.
+// What the walk needs of a file: its size, the space it takes on disk, and which file it is (the
+// same device and inode are one file under several names when it has more than one link).
 struct EntryMetadata {
     std::uint64_t size = 0;
     std::uint64_t diskSize = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t links = 1;
     bool hasDiskSize = false;  // false when the file system does not report allocated blocks
     // Only filled when asked for, for entries the directory read left untyped.
     bool isFolder = false;

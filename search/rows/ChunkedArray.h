@@ -25,6 +25,10 @@ public:
         return mChunks[index >> ChunkBits][index & (kChunkSize - 1)];
     }
 
+    // The writer's access to an element already appended; readers see the change only through
+    // their own synchronisation with the writer.
+    T& at(std::size_t index) { return mChunks[index >> ChunkBits][index & (kChunkSize - 1)]; }
+
     // Appends `value` and returns its index. The caller keeps below kMaxSize.
     std::size_t append(const T& value) {
         const std::size_t index = mSize.load(std::memory_order_relaxed);

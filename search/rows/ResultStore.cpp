@@ -5,7 +5,12 @@
 namespace lumbrix {
 
 FolderId ResultStore::addFolder(FolderId parent, std::string_view name) {
-    return static_cast<FolderId>(mFolders.append({mNames.add(name), parent}));
+    return static_cast<FolderId>(mFolders.append({mNames.add(name), parent, {}}));
+}
+
+void ResultStore::setFolderTotals(FolderId folder, const FolderTotals& totals) {
+    mFolders.at(folder).totals = totals;
+    mHasTotals = true;
 }
 
 RowId ResultStore::addRow(FolderId folder, std::string_view name, std::uint64_t size,
@@ -20,6 +25,7 @@ void ResultStore::clear() {
     mSecondList.clear();
     mFolders.clear();
     mNames.clear();
+    mHasTotals = false;
 }
 
 void ResultStore::appendFolderPath(FolderId folder, std::string& path) const {

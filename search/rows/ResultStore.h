@@ -14,6 +14,18 @@ using RowId = std::uint32_t;
 using FolderId = std::uint32_t;
 inline constexpr FolderId kNoFolder = 0xffffffffu;
 
+// What lies below a folder the walk entered, all files counted whatever the limit: their bytes
+// (size and size on disk), how many files and folders. A file with several links counts once, for
+// the first name met. `incomplete` says some folder below could not be read, so the totals are a
+// lower bound.
+struct FolderTotals {
+    std::uint64_t size = 0;
+    std::uint64_t diskSize = 0;
+    std::uint64_t files = 0;
+    std::uint64_t folders = 0;
+    bool incomplete = false;
+};
+
 // The rows a search found, in the order the walk listed them. Every listed file is one row of the
 // size list; the compressed-size list shows a subset of the same rows, so it is kept as a list of
 // row ids. A row holds its name bytes, a folder id shared with the other rows of its folder, and
@@ -31,6 +43,9 @@ public:
     // Adds a row of the size list.
     RowId addRow(FolderId folder, std::string_view name, std::uint64_t size,
                  std::uint64_t diskSize);
+    // Gives `folder` its totals, once the walk has left it. Totals are read only after the run
+    // has ended (they are not published to readers while it appends).
+    void setFolderTotals(FolderId folder, const FolderTotals& totals);
     // Puts an existing row into the compressed-size list too.
     void addToSecondList(RowId row);
     void clear();
@@ -48,6 +63,9 @@ public:
 
     FolderId parentFolder(FolderId folder) const { return mFolders[folder].parent; }
     std::string_view folderName(FolderId folder) const { return mNames.get(mFolders[folder].name); }
+    // Whether the store's folders carry totals: a run's do, a file of the first format's do not.
+    bool hasFolderTotals() const { return mHasTotals; }
+    const FolderTotals& folderTotals(FolderId folder) const { return mFolders[folder].totals; }
     // The folder's path: its ancestors' names joined by "/", never doubling a "/" after the root.
     std::string folderPath(FolderId folder) const;
     // The file's full path: its folder's path, "/" and its name.
@@ -66,6 +84,7 @@ private:
     struct Folder {
         ByteArena::Ref name;
         FolderId parent;
+        FolderTotals totals;
     };
 
     void appendFolderPath(FolderId folder, std::string& path) const;
@@ -74,6 +93,7 @@ private:
     ChunkedArray<RowId> mSecondList;
     ChunkedArray<Folder, 12> mFolders;
     ByteArena mNames;
+    bool mHasTotals = false;
 };
 
 }  // namespace lumbrix

@@ -14,6 +14,10 @@ struct FolderListing {
     struct Item {
         std::uint64_t size = 0;
         std::uint64_t diskSize = 0;
+        // Which file it is: names with the same device and inode are one file.
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint32_t links = 1;
         std::uint32_t nameOffset = 0;   // into `names`, NUL-terminated
         std::uint32_t filesBefore = 0;  // files not kept since the previous item
         bool isFolder = false;

@@ -64,6 +64,9 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
                 item.size = metadata.size;
                 item.diskSize = metadata.diskSize;
                 item.hasDiskSize = metadata.hasDiskSize;
+                item.device = metadata.device;
+                item.inode = metadata.inode;
+                item.links = metadata.links;
             }
             item.isFolder = metadata.isFolder;
         } else {
