@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -27,6 +28,7 @@ struct FileActions::Entry {
     std::string name;
     std::uint64_t size = 0;
     FileRemover::Identity identity;
+    std::uint32_t links = 1;
 };
 
 namespace {
@@ -40,6 +42,25 @@ const QString kOtherComputer = QStringLiteral(
 
 // As the lists show it: a tab or newline in a name would otherwise read as a gap in a question.
 QString display(std::string_view bytes) { return RowText::name(bytes); }
+
+// A file with names outside the selection keeps its blocks: removing a name frees nothing until
+// the last one goes. Said in the question, so that nobody deletes a name to make room.
+template <typename Entries>
+QString linkNote(const Entries& entries) {
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t> selectedNames;
+    for (const auto& entry : entries)
+        ++selectedNames[{entry.identity.device, entry.identity.inode}];
+    int kept = 0;
+    for (const auto& entry : entries)
+        if (entry.links > selectedNames[{entry.identity.device, entry.identity.inode}]) ++kept;
+    if (kept == 0) return {};
+    if (entries.size() == 1)
+        return QStringLiteral(
+            "\nこのﾌｧｲﾙには別の名前 (ﾊｰﾄﾞﾘﾝｸ) があり、それが残る間はﾃﾞｨｽｸの領域は空きません。");
+    return QStringLiteral(
+               "\nうち %1 個の項目には別の名前 (ﾊｰﾄﾞﾘﾝｸ) があり、それが残る間はﾃﾞｨｽｸの領域は空きません。")
+        .arg(kept);
+}
 
 QString reason(int error) {
     if (error == ESTALE) return QStringLiteral("検索した後で別のファイルに置き換えられています");
@@ -123,7 +144,7 @@ void FileActions::openEach(const std::vector<std::string>& paths) {
                        *failures);
 }
 
-void FileActions::remove(ResultListView& list, Removal removal) {
+void FileActions::remove(ResultListView& list, Removal removal, Verify verify) {
     if (mRemoving) return;
     const QScopedValueRollback<bool> removing(mRemoving, true);
     if (refusedOnOtherComputer(list)) return;
@@ -139,7 +160,8 @@ void FileActions::remove(ResultListView& list, Removal removal) {
     if (!BlockingCall::run(
             mWindow, QStringLiteral("ﾌｧｲﾙを確認しています..."), [entries, present, failures] {
                 for (Entry& entry : *entries) {
-                    const int error = FileRemover::identify(entry.path, entry.identity);
+                    const int error =
+                        FileRemover::identify(entry.path, entry.identity, &entry.links);
                     if (error == 0)
                         present->push_back(std::move(entry));
                     else if (!FileSystem::isGoneError(error))
@@ -153,7 +175,10 @@ void FileActions::remove(ResultListView& list, Removal removal) {
     const QString label = removal == Removal::ForGood
                               ? QStringLiteral("ﾌｧｲﾙを削除しています...")
                               : QStringLiteral("ﾌｧｲﾙをごみ箱に移しています...");
-    if (!BlockingCall::run(mWindow, label, [present, failures, removal] {
+    auto refused = std::make_shared<QString>();
+    if (!BlockingCall::run(mWindow, label, [present, failures, removal, verify, refused] {
+            if (verify) *refused = verify();
+            if (!refused->isEmpty()) return;
             for (const Entry& entry : *present) {
                 QString why;
                 if (removal == Removal::ForGood) {
@@ -176,6 +201,13 @@ void FileActions::remove(ResultListView& list, Removal removal) {
             }
         }))
         return;
+    if (!refused->isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, mWindow->windowTitle(), *refused, QMessageBox::Ok,
+                        mWindow);
+        box.setObjectName(QStringLiteral("RemovalRefusal"));
+        box.exec();
+        return;
+    }
 
     GoneRows::settleAndDrop(list);
     if (!failures->isEmpty())
@@ -207,7 +239,8 @@ bool FileActions::confirm(const std::vector<Entry>& entries, Removal removal) co
                                            "削除した項目は元に戻せません。")
                                            .arg(subject)
                                      : QStringLiteral("%1 をごみ箱に移しますか?").arg(subject);
-    QMessageBox box(forGood ? QMessageBox::Warning : QMessageBox::Question, title, question,
+    QMessageBox box(forGood ? QMessageBox::Warning : QMessageBox::Question, title,
+                    question + linkNote(entries),
                     QMessageBox::Yes | QMessageBox::No, mWindow);
     box.setObjectName(QStringLiteral("RemovalQuestion"));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));

@@ -52,7 +52,10 @@ public:
     // Moves the selected rows' files to the trash, or deletes them for good, after one question.
     // A file that is no longer the one the question was asked about is left alone and listed as a
     // failure. Does nothing while another removal is under way (its message loops let keys in).
-    void remove(ResultListView& list, Removal removal);
+    // `verify`, when given, runs off the GUI thread after the answer and before anything is
+    // removed: a text back means nothing is removed, and the user is shown the text.
+    using Verify = std::function<QString()>;
+    void remove(ResultListView& list, Removal removal, Verify verify = {});
     // Selects every row with a single repaint; nothing for an empty list.
     static void selectAll(ResultListView& list);
 

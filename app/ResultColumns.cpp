@@ -23,12 +23,21 @@ constexpr std::array kCompressedSizeColumns = {
     ResultColumns::Column{u"場所", 57, kLeft, ResultColumns::Field::Location},
 };
 
+constexpr std::array kDuplicateColumns = {
+    ResultColumns::Column{u"ｸﾞﾙｰﾌﾟ", 48, kRight, ResultColumns::Field::Group},
+    ResultColumns::Column{u"名前", 128, kLeft, ResultColumns::Field::Name},
+    ResultColumns::Column{u"ｻｲｽﾞ", 64, kRight, ResultColumns::Field::Size},
+    ResultColumns::Column{u"種類", 40, kLeft, ResultColumns::Field::Kind},
+    ResultColumns::Column{u"場所", 97, kLeft, ResultColumns::Field::Location},
+};
+
 constexpr ResultColumns::Column kGrowth{u"増減", 80, kRight, ResultColumns::Field::Growth};
 
 }  // namespace
 
 std::span<const ResultColumns::Column> ResultColumns::of(ResultList list) {
     if (list == ResultList::Sizes) return kFileSizeColumns;
+    if (list == ResultList::Duplicates) return kDuplicateColumns;
     return kCompressedSizeColumns;
 }
 

@@ -31,7 +31,18 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
     const ResultColumns::Column& column = mColumns[std::size_t(index.column())];
     if (role == Qt::TextAlignmentRole) return column.alignment.toInt();
     if (role != Qt::DisplayRole) return {};
-    return text(index.column(), rowId(index.row()));
+    const RowId row = rowId(index.row());
+    // A file with several names frees nothing when one name goes; the list says so by the name.
+    // Only shown: exports and sorting take the name alone.
+    if (column.field == ResultColumns::Field::Name) {
+        const std::uint32_t links = mStore->identity(row).links;
+        if (links > 1) return RowText::name(mStore->name(row)) + linkMark(links);
+    }
+    return text(index.column(), row);
+}
+
+QString ResultListModel::linkMark(std::uint32_t links) {
+    return QStringLiteral(" [ﾘﾝｸ%1]").arg(links);
 }
 
 QString ResultListModel::text(int column, RowId row) const {
@@ -50,6 +61,9 @@ QString ResultListModel::text(int column, RowId row) const {
         case ResultColumns::Field::Growth: {
             return RowText::growth(mComparison ? mComparison->growth(row) : Growth{});
         }
+        case ResultColumns::Field::Group:
+        case ResultColumns::Field::Kind:
+            return mNotes ? mNotes(mColumns[std::size_t(column)].field, row) : QString();
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     void setFromOtherComputer(bool other) { mFromOtherComputer = other; }
     bool fromOtherComputer() const { return mFromOtherComputer; }
     const ResultStore& store() const { return *mStore; }
+    // What shows a row's group and kind, for the duplicates page's list.
+    using Notes = std::function<QString(ResultColumns::Field, RowId)>;
+    void setNotes(Notes notes) { mNotes = std::move(notes); }
     // Empties the list and shows rows of `store` from now on.
     void setStore(const ResultStore& store);
 
@@ -75,6 +79,8 @@ public:
     int compare(int column, RowId a, RowId b) const;
     // The text of row `row` of the store in `column` (0-based), as the list shows it.
     QString text(int column, RowId row) const;
+    // What follows the name of a row whose file has `links` names (more than one), as shown.
+    static QString linkMark(std::uint32_t links);
     // The columns shown now: the list's own, and the growth column while a comparison is shown.
     const std::vector<ResultColumns::Column>& columns() const { return mColumns; }
 
@@ -88,6 +94,7 @@ private:
     const ResultComparison* mComparison = nullptr;
     bool mFromOtherComputer = false;
     RowSorter mSorter;
+    Notes mNotes;
     std::vector<RowId> mRows;
 };
 

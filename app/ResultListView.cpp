@@ -104,8 +104,12 @@ void ResultListView::fitColumns() {
             case ResultColumns::Field::Growth:
                 widest = RowText::growth(Growth{false, true, 9'999'999'999});
                 break;
+            case ResultColumns::Field::Group:
+                widest = RowText::size(99'999);
+                break;
             case ResultColumns::Field::Name:
             case ResultColumns::Field::Location:
+            case ResultColumns::Field::Kind:
                 break;
         }
         if (!widest.isEmpty()) mNumberWidths[i] = numberWidth(widest);

@@ -47,6 +47,7 @@ void ResultsFileCommands::runStarted(const SearchSettings& settings) {
         list->resultModel()->setComparison(nullptr);
         list->resultModel()->setFromOtherComputer(false);
     }
+    mWindow.duplicatesList()->resultModel()->setFromOtherComputer(false);
     mComparison.clear();
     mFacts = {};
     mFacts.computer = Computer::name();
@@ -121,8 +122,9 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
     runStarted(mWindow.searchSettings());
     mWindow.showStore(loaded->store);
     const bool other = contents.facts.computer != Computer::name();
-    for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2})
+    for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2, mWindow.duplicatesList()})
         list->resultModel()->setFromOtherComputer(other);
+    mWindow.showDuplicates(std::move(contents.duplicates));
     mWindow.sorting().sortAfterRun(std::move(loaded->order.sizeList),
                                    std::move(loaded->order.secondList));
     mWindow.showSortKeys();
@@ -184,7 +186,8 @@ bool ResultsFileCommands::saveFile(const QString& path, bool quiet) {
     BlockingCall::runToEnd(&mWindow, QStringLiteral("結果ﾌｧｲﾙに保存しています..."), [&] {
         QBuffer buffer(bytes.get());
         buffer.open(QIODevice::WriteOnly);
-        ResultsFile::write(buffer, mFacts, report, mWindow.resultStore(), sizeList, secondList);
+        ResultsFile::write(buffer, mFacts, report, mWindow.resultStore(), sizeList, secondList,
+                           &mWindow.duplicates());
     });
     QString reason;
     if (!writeFile(QStringLiteral("結果ﾌｧｲﾙに保存しています..."), path, bytes, reason))
@@ -294,6 +297,14 @@ bool ResultsFileCommands::exportCsvFile(const ResultListView& list, const QStrin
     BlockingCall::runToEnd(&mWindow, QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), [&] {
         QBuffer buffer(bytes.get());
         buffer.open(QIODevice::WriteOnly);
+        if (model.list() == ResultList::Duplicates) {
+            ResultsCsv::writeDuplicates(
+                [&buffer](std::string_view block) {
+                    return buffer.write(block.data(), qint64(block.size())) == qint64(block.size());
+                },
+                mWindow.resultStore(), mWindow.duplicates(), replaced);
+            return;
+        }
         ResultsCsv::write(buffer, mWindow.resultStore(), rows,
                           model.list() == ResultList::Sizes ? ResultsCsv::Columns::SizeList
                                                             : ResultsCsv::Columns::CompressedList,

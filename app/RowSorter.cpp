@@ -60,6 +60,10 @@ int RowSorter::compare(ResultColumns::Field field, RowId a, RowId b) const {
                             RowText::ratioTenths(mStore->diskSize(b), mStore->size(b)));
         case ResultColumns::Field::Growth:
             return threeWay(growth(a).sortKey(), growth(b).sortKey());
+        case ResultColumns::Field::Group:
+        case ResultColumns::Field::Kind:
+            // The duplicates page keeps its groups' order; its list is not sorted.
+            return 0;
         case ResultColumns::Field::Location:
             if (mStore->folder(a) == mStore->folder(b)) return 0;
             return threeWay(
@@ -158,6 +162,8 @@ std::vector<std::uint32_t> RowSorter::sortedOrder(std::span<const RowId> rows,
             });
             break;
         case ResultColumns::Field::Growth:
+        case ResultColumns::Field::Group:
+        case ResultColumns::Field::Kind:
             break;
     }
     return placesInOrder(keyed, order);

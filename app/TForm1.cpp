@@ -33,6 +33,7 @@
 #include "CommandEnabler.h"
 #include "Computer.h"
 #include "FileActions.h"
+#include "DuplicatesPage.h"
 #include "FolderDialog.h"
 #include "HelpSystem.h"
 #include "LimitRule.h"
@@ -183,11 +184,16 @@ void TForm1::createPages() {
     setHelpContext(Memo1, 130);
     panelLayout->addWidget(Memo1);
     TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("検索ﾚﾎﾟｰﾄ"), 0, 130, Panel1);
+    DuplicatesPage1 = new DuplicatesPage(*mStore);
+    DuplicatesPage1->setObjectName(QStringLiteral("DuplicatesPage1"));
+    TabSheetDuplicates = page(QStringLiteral("TabSheetDuplicates"), QStringLiteral("重複ﾌｧｲﾙ"), 1,
+                              180, DuplicatesPage1);
 
     // Each list's rows can be dragged out to other programs; the component lives with its list.
     new ResultDragOut(ListView1);
     new ResultDragOut(ListView2);
-    for (ResultListView* list : {ListView1, ListView2}) {
+    new ResultDragOut(DuplicatesPage1->list());
+    for (ResultListView* list : {ListView1, ListView2, DuplicatesPage1->list()}) {
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
         // The lists fill most of the window: a folder dropped on them is taken as on the rest.
@@ -266,6 +272,12 @@ void TForm1::createMenus() {
     EditMenuSelectAll = addItem(MainMenuEdit, QStringLiteral("EditMenuSelectAll"),
                                 QStringLiteral("すべて選択(&A)"));
     EditMenuSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    EditMenuSelectCopies = addItem(MainMenuEdit, QStringLiteral("EditMenuSelectCopies"),
+                                   QStringLiteral("古いものを残してｺﾋﾟｰを選択(&K)"));
+    EditMenuSelectCopies->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    EditMenuSelectCopiesOutside =
+        addItem(MainMenuEdit, QStringLiteral("EditMenuSelectCopiesOutside"),
+                QStringLiteral("ﾌｫﾙﾀﾞ外のものを残してｺﾋﾟｰを選択(&U)..."));
 
     MainMenuView = bar->addMenu(QStringLiteral("表示(&V)"));
     MainMenuView->setObjectName(QStringLiteral("MainMenuView"));
@@ -294,6 +306,9 @@ void TForm1::createMenus() {
     MainMenuRun->setObjectName(QStringLiteral("MainMenuRun"));
     RunMrenuRun = addItem(MainMenuRun, QStringLiteral("RunMrenuRun"), QStringLiteral("実行(&R)"));
     RunMrenuRun->setShortcut(QKeySequence(Qt::Key_F5));
+    RunMenuDuplicates = addItem(MainMenuRun, QStringLiteral("RunMenuDuplicates"),
+                                QStringLiteral("重複ﾌｧｲﾙの検索(&D)"));
+    RunMenuDuplicates->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
 
     MainMenuOption = bar->addMenu(QStringLiteral("ｵﾌﾟｼｮﾝ(&O)"));
     MainMenuOption->setObjectName(QStringLiteral("MainMenuOption"));
@@ -336,6 +351,11 @@ void TForm1::createMenus() {
         connect(action, &QAction::triggered, this,
                 [this, action] { EditMenuMoveTrashClick(action); });
     connect(EditMenuSelectAll, &QAction::triggered, this, &TForm1::EditMenuSelectAllClick);
+    connect(RunMenuDuplicates, &QAction::triggered, this, &TForm1::RunMenuDuplicatesClick);
+    connect(EditMenuSelectCopies, &QAction::triggered, this,
+            [this] { EditMenuSelectCopiesClick(false); });
+    connect(EditMenuSelectCopiesOutside, &QAction::triggered, this,
+            [this] { EditMenuSelectCopiesClick(true); });
     connect(HelpMenuAbout, &QAction::triggered, this, &TForm1::HelpMenuAboutClick);
     connect(HelpMenuContents, &QAction::triggered, this, &TForm1::HelpMenuContentsClick);
     connect(HelpMenuSearchforHelpOn, &QAction::triggered, this,
@@ -469,6 +489,7 @@ void TForm1::OptionMenuEnvClick() {
 
 ResultListView* TForm1::activeList() const {
     QWidget* page = PageControl1->currentWidget();
+    if (page == TabSheetDuplicates) return DuplicatesPage1->list();
     return page == TabSheet1 ? ListView1 : page == TabSheet2 ? ListView2 : nullptr;
 }
 
@@ -483,10 +504,16 @@ void TForm1::UpdateCommands() {
     const QWidget* page = PageControl1->currentWidget();
     mCommandEnabler->update(activePage(), page && page->property("tag").toInt() != 0, activeList());
     mResultsFile->update(activeList());
+    RunMenuDuplicates->setEnabled(mJob.state() != SearchJob::State::Searching &&
+                                  ListView1->rowCount() > 0 &&
+                                  !ListView1->resultModel()->fromOtherComputer());
+    const bool groups = page == TabSheetDuplicates && !DuplicatesPage1->groups().groups.empty();
+    EditMenuSelectCopies->setEnabled(groups);
+    EditMenuSelectCopiesOutside->setEnabled(groups);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    for (ResultListView* list : {ListView1, ListView2}) {
+    for (ResultListView* list : {ListView1, ListView2, DuplicatesPage1->list()}) {
         if (watched == list && ListViewXKeyDown(list, *event)) return true;
         if (watched != list->viewport()) continue;
         switch (event->type()) {
@@ -508,7 +535,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::MouseButtonPress;
     const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
     if (press || doubleClick) {
-        for (ResultListView* list : {ListView1, ListView2}) {
+        for (ResultListView* list : {ListView1, ListView2, DuplicatesPage1->list()}) {
             if (watched != list->viewport()) continue;
             const auto& mouse = static_cast<const QMouseEvent&>(*event);
             if (mouse.button() == Qt::LeftButton && list->rowAt(mouse.position().toPoint()) < 0) {
@@ -624,10 +651,42 @@ void TForm1::FileMenuExecExplorerClick() {
 }
 
 void TForm1::EditMenuMoveTrashClick(const QAction* item) {
-    if (ResultListView* list = activeList())
-        mFileActions->remove(*list, item->data().toInt() == 1 ? FileActions::Removal::ForGood
-                                                              : FileActions::Removal::Trash);
+    const FileActions::Removal removal =
+        item->data().toInt() == 1 ? FileActions::Removal::ForGood : FileActions::Removal::Trash;
+    if (PageControl1->currentWidget() == TabSheetDuplicates)
+        DuplicatesPage1->remove(*mFileActions, removal);
+    else if (ResultListView* list = activeList())
+        mFileActions->remove(*list, removal);
 }
+
+void TForm1::RunMenuDuplicatesClick() {
+    if (ListView1->rowCount() == 0) return;
+    PageControl1->setCurrentWidget(TabSheetDuplicates);
+    const ResultListModel& sizes = *ListView1->resultModel();
+    std::vector<RowId> rows;
+    rows.reserve(std::size_t(sizes.rowCount()));
+    for (int row = 0; row < sizes.rowCount(); ++row) rows.push_back(sizes.rowId(row));
+    DuplicatesPage1->search(std::move(rows));
+}
+
+void TForm1::EditMenuSelectCopiesClick(bool outside) {
+    std::string folder;
+    if (outside) {
+        // The copies inside the chosen folder go; one outside it stays.
+        const int selected = CmbFolder->currentIndex();
+        const QByteArray chosen = FolderDialog::getFolder(
+            this, selected <= 0 ? QByteArrayLiteral("/") : targetBytes(selected));
+        if (chosen.isEmpty()) return;
+        folder = chosen.toStdString();
+    }
+    DuplicatesPage1->selectCopies(folder);
+}
+
+ResultListView* TForm1::duplicatesList() const { return DuplicatesPage1->list(); }
+
+const DuplicateGroups& TForm1::duplicates() const { return DuplicatesPage1->groups(); }
+
+void TForm1::showDuplicates(DuplicateGroups groups) { DuplicatesPage1->showGroups(std::move(groups)); }
 
 void TForm1::EditMenuSelectAllClick() {
     if (ResultListView* list = activeList()) FileActions::selectAll(*list);
@@ -672,6 +731,7 @@ SearchSettings TForm1::searchSettings() const {
 void TForm1::showStore(std::shared_ptr<const ResultStore> store) {
     ListView1->resultModel()->setStore(*store);
     ListView2->resultModel()->setStore(*store);
+    DuplicatesPage1->setStore(store);
     mStore = std::move(store);
     mListedRows = mListedSecondRows = 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DuplicateGroups.h"
 #include "ResultSorting.h"
 #include "ResultStore.h"
 #include "SearchJob.h"
@@ -26,6 +27,7 @@ class QToolButton;
 namespace lumbrix {
 
 class CommandEnabler;
+class DuplicatesPage;
 class FileActions;
 class HelpSystem;
 class ResultListView;
@@ -69,6 +71,11 @@ public:
     // lists take the new ones at their ends, unsorted and not yet drawn.
     void rowsArrived(std::size_t rows, std::size_t secondRows);
     void setStatusText(const QString& text);
+    // The duplicates page's list, its groups (saved with the results), and showing groups a
+    // results file brought.
+    ResultListView* duplicatesList() const;
+    const DuplicateGroups& duplicates() const;
+    void showDuplicates(DuplicateGroups groups);
 
     // Shows each list's sort key as its header's sort mark; for whoever sorts the lists.
     void showSortKeys();
@@ -99,6 +106,8 @@ public:
     QWidget* TabSheet3;
     ResultListView* ListView1;
     ResultListView* ListView2;
+    QWidget* TabSheetDuplicates;
+    DuplicatesPage* DuplicatesPage1;
     QFrame* Panel1;
     QPlainTextEdit* Memo1;
     QLabel* StatusBar1;
@@ -115,6 +124,8 @@ public:
     QAction* EditMenuMoveTrash;
     QAction* EditMenuDeleteFile;
     QAction* EditMenuSelectAll;
+    QAction* EditMenuSelectCopies;
+    QAction* EditMenuSelectCopiesOutside;
     QMenu* MainMenuView;
     QMenu* ViewMenuArrangeAll;
     QAction* ViewMenuSortByName;
@@ -124,6 +135,7 @@ public:
     QAction* ViewMenuSortBypath;
     QMenu* MainMenuRun;
     QAction* RunMrenuRun;
+    QAction* RunMenuDuplicates;
     QMenu* MainMenuOption;
     QAction* OptionMenuEnv;
     QMenu* MainMenuHelp;
@@ -164,6 +176,11 @@ private:
     void FileMenuExecExplorerClick();
     void EditMenuMoveTrashClick(const QAction* item);
     void EditMenuSelectAllClick();
+    // Searches the shown results for copies and shows them on their page.
+    void RunMenuDuplicatesClick();
+    // Selects all copies but one in each group; `outside` first asks for the folder whose copies
+    // go where a copy outside it can stay.
+    void EditMenuSelectCopiesClick(bool outside);
     void ListViewXDblClick(const ResultListView* sender);
     // A right press on a list adds the row under the mouse to the selection, or clears the
     // selection on empty space, and updates the commands before the context menu opens. Returns

@@ -21,11 +21,13 @@ struct Split {
 
 // Identifies the entry `name` of the folder `folderFd` without following a symbolic link. Returns
 // 0, EISDIR for a folder, or an errno value.
-int identifyAt(int folderFd, const char* name, FileRemover::Identity& identity) {
+int identifyAt(int folderFd, const char* name, FileRemover::Identity& identity,
+               std::uint32_t* links = nullptr) {
     struct statx info;
-    if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &info) !=
-        0)
+    if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_INO | STATX_BTIME | STATX_NLINK, &info) != 0)
         return errno;
+    if (links) *links = info.stx_nlink;
     const bool born = info.stx_mask & STATX_BTIME;
     identity = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino,
                 std::uint32_t(info.stx_mode & S_IFMT), born ? info.stx_btime.tv_sec : 0,
@@ -41,8 +43,8 @@ Split split(const std::string& path) {
 
 }  // namespace
 
-int FileRemover::identify(const std::string& path, Identity& identity) {
-    return identifyAt(AT_FDCWD, path.c_str(), identity);
+int FileRemover::identify(const std::string& path, Identity& identity, std::uint32_t* links) {
+    return identifyAt(AT_FDCWD, path.c_str(), identity, links);
 }
 
 int FileRemover::remove(const std::string& path, const Identity& expected) {

@@ -25,8 +25,11 @@ public:
 
     // Fills `identity` for the entry at `path` (exact bytes) without following a symbolic link as
     // its last part. Returns 0, or an errno value (ENOENT: no such entry; EISDIR: a folder, which
-    // is never removed, `identity` filled all the same).
-    static int identify(const std::string& path, Identity& identity);
+    // is never removed, `identity` filled all the same). `links`, when given, gets the entry's
+    // number of names (hard links); it is not part of the identity, since removing another name
+    // of the same file changes it.
+    static int identify(const std::string& path, Identity& identity,
+                        std::uint32_t* links = nullptr);
     // Removes the entry at `path` when it is not a folder and is still `expected`. Returns 0 when
     // it is gone, ESTALE when another object has taken its place (nothing is removed), EISDIR for
     // a folder, or the errno value of the failed call (EACCES for a folder that may not be

@@ -36,7 +36,7 @@ std::string withoutDotDot(const std::string& folder) {
 const char* ScanOptions::usage() {
     return "使い方: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
            "                     [--cdrom] [--workers N] [--save FILE] [--compare FILE]\n"
-           "                     [--csv] [FOLDER | --computer]\n"
+           "                     [--csv] [--duplicates] [FOLDER | --computer]\n"
            "FOLDER の下 (--computer ではｺﾝﾋﾟｭｰﾀのすべてのﾎﾞﾘｭｰﾑ) で N MB (既定 2) "
            "を超えるﾌｧｲﾙを、\n"
            "検索ﾚﾎﾟｰﾄに続けて一覧にします。\n"
@@ -50,6 +50,7 @@ const char* ScanOptions::usage() {
            "  --save FILE      結果を結果ﾌｧｲﾙにも保存する\n"
            "  --compare FILE   以前の結果ﾌｧｲﾙと比較する (増減の列とﾚﾎﾟｰﾄの行)\n"
            "  --csv            ｻｲｽﾞの一覧 (--compressed では圧縮ｻｲｽﾞの一覧) を CSV で出す\n"
+           "  --duplicates     一覧の代わりに、同じ内容のﾌｧｲﾙ (重複ﾌｧｲﾙ) のｸﾞﾙｰﾌﾟを出す\n"
            "Ctrl+C で検索を中断し、それまでに見つけたものを出します。"
            "もう一度押すとすぐに終了します。\n"
            "終了ｽﾃｰﾀｽ: 0 すべてのﾌｫﾙﾀﾞを検索した、1 検索できないﾌｫﾙﾀﾞがあった (ﾚﾎﾟｰﾄに記載。\n"
@@ -116,6 +117,11 @@ constexpr Option kOptions[] = {
     {"--csv", nullptr,
      [](Parsed& parsed, const std::string&, std::string&) {
          parsed.options.csv = true;
+         return true;
+     }},
+    {"--duplicates", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) {
+         parsed.options.duplicates = true;
          return true;
      }},
     {"--all", nullptr,

@@ -10,7 +10,8 @@ namespace lumbrix {
 
 // The command line of lumbrix-scan:
 //   lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network] [--cdrom]
-//                [--workers N] [--save FILE] [--compare FILE] [--csv] [FOLDER | --computer]
+//                [--workers N] [--save FILE] [--compare FILE] [--csv] [--duplicates]
+//                [FOLDER | --computer]
 // turned into the settings of one run, as the program's settings dialog and target list would give
 // them.
 class ScanOptions {
@@ -41,6 +42,9 @@ public:
     std::string compareFile;
     // Print the list as CSV instead of the report and the lists as text.
     bool csv = false;
+    // Look for copies among the listed files after the run, and print their groups instead of the
+    // lists (and save them with --save).
+    bool duplicates = false;
 };
 
 }  // namespace lumbrix

@@ -17,6 +17,36 @@ int ScanOutput::writeBlock(std::FILE* out, std::string_view block) {
     return errno != 0 ? errno : EIO;
 }
 
+int ScanOutput::writeDuplicates(std::FILE* stream, const QStringList& report,
+                                const ResultStore& store, const DuplicateGroups& groups) {
+    BlockWriter writer([stream](std::string_view text) { return writeBlock(stream, text); });
+    std::string& out = writer.text();
+    for (const QString& line : report) {
+        out += line.toStdString();
+        writer.lineDone();
+    }
+    writer.lineDone();
+    EscapedLocations locations(store);
+    std::uint64_t number = 0;
+    for (const DuplicateGroup& group : groups.groups) {
+        ++number;
+        for (std::uint32_t i = 0; i < group.members.size(); ++i) {
+            const RowId row = group.members[i].row;
+            BlockWriter::appendNumber(out, number);
+            out += '\t';
+            BlockWriter::appendNumber(out, group.size);
+            out += '\t';
+            out += DuplicateGroup::kindText(group.kind(i));
+            out += '\t';
+            LineEscape::append(out, store.name(row));
+            out += '\t';
+            out += locations.of(store.folder(row));
+            writer.lineDone();
+        }
+    }
+    return writer.flush();
+}
+
 int ScanOutput::write(std::FILE* stream, const QStringList& report, const ResultStore& store,
                       const ResultOrder::Lists& lists, bool withSecondList,
                       const ResultComparison* comparison) {

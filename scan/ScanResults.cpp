@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "CancelToken.h"
 #include "Computer.h"
+#include "DuplicateSearch.h"
 #include "ResultOrder.h"
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
@@ -51,6 +53,18 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
         report << QString()
                << comparison.reportLines(ResultComparison::thisRunName(), mEarlierName);
     }
+    DuplicateGroups duplicates;
+    if (mOptions.duplicates) {
+        // Ctrl+C ends the scanner during this search as in every phase after the walk: no token
+        // of its own is ever cancelled.
+        const CancelToken token;
+        DuplicateSearch::Progress progress;
+        duplicates = DuplicateSearch::find(store, sizeList, token, progress);
+        std::uint64_t waste = 0;
+        for (const DuplicateGroup& group : duplicates.groups)
+            waste = group.waste() > UINT64_MAX - waste ? UINT64_MAX : waste + group.waste();
+        report << SearchReport::duplicatesLine(duplicates.groups.size(), waste);
+    }
     bool ok = true;
     if (!mOptions.saveFile.empty()) {
         ResultsFacts facts;
@@ -60,10 +74,27 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
         facts.ended = ended;
         ResultsFile::Error error;
         const QString path = QFile::decodeName(QByteArray::fromStdString(mOptions.saveFile));
-        if (!ResultsFile::write(path, facts, shownReport, store, sizeList, secondList, error))
+        if (!ResultsFile::write(path, facts, shownReport, store, sizeList, secondList, error,
+                                mOptions.duplicates ? &duplicates : nullptr))
             ok = fail(error.message());
     }
     if (!claimOutput()) return ok;
+    if (mOptions.duplicates && !mOptions.csv) {
+        mOutputError = ScanOutput::writeDuplicates(mOut, report, store, duplicates);
+        return outputWhole() && ok;
+    }
+    if (mOptions.duplicates) {
+        std::uint64_t replaced = 0;
+        ResultsCsv::writeDuplicates(
+            [this](std::string_view block) {
+                mOutputError = ScanOutput::writeBlock(mOut, block);
+                return mOutputError == 0;
+            },
+            store, duplicates, replaced);
+        if (!outputWhole()) return false;
+        if (replaced > 0) fail(ResultsCsv::replacedMessage(replaced));
+        return ok;
+    }
     if (!mOptions.csv) {
         mOutputError = ScanOutput::write(mOut, report, store, lists,
                                          mOptions.settings.wantCompressed, &comparison);

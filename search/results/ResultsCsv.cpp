@@ -109,6 +109,37 @@ bool ResultsCsv::write(const std::function<bool(std::string_view)>& out, const R
     return out(text);
 }
 
+bool ResultsCsv::writeDuplicates(const std::function<bool(std::string_view)>& out,
+                                 const ResultStore& store, const DuplicateGroups& groups,
+                                 std::uint64_t& replaced) {
+    replaced = 0;
+    std::string text = "\xef\xbb\xbf";
+    text += "ｸﾞﾙｰﾌﾟ,ｻｲｽﾞ,種類,名前,場所\r\n";
+    std::uint64_t number = 0;
+    for (const DuplicateGroup& group : groups.groups) {
+        ++number;
+        for (std::uint32_t i = 0; i < group.members.size(); ++i) {
+            const RowId row = group.members[i].row;
+            text += std::to_string(number);
+            text += ',';
+            text += std::to_string(store.size(row));
+            text += ',';
+            text += DuplicateGroup::kindText(group.kind(i));
+            text += ',';
+            bool valid = appendTextField(text, store.name(row));
+            text += ',';
+            valid = appendTextField(text, store.folderPath(store.folder(row))) && valid;
+            text += "\r\n";
+            if (!valid) ++replaced;
+        }
+        if (text.size() >= kBlock) {
+            if (!out(text)) return false;
+            text.clear();
+        }
+    }
+    return out(text);
+}
+
 QString ResultsCsv::replacedMessage(std::uint64_t replaced) {
     return QStringLiteral(
                "%1ﾌｧｲﾙの名前または場所は UTF-8 ではないため、置き換え文字 (U+FFFD) "

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "DuplicateGroups.h"
 #include "ResultStore.h"
 
 class QIODevice;
@@ -35,6 +36,11 @@ public:
     // write. `replaced` gets the number of rows whose name or location had bytes replaced.
     static bool write(QIODevice& out, const ResultStore& store, std::span<const RowId> rows,
                       Columns columns, const ResultComparison* comparison, std::uint64_t& replaced);
+    // The copies of `groups` (largest waste first), one member a line: group number from 1, size,
+    // kind (ｺﾋﾟｰ, ﾘﾝｸ, 共有), name and location, under the same rules as the lists.
+    static bool writeDuplicates(const std::function<bool(std::string_view)>& out,
+                                const ResultStore& store, const DuplicateGroups& groups,
+                                std::uint64_t& replaced);
     // What the user is told when `replaced` rows were written with U+FFFD.
     static QString replacedMessage(std::uint64_t replaced);
     // The CSV text handed to `out` in blocks; false as soon as `out` returns false.

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -302,7 +304,8 @@ public:
             mError.detail = QString::number(version);
             return fail(ResultsFile::Error::Kind::NewerVersion);
         }
-        return facts() && report() && rows() && end();
+        mVersion = version;
+        return facts() && report() && rows() && (version < 2 || duplicates()) && end();
     }
 
 private:
@@ -456,13 +459,23 @@ private:
         }
         return true;
     }
-    // One row: "lists<TAB>name<TAB>size<TAB>size on disk<TAB>location"; the buffers hold the
+    // One row: "lists<TAB>name<TAB>size<TAB>size on disk<TAB>location", and from version 2
+    // "<TAB>device<TAB>inode<TAB>links" (links 0: not known); the buffers hold the
     // unescaped name and location when they need one. A name is one entry of a folder: never
     // empty, "." or "..", without "/" or NUL; anything else would make a path that leads
     // somewhere the row does not say. A path already read is refused.
     bool row(std::string_view line, std::string& nameBuffer, std::string& locationBuffer) {
-        std::string_view fields[5];
-        if (!splitFields(line, fields)) return false;
+        std::string_view fields[8];
+        FileIdentity identity;
+        if (mVersion < 2) {
+            std::string_view first[5];
+            if (!splitFields(line, first)) return false;
+            std::copy(std::begin(first), std::end(first), fields);
+        } else if (!splitFields(line, fields) || !parseNumber(fields[5], identity.device) ||
+                   !parseNumber(fields[6], identity.inode) ||
+                   !parseNumber(fields[7], identity.links)) {
+            return false;
+        }
         const std::string_view lists = fields[0];
         const bool inSize = lists == "1" || lists == "12";
         const bool inSecond = lists == "2" || lists == "12";
@@ -480,7 +493,7 @@ private:
             return false;
         FolderId folder = kNoFolder;
         if (!mFolders.folderOf(location, folder)) return false;
-        const RowId id = mStore.addRow(folder, name, size, diskSize);
+        const RowId id = mStore.addRow(folder, name, size, diskSize, identity);
         if (!mRows.add(id)) return false;
         if (inSize) mContents.sizeList.push_back(id);
         if (inSecond) {
@@ -488,6 +501,65 @@ private:
             mContents.secondList.push_back(id);
         }
         return true;
+    }
+
+    // "duplicates<TAB>-" when none were computed, else "duplicates<TAB>N" and N groups: a line
+    // "size<TAB>hash<TAB>M" and M member lines "row<TAB>file<TAB>storage<TAB>modified", the row
+    // its 0-based place among the rows. Each row is in one group at most, of its own size; a
+    // member's file and storage name an earlier member (or itself) that is its own file and
+    // storage, so the groups say the same whoever reads them.
+    bool duplicates() {
+        std::string_view text;
+        if (!keyed("duplicates", text)) return false;
+        DuplicateGroups& result = mContents.duplicates;
+        if (text == "-") return true;
+        std::uint64_t groups = 0;
+        if (!parseNumber(text, groups)) return fail(ResultsFile::Error::Kind::Malformed);
+        result.computed = true;
+        std::vector<bool> grouped(mStore.rowCount(), false);
+        for (std::uint64_t g = 0; g < groups; ++g) {
+            std::string_view line;
+            if (!nextLine(line)) return failLine();
+            std::string_view head[3];
+            DuplicateGroup group;
+            std::uint64_t members = 0;
+            if (!splitFields(line, head) || !parseNumber(head[0], group.size) ||
+                !parseHash(head[1], group) || !parseNumber(head[2], members) || members < 2)
+                return fail(ResultsFile::Error::Kind::Malformed);
+            for (std::uint64_t m = 0; m < members; ++m) {
+                if (!nextLine(line)) return failLine();
+                std::string_view fields[4];
+                DuplicateMember member;
+                const auto index = std::uint32_t(group.members.size());
+                if (!splitFields(line, fields) || !parseNumber(fields[0], member.row) ||
+                    !parseNumber(fields[1], member.file) ||
+                    !parseNumber(fields[2], member.storage) ||
+                    !parseNumber(fields[3], member.modified) || member.row >= grouped.size() ||
+                    grouped[member.row] || mStore.size(member.row) != group.size ||
+                    member.file > index || member.storage > index ||
+                    (member.file < index && (group.members[member.file].file != member.file ||
+                                             group.members[member.file].storage != member.storage)) ||
+                    (member.storage < index &&
+                     group.members[member.storage].storage != member.storage))
+                    return fail(ResultsFile::Error::Kind::Malformed);
+                grouped[member.row] = true;
+                group.members.push_back(member);
+            }
+            result.groups.push_back(std::move(group));
+        }
+        return true;
+    }
+    static bool parseHash(std::string_view text, DuplicateGroup& group) {
+        if (text.size() != 32) return false;
+        for (const char c : text)
+            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+        return parseHex(text.substr(0, 16), group.hashHigh) &&
+               parseHex(text.substr(16), group.hashLow);
+    }
+    static bool parseHex(std::string_view text, std::uint64_t& value) {
+        const auto [end, failure] =
+            std::from_chars(text.data(), text.data() + text.size(), value, 16);
+        return failure == std::errc() && end == text.data() + text.size();
     }
 
     bool end() {
@@ -506,13 +578,14 @@ private:
     ResultsFile::Contents& mContents;
     ResultsFile::Error& mError;
     bool mCarriageReturn = false;
+    int mVersion = 1;
     FolderTable mFolders;
     RowTable mRows;
 };
 
 void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QStringList& report,
                    const ResultStore& store, std::span<const RowId> sizeList,
-                   std::span<const RowId> secondList) {
+                   std::span<const RowId> secondList, const DuplicateGroups* duplicates) {
     std::string& out = writer.text();
     const SearchSettings& settings = facts.settings;
     out += kSignature;
@@ -576,8 +649,12 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
     BlockWriter::appendNumber(out, rows);
     writer.lineDone();
     EscapedLocations locations(store);
+    // Each row's place in the file, for the duplicates that name it.
+    std::vector<std::uint32_t> place(lists.size(), 0);
+    std::uint32_t written = 0;
     for (std::size_t row = 0; row < lists.size(); ++row) {
         if (lists[row] == 0) continue;
+        place[row] = written++;
         if (lists[row] & 1) out += kListsSize;
         if (lists[row] & 2) out += kListsSecond;
         out += '\t';
@@ -589,7 +666,50 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
         BlockWriter::appendNumber(out, store.diskSize(id));
         out += '\t';
         out += locations.of(store.folder(id));
+        const FileIdentity identity = store.identity(id);
+        out += '\t';
+        BlockWriter::appendNumber(out, identity.device);
+        out += '\t';
+        BlockWriter::appendNumber(out, identity.inode);
+        out += '\t';
+        BlockWriter::appendNumber(out, std::uint64_t(identity.links));
         writer.lineDone();
+    }
+    // Groups whose rows are all written; a group naming a row left out of both lists is dropped.
+    std::vector<const DuplicateGroup*> groups;
+    if (duplicates && duplicates->computed)
+        for (const DuplicateGroup& group : duplicates->groups) {
+            bool whole = true;
+            for (const DuplicateMember& member : group.members)
+                whole = whole && member.row < lists.size() && lists[member.row] != 0;
+            if (whole) groups.push_back(&group);
+        }
+    out += "duplicates\t";
+    if (duplicates && duplicates->computed)
+        BlockWriter::appendNumber(out, std::uint64_t(groups.size()));
+    else
+        out += '-';
+    writer.lineDone();
+    for (const DuplicateGroup* group : groups) {
+        BlockWriter::appendNumber(out, group->size);
+        char hash[34];
+        std::snprintf(hash, sizeof hash, "\t%016llx%016llx",
+                      static_cast<unsigned long long>(group->hashHigh),
+                      static_cast<unsigned long long>(group->hashLow));
+        out += hash;
+        out += '\t';
+        BlockWriter::appendNumber(out, std::uint64_t(group->members.size()));
+        writer.lineDone();
+        for (const DuplicateMember& member : group->members) {
+            BlockWriter::appendNumber(out, std::uint64_t(place[member.row]));
+            out += '\t';
+            BlockWriter::appendNumber(out, std::uint64_t(member.file));
+            out += '\t';
+            BlockWriter::appendNumber(out, std::uint64_t(member.storage));
+            out += '\t';
+            out += std::to_string(member.modified);
+            writer.lineDone();
+        }
     }
     out += "end";
     writer.lineDone();
@@ -622,7 +742,8 @@ QString ResultsFile::Error::message() const {
 
 bool ResultsFile::write(const QString& path, const ResultsFacts& facts, const QStringList& report,
                         const ResultStore& store, std::span<const RowId> sizeList,
-                        std::span<const RowId> secondList, Error& error) {
+                        std::span<const RowId> secondList, Error& error,
+                        const DuplicateGroups* duplicates) {
     SafeSave file;
     const auto failed = [&] {
         error.kind = Error::Kind::CannotWrite;
@@ -636,16 +757,16 @@ bool ResultsFile::write(const QString& path, const ResultsFacts& facts, const QS
     BlockWriter writer([&file](std::string_view text) {
         return file.write(text.data(), text.size()) ? 0 : file.error();
     });
-    writeContents(writer, facts, report, store, sizeList, secondList);
+    writeContents(writer, facts, report, store, sizeList, secondList, duplicates);
     if (writer.flush() != 0) return failed();
     return file.commit() || failed();
 }
 
 bool ResultsFile::write(QIODevice& device, const ResultsFacts& facts, const QStringList& report,
                         const ResultStore& store, std::span<const RowId> sizeList,
-                        std::span<const RowId> secondList) {
+                        std::span<const RowId> secondList, const DuplicateGroups* duplicates) {
     BlockWriter writer(device);
-    writeContents(writer, facts, report, store, sizeList, secondList);
+    writeContents(writer, facts, report, store, sizeList, secondList, duplicates);
     return writer.flush() == 0;
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "DuplicateGroups.h"
 #include "ResultStore.h"
 #include "ResultsFacts.h"
 
@@ -20,7 +21,7 @@ namespace lumbrix {
 // million rows never exist twice in memory.
 class ResultsFile {
 public:
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
 
     // Why a file could not be written or read, and where: `line` is the 1-based line of the file
     // at fault (0 when the fault is not in a line, as for a file that cannot be opened).
@@ -42,21 +43,26 @@ public:
         QString report;
         std::vector<RowId> sizeList;    // rows of the file's size list, in the file's order
         std::vector<RowId> secondList;  // rows of its compressed-size list, in the file's order
+        // The copies found among its rows, once computed (never in a file of the first format).
+        DuplicateGroups duplicates;
     };
 
     // Writes the rows `sizeList` and `secondList` of `store` (each row once, in the store's order,
     // marked with the lists it is in) to `path` through SafeSave: a temporary file beside it,
     // renamed to `path` only when all of it is written (a FIFO or character device is written in
     // place as a stream; a folder, block device, socket or unsafe link is refused). Returns false
-    // with `error` filled (its detail in Japanese) when the file could not be written.
+    // with `error` filled (its detail in Japanese) when the file could not be written. Each row
+    // keeps its file's identity; `duplicates`, when computed, are written after the rows.
     static bool write(const QString& path, const ResultsFacts& facts, const QStringList& report,
                       const ResultStore& store, std::span<const RowId> sizeList,
-                      std::span<const RowId> secondList, Error& error);
+                      std::span<const RowId> secondList, Error& error,
+                      const DuplicateGroups* duplicates = nullptr);
     // The same into an open device, for a caller that formats the whole file before it touches
     // the disk. false when the device did not take all of it.
     static bool write(QIODevice& device, const ResultsFacts& facts, const QStringList& report,
                       const ResultStore& store, std::span<const RowId> sizeList,
-                      std::span<const RowId> secondList);
+                      std::span<const RowId> secondList,
+                      const DuplicateGroups* duplicates = nullptr);
 
     // Reads the file at `path` into `store` (which must be empty) and `contents`. Returns false
     // with `error` filled when the file cannot be read or is not a complete, well-formed results

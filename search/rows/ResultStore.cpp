@@ -1,5 +1,6 @@
 #include "ResultStore.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace lumbrix {
@@ -14,8 +15,34 @@ void ResultStore::setFolderTotals(FolderId folder, const FolderTotals& totals) {
 }
 
 RowId ResultStore::addRow(FolderId folder, std::string_view name, std::uint64_t size,
-                          std::uint64_t diskSize) {
-    return static_cast<RowId>(mRows.append({size, diskSize, mNames.add(name), folder}));
+                          std::uint64_t diskSize, const FileIdentity& identity) {
+    std::uint16_t device = kNoDevice;
+    if (identity.known()) {
+        const std::size_t count = mDevices.size();
+        std::size_t index = 0;
+        while (index < count && mDevices[index] != identity.device) ++index;
+        if (index == count && count < kNoDevice) mDevices.append(identity.device);
+        if (index < kNoDevice) device = static_cast<std::uint16_t>(index);
+    }
+    // A file on more devices than the table holds keeps no identity: never taken for another.
+    const auto links = device == kNoDevice
+                           ? std::uint16_t{0}
+                           : static_cast<std::uint16_t>(std::min<std::uint32_t>(identity.links, 0xffff));
+    return static_cast<RowId>(mRows.append(
+        {size, diskSize, mNames.add(name), device == kNoDevice ? 0 : identity.inode, folder,
+         device, links}));
+}
+
+std::size_t ResultStore::linkedRows(std::size_t rows) const {
+    std::size_t count = 0;
+    for (std::size_t row = 0; row < rows; ++row) count += mRows[row].links > 1;
+    return count;
+}
+
+FileIdentity ResultStore::identity(RowId row) const {
+    const Row& r = mRows[row];
+    if (r.links == 0) return {};
+    return {mDevices[r.device], r.inode, r.links};
 }
 
 void ResultStore::addToSecondList(RowId row) { mSecondList.append(row); }
@@ -25,6 +52,7 @@ void ResultStore::clear() {
     mSecondList.clear();
     mFolders.clear();
     mNames.clear();
+    mDevices.clear();
     mHasTotals = false;
 }
 
@@ -53,7 +81,7 @@ std::string ResultStore::filePath(RowId row) const {
 
 std::size_t ResultStore::memoryBytes() const {
     return mRows.memoryBytes() + mSecondList.memoryBytes() + mFolders.memoryBytes() +
-           mNames.memoryBytes();
+           mNames.memoryBytes() + mDevices.memoryBytes();
 }
 
 }  // namespace lumbrix

@@ -14,6 +14,20 @@ using RowId = std::uint32_t;
 using FolderId = std::uint32_t;
 inline constexpr FolderId kNoFolder = 0xffffffffu;
 
+// Which file a row names: rows with the same device and inode are names of one file. `links` is
+// the file's number of names on disk, listed or not (at most 65535 is told apart); 0 means the
+// identity is not known (rows read from a file of the first format).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t links = 0;
+
+    bool known() const { return links != 0; }
+    bool sameFile(const FileIdentity& other) const {
+        return known() && other.known() && device == other.device && inode == other.inode;
+    }
+};
+
 // What lies below a folder the walk entered, all files counted whatever the limit: their bytes
 // (size and size on disk), how many files and folders. A file with several links counts once, for
 // the first name met. `incomplete` says some folder below could not be read, so the totals are a
@@ -29,7 +43,8 @@ struct FolderTotals {
 // The rows a search found, in the order the walk listed them. Every listed file is one row of the
 // size list; the compressed-size list shows a subset of the same rows, so it is kept as a list of
 // row ids. A row holds its name bytes, a folder id shared with the other rows of its folder, and
-// both 64-bit sizes: 32 bytes plus the name. Folders are stored as parent id plus name, so a deep
+// both 64-bit sizes and its file's identity: 40 bytes plus the name (32 before the identity; the
+// device is an index into a small table of the devices met, the link count a 16-bit number). Folders are stored as parent id plus name, so a deep
 // tree costs each folder its own name once, and a location is rebuilt on demand.
 //
 // One thread appends: the run's, into a store of the run's own (see SearchWorker). Other threads may
@@ -42,7 +57,7 @@ public:
     FolderId addFolder(FolderId parent, std::string_view name);
     // Adds a row of the size list.
     RowId addRow(FolderId folder, std::string_view name, std::uint64_t size,
-                 std::uint64_t diskSize);
+                 std::uint64_t diskSize, const FileIdentity& identity = {});
     // Gives `folder` its totals, once the walk has left it. Totals are read only after the run
     // has ended (they are not published to readers while it appends).
     void setFolderTotals(FolderId folder, const FolderTotals& totals);
@@ -59,6 +74,9 @@ public:
     // The compressed size: the space the file takes on disk, or its size where that is not known.
     std::uint64_t diskSize(RowId row) const { return mRows[row].diskSize; }
     FolderId folder(RowId row) const { return mRows[row].folder; }
+    FileIdentity identity(RowId row) const;
+    // How many of the first `rows` rows name a file that has other names too.
+    std::size_t linkedRows(std::size_t rows) const;
     RowId secondListRow(std::size_t index) const { return mSecondList[index]; }
 
     FolderId parentFolder(FolderId folder) const { return mFolders[folder].parent; }
@@ -79,8 +97,13 @@ private:
         std::uint64_t size;
         std::uint64_t diskSize;
         ByteArena::Ref name;
+        std::uint64_t inode;
         FolderId folder;
+        std::uint16_t device;  // index into mDevices, or kNoDevice
+        std::uint16_t links;   // saturated at 65535; 0: identity unknown
     };
+    static_assert(sizeof(Row) == 40);
+    static constexpr std::uint16_t kNoDevice = 0xffff;
     struct Folder {
         ByteArena::Ref name;
         FolderId parent;
@@ -93,6 +116,8 @@ private:
     ChunkedArray<RowId> mSecondList;
     ChunkedArray<Folder, 12> mFolders;
     ByteArena mNames;
+    // The devices rows are on, in the order met: a run meets a few, so a linear search is cheap.
+    ChunkedArray<std::uint64_t, 8, 256> mDevices;
     bool mHasTotals = false;
 };
 

@@ -108,13 +108,15 @@ void SearchRun::finish() {
     // A cancel that arrives after the last folder (while the lists are sorted) still counts.
     const bool finished = mProgress.stillRunning(mToken, mSink);
     for (const QString& line : closingLines(finished, mProgress, mStore.rowCount(),
-                                            mStore.secondListCount(), mOptions.WantCompressed))
+                                            mStore.secondListCount(), mOptions.WantCompressed,
+                                            mStore.linkedRows(mStore.rowCount())))
         mSink.reportLine(line);
     mSink.finished(!finished);
 }
 
 QStringList SearchRun::closingLines(bool finished, const RunProgress& progress, std::size_t rows,
-                                    std::size_t secondRows, bool wantCompressed) {
+                                    std::size_t secondRows, bool wantCompressed,
+                                    std::size_t linkedRows) {
     QStringList lines;
     if (finished) lines.append(SearchReport::finishLine());
     lines.append(SearchReport::endStamp(QDateTime::currentDateTime()));
@@ -123,6 +125,7 @@ QStringList SearchRun::closingLines(bool finished, const RunProgress& progress, 
         SearchReport::totalsLine(progress.FolderCount.value(), progress.FileCount.value()));
     lines.append(SearchReport::sizeCountLine(std::int64_t(rows)));
     if (wantCompressed) lines.append(SearchReport::compressedCountLine(std::int64_t(secondRows)));
+    if (linkedRows != 0) lines.append(SearchReport::linkedCountLine(std::int64_t(linkedRows)));
     return lines;
 }
 

@@ -36,9 +36,11 @@ public:
 
     // The report's closing lines for a run that counted `progress` and listed `rows` and
     // `secondRows` rows: the finish line when `finished`, the end stamp, a blank line, the totals
-    // line and the count lines (the compressed one only when `wantCompressed`).
+    // line and the count lines (the compressed one only when `wantCompressed`, the one of rows
+    // whose file has other names only when `linkedRows` is not 0).
     static QStringList closingLines(bool finished, const RunProgress& progress, std::size_t rows,
-                                    std::size_t secondRows, bool wantCompressed);
+                                    std::size_t secondRows, bool wantCompressed,
+                                    std::size_t linkedRows = 0);
 
     const RunOptions& options() const { return mOptions; }
     const RunProgress& progress() const { return mProgress; }

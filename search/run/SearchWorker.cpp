@@ -143,7 +143,8 @@ QStringList SearchWorker::closingLines(const ResultOrder::Lists& lists) const {
     QStringList lines;
     if (mAbandoned) lines.append(SearchReport::cancelLine());
     lines += SearchRun::closingLines(false, progress(), lists.sizeList.size(),
-                                     lists.secondList.size(), mCore->wantCompressed);
+                                     lists.secondList.size(), mCore->wantCompressed,
+                                     store()->linkedRows(lists.sizeList.size()));
     return lines;
 }
 

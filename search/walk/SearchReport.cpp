@@ -89,6 +89,16 @@ QString SearchReport::sizeCountLine(std::int64_t rows) {
     return QStringLiteral("  ﾌｧｲﾙｻｲｽﾞ:%1ﾌｧｲﾙを抽出しました").arg(rows, 7);
 }
 
+QString SearchReport::linkedCountLine(std::int64_t rows) {
+    return QStringLiteral("  ﾊｰﾄﾞﾘﾝｸ:%1ﾌｧｲﾙに別の名前があります").arg(rows, 7);
+}
+
+QString SearchReport::duplicatesLine(std::uint64_t groups, std::uint64_t waste) {
+    return QStringLiteral("  重複ﾌｧｲﾙ:%1ｸﾞﾙｰﾌﾟ、ｺﾋﾟｰを削除すると %2 ﾊﾞｲﾄ空きます")
+        .arg(qulonglong(groups), 7)
+        .arg(qulonglong(waste));
+}
+
 QString SearchReport::compressedCountLine(std::int64_t rows) {
     return QStringLiteral("  圧縮ｻｲｽﾞ :%1ﾌｧｲﾙを抽出しました").arg(rows, 7);
 }

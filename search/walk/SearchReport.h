@@ -29,6 +29,12 @@ public:
     static QString totalsLine(std::int64_t folders, std::int64_t files);
     static QString sizeCountLine(std::int64_t rows);
     static QString compressedCountLine(std::int64_t rows);
+    // How many listed rows name a file that has other names too (hard links): removing one of
+    // them frees nothing while the others remain.
+    static QString linkedCountLine(std::int64_t rows);
+    // The copies found after a run: how many groups, and the bytes removing all copies but one of
+    // each would free.
+    static QString duplicatesLine(std::uint64_t groups, std::uint64_t waste);
 
     // The locale's time format with seconds: its short format, with ":ss" (in the locale's own
     // separator) placed after the minutes when the short format has no seconds.

@@ -258,7 +258,7 @@ RowId SearchWalk::AddSizeItem(std::size_t level, const FolderListing::Item& item
     // Where the file system keeps no block count, the file is taken to use its size.
     const std::uint64_t compressed = item.hasDiskSize ? item.diskSize : item.size;
     return mStore.addRow(storeFolder(level), mFrames[level].listing.name(item), item.size,
-                         compressed);
+                         compressed, {item.device, item.inode, item.links});
 }
 
 void SearchWalk::AddCompressedItem(RowId row) { mStore.addToSecondList(row); }

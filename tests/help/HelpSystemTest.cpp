@@ -132,8 +132,8 @@ void HelpSystemTest::contentsLinksEveryTopic() {
     for (const QUrl& link : linksOf(HelpTopics::contentsPage())) {
         linked.insert(HelpTopics::contextOf(link));
     }
-    QCOMPARE(linked, (QSet<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153}));
-    QCOMPARE(topics.topics().size(), 10);
+    QCOMPARE(linked, (QSet<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 180}));
+    QCOMPARE(topics.topics().size(), 11);
 }
 
 void HelpSystemTest::everyLinkResolves_data() {
@@ -197,7 +197,7 @@ void HelpSystemTest::searchFieldOpensTheChosenTopic() {
     auto* matches = help.window()->findChild<QListWidget*>();
     QVERIFY(QTest::qWaitForWindowActive(help.window()));
     QCOMPARE(QApplication::focusWidget(), field);
-    QCOMPARE(matches->count(), 10);
+    QCOMPARE(matches->count(), 11);
 
     QTest::keyClicks(field, QStringLiteral("removable"));
     QCOMPARE(matches->count(), 1);

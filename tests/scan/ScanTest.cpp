@@ -6,6 +6,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "ScanOptions.h"
 #include "ScanOutput.h"
@@ -182,6 +184,39 @@ TEST(ScanCommand, SavesComparesWithAnEarlierRunAndWritesCsv) {
     EXPECT_EQ(status, 2);
     EXPECT_THAT(out, ::testing::HasSubstr("earlier.lumbrix"));
     EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("検索開始")));
+}
+
+// --duplicates prints the groups instead of the lists, as text with the rows' escaping or as CSV,
+// and --save keeps them in the results file.
+TEST(ScanCommand, PrintsAndSavesTheGroupsOfCopies) {
+    TestTree tree;
+    const std::string copy(5000, 'c');
+    for (const char* name : {"a", "sub/b\tc"}) {
+        tree.folder("sub");
+        std::FILE* file = std::fopen((tree / name).c_str(), "w");
+        std::fputs(copy.c_str(), file);
+        std::fclose(file);
+    }
+    tree.file("other", 5000);
+    ASSERT_EQ(::link((tree / "a").c_str(), (tree / "a-link").c_str()), 0);
+    const std::string saved = tree / "run.lumbrix";
+    int status = -1;
+    std::string out = runScanner("--all --duplicates --save " + saved + " " + tree.path(), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(out, ::testing::HasSubstr("  ﾊｰﾄﾞﾘﾝｸ:      2ﾌｧｲﾙに別の名前があります\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr("      1ｸﾞﾙｰﾌﾟ、ｺﾋﾟｰを削除すると 5000 ﾊﾞｲﾄ空きます\n\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr("1\t5000\tｺﾋﾟｰ\tb\\tc\t" + (tree / "sub") + "\n"));
+    EXPECT_THAT(out, ::testing::ContainsRegex("1\t5000\t(ｺﾋﾟｰ|ﾘﾝｸ)\ta-link\t"));
+    EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("\tother")));
+    std::ifstream file(saved);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(text, ::testing::StartsWith("Lumbrix results 2\n"));
+    EXPECT_THAT(text, ::testing::HasSubstr("\nduplicates\t1\n5000\t"));
+
+    out = runScanner("--all --duplicates --csv " + tree.path(), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(out, ::testing::StartsWith("\xef\xbb\xbfｸﾞﾙｰﾌﾟ,ｻｲｽﾞ,種類,名前,場所\r\n1,5000,"));
+    EXPECT_THAT(out, ::testing::HasSubstr("1,5000,ｺﾋﾟｰ,b\tc," + (tree / "sub") + "\r\n"));
 }
 
 // Like find and du: 1 when some folder could not be searched, the report and lists still printed.

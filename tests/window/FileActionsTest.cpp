@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,10 +9,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "DuplicatesPage.h"
 #include "FileActions.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
@@ -134,6 +137,7 @@ private Q_SLOTS:
     void aFileInAReadOnlyFolderKeepsItsRow();
     void selectAllSelectsEveryRowWithOneRepaint();
     void rowsOfAnotherComputerAnswerEveryActionWithAMessage();
+    void theCopiesPageNeverRemovesTheLastCopy();
 };
 
 // The name list of the old shell call, in our terms: two rows, one in the root folder and one in
@@ -386,6 +390,78 @@ void FileActionsTest::rowsOfAnotherComputerAnswerEveryActionWithAMessage() {
     form.ListView1->clearSelection();
     QTest::keyClick(form.ListView1, Qt::Key_Delete);
     QCOMPARE(answerer.seen.size(), std::size_t(3));
+}
+
+
+// The copies page: every member of a group selected is refused; a kept copy changed during the
+// question stops the removal; the keep-one selection removes all copies but the oldest.
+void FileActionsTest::theCopiesPageNeverRemovesTheLastCopy() {
+    TestTree tree;
+    const std::string content(3000, 'x');
+    std::int64_t age = 1000000;
+    for (const char* name : {"a", "b", "c"}) {
+        std::FILE* file = std::fopen((tree / name).c_str(), "w");
+        std::fputs(content.c_str(), file);
+        std::fclose(file);
+        // c is the oldest.
+        const timespec times[2] = {{age, 0}, {age, 0}};
+        ::utimensat(AT_FDCWD, (tree / name).c_str(), times, 0);
+        age -= 1000;
+    }
+    Window window;
+    TForm1& form = window.form;
+    const FolderId folder = window.store->addFolder(kNoFolder, tree.path());
+    for (const char* name : {"a", "b", "c"}) {
+        struct stat info;
+        QCOMPARE(::stat((tree / name).c_str(), &info), 0);
+        window.store->addRow(folder, name, 3000, 3000,
+                             {info.st_dev, info.st_ino, std::uint32_t(info.st_nlink)});
+    }
+    form.rowsArrived(window.store->rowCount(), 0);
+    window.press(QKeySequence(Qt::CTRL | Qt::Key_D));
+    ResultListView* list = form.duplicatesList();
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheetDuplicates);
+    QCOMPARE(list->rowCount(), 3);
+    QCOMPARE(form.duplicates().groups.size(), std::size_t(1));
+
+    const auto remove = [&](std::vector<QMessageBox::StandardButton> answers,
+                            std::function<void()> during = {}) {
+        Answerer answerer(std::move(answers));
+        answerer.before = std::move(during);
+        form.activateWindow();
+        list->setFocus();
+        form.UpdateCommands();
+        QTest::keySequence(&form, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+        return answerer.seen;
+    };
+    list->selectAll();
+    auto seen = remove({QMessageBox::Ok});
+    QCOMPARE(seen.size(), std::size_t(1));
+    QVERIFY(seen[0].text.contains(QStringLiteral("すべて選択されています")));
+
+    form.DuplicatesPage1->selectCopies({});
+    QCOMPARE(window.rows(list).size(), std::size_t(3));
+    QCOMPARE(list->selectedCount(), 2);
+    for (const int row : list->selectedRows())
+        QVERIFY(list->resultModel()->filePath(row) != tree / "c");
+    // The kept copy changes while the question is up: nothing goes.
+    seen = remove({QMessageBox::Yes, QMessageBox::Ok}, [&] {
+        std::FILE* file = std::fopen((tree / "c").c_str(), "a");
+        std::fputs("more", file);
+        std::fclose(file);
+    });
+    QCOMPARE(seen.size(), std::size_t(2));
+    QVERIFY(seen[1].text.contains(QStringLiteral("残すﾌｧｲﾙが見つからないか")));
+    QVERIFY(exists(tree / "a") && exists(tree / "b") && exists(tree / "c"));
+
+    // Searched again, c now the newest: every copy but the oldest goes.
+    ::truncate((tree / "c").c_str(), 3000);
+    window.press(QKeySequence(Qt::CTRL | Qt::Key_D));
+    QCOMPARE(form.duplicates().groups.size(), std::size_t(1));
+    form.DuplicatesPage1->selectCopies({});
+    seen = remove({QMessageBox::Yes});
+    QCOMPARE(seen.size(), std::size_t(1));
+    QCOMPARE(int(exists(tree / "a")) + int(exists(tree / "b")) + int(exists(tree / "c")), 1);
 }
 
 }  // namespace lumbrix::test

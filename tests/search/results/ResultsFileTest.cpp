@@ -147,7 +147,7 @@ TEST(ResultsFileRead, EachKindOfBadFileIsNamedWithItsLine) {
         {"name\tsize\n", Kind::NotResults, 1},
         {"\x89PNG\r\n\x1a\n", Kind::NotResults, 1},
         {"Lumbrix results x\n", Kind::NotResults, 1},
-        {"Lumbrix results 2\ncomputer\tpc\n", Kind::NewerVersion, 1},
+        {"Lumbrix results 3\ncomputer\tpc\n", Kind::NewerVersion, 1},
         {"Lumbrix results 1\n", Kind::Truncated, 2},
         {"Lumbrix results 1\ncomp", Kind::Truncated, 2},
         {good.substr(0, good.size() - 4), Kind::Truncated, 14},
@@ -217,6 +217,97 @@ TEST(ResultsFileRead, EachKindOfBadFileIsNamedWithItsLine) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(texts(store, contents.sizeList), (RowTexts{{"a", 5, 5, "/d"}, {"b", 6, 6, "/d/e"}}));
     EXPECT_EQ(texts(store, contents.secondList), (RowTexts{{"b", 6, 6, "/d/e"}}));
+}
+
+// The second format: each row with its file's identity, then the copies found, by row.
+TEST(ResultsFileRead, IdentitiesAndDuplicatesOfTheSecondFormat) {
+    const std::string head =
+        "Lumbrix results 2\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
+        "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\nversion\t0.1.0\n"
+        "report\t1\nline\nrows\t2\n1\ta\t5\t5\t/d\t1\t10\t2\n1\tb\t5\t5\t/d\t1\t11\t1\n";
+    const std::string hash = "0123456789abcdef0123456789abcdef";
+    const std::string group = "duplicates\t1\n5\t" + hash + "\t2\n";
+    const std::string good = head + group + "0\t0\t0\t100\n1\t1\t1\t-5\nend\n";
+    struct Case {
+        std::string text;
+        std::int64_t line;  // 0: read
+    };
+    const std::vector<Case> cases = {
+        {good, 0},
+        {head + "duplicates\t-\nend\n", 0},
+        {head + "end\n", 14},                                          // no duplicates line
+        {head + "duplicates\t1\nend\n", 15},
+        {head.substr(0, head.rfind("\t1\t11\t1")) + "\n" + group, 13},  // a row of version 1
+        {head + "duplicates\t1\n5\t" + hash + "\t1\n0\t0\t0\t1\nend\n", 15},  // one member
+        {head + "duplicates\t1\n6\t" + hash + "\t2\n0\t0\t0\t1\n1\t1\t1\t1\nend\n", 16},
+        {head + "duplicates\t1\n5\tABCDEF6789abcdef0123456789abcdef\t2\n", 15},
+        {head + "duplicates\t1\n5\t" + hash.substr(1) + "\t2\n", 15},
+        {head + group + "0\t0\t0\t1\n2\t1\t1\t1\nend\n", 17},         // no such row
+        {head + group + "0\t0\t0\t1\n0\t1\t1\t1\nend\n", 17},         // a row twice
+        {head + group + "0\t1\t0\t1\n1\t1\t1\t1\nend\n", 16},         // a file below
+        {head + group + "0\t0\t0\t1\n1\t0\t1\t1\nend\n", 17},         // one file, two storages
+        {head + group + "0\t0\t0\t1\n1\t1\t1\tnoon\nend\n", 17},
+    };
+    for (const Case& k : cases) {
+        ResultStore store;
+        ResultsFile::Contents contents;
+        bool ok = false;
+        const ResultsFile::Error error = readText(k.text, store, contents, ok);
+        const std::string shown = k.text.substr(k.text.find("rows"));
+        EXPECT_EQ(ok, k.line == 0) << shown;
+        EXPECT_EQ(error.line, k.line == 0 ? error.line : k.line) << shown;
+    }
+    ResultStore store;
+    ResultsFile::Contents contents;
+    bool ok = false;
+    readText(good, store, contents, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(store.identity(0).inode, 10u);
+    EXPECT_EQ(store.identity(0).links, 2u);
+    EXPECT_TRUE(store.identity(0).sameFile(FileIdentity{1, 10, 1}));
+    ASSERT_TRUE(contents.duplicates.computed);
+    ASSERT_EQ(contents.duplicates.groups.size(), 1u);
+    const DuplicateGroup& read = contents.duplicates.groups[0];
+    EXPECT_EQ(read.hashHigh, 0x0123456789abcdefull);
+    EXPECT_EQ(read.members[1].modified, -5);
+}
+
+// Groups name rows by their place in the file, which skips rows in neither list; a first-format
+// file has no identities.
+TEST(ResultsFileRead, DuplicatesComeBackOnTheirRows) {
+    ResultStore store;
+    const FolderId folder = store.addFolder(kNoFolder, "/d");
+    store.addRow(folder, "gone", 7, 7, {1, 1, 1});
+    const RowId a = store.addRow(folder, "a", 9, 9, {1, 2, 1});
+    const RowId b = store.addRow(folder, "b", 9, 9, {1, 3, 3});
+    DuplicateGroups groups;
+    groups.computed = true;
+    groups.groups.push_back({9, 1, 2, {{a, 0, 0, 11}, {b, 1, 1, 12}}});
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ResultsFacts facts = sampleFacts();
+    const std::vector<RowId> sizeList = {a, b};
+    ASSERT_TRUE(ResultsFile::write(buffer, facts, {}, store, sizeList, {}, &groups));
+    ResultStore read;
+    ResultsFile::Contents contents;
+    bool ok = false;
+    readText(bytes.toStdString(), read, contents, ok);
+    ASSERT_TRUE(ok) << bytes.toStdString();
+    ASSERT_EQ(contents.duplicates.groups.size(), 1u);
+    const DuplicateGroup& group = contents.duplicates.groups[0];
+    EXPECT_EQ(read.name(group.members[0].row), "a");
+    EXPECT_EQ(read.name(group.members[1].row), "b");
+    EXPECT_EQ(group.members[1].modified, 12);
+    EXPECT_EQ(read.identity(group.members[1].row).links, 3u);
+
+    ResultStore old;
+    readText("Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
+             "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
+             "version\t0.1.0\nreport\t0\nrows\t1\n1\ta\t5\t5\t/d\nend\n",
+             old, contents, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(old.identity(0).known());
 }
 
 // Every folder is made once whatever the rows' order, and the root and deep folders come back

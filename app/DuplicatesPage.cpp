@@ -1,0 +1,227 @@
+#include "DuplicatesPage.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <map>
+
+#include "DuplicateJob.h"
+#include "DuplicateSearch.h"
+#include "ResultListModel.h"
+#include "ResultListView.h"
+#include "RowText.h"
+
+namespace lumbrix {
+
+namespace {
+
+const QString kNotSearched = QStringLiteral(
+    "重複ﾌｧｲﾙはまだ検索していません。検索の後で「実行」の「重複ﾌｧｲﾙの検索」(Ctrl+D) を選びます。");
+
+QString bytes(std::uint64_t value) { return QLocale(QLocale::Japanese).toString(qulonglong(value)); }
+
+// What is looked at again, off the GUI thread, before copies go: one group's members as hashed.
+struct Check {
+    std::uint32_t group = 0;
+    std::string path;
+    FileIdentity identity;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    bool removed = false;
+};
+
+}  // namespace
+
+DuplicatesPage::DuplicatesPage(const ResultStore& store, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    mSummary = new QLabel(kNotSearched, this);
+    mSummary->setObjectName(QStringLiteral("DuplicatesSummary"));
+    mSummary->setContentsMargins(4, 2, 4, 2);
+    mSummary->setWordWrap(true);
+    layout->addWidget(mSummary);
+    mList = new ResultListView(store, ResultList::Duplicates, this);
+    mList->setObjectName(QStringLiteral("ListView3"));
+    mList->setAccessibleName(QStringLiteral("重複ﾌｧｲﾙ"));
+    mList->resultModel()->setNotes([this](ResultColumns::Field field, RowId row) {
+        if (row >= mGroupOf.size() || mGroupOf[row] == 0) return QString();
+        if (field == ResultColumns::Field::Group) return QString::number(mGroupOf[row]);
+        const DuplicateGroup& group = mGroups.groups[mGroupOf[row] - 1];
+        return QString::fromUtf8(DuplicateGroup::kindText(group.kind(mMemberOf[row])));
+    });
+    layout->addWidget(mList);
+}
+
+void DuplicatesPage::setStore(std::shared_ptr<const ResultStore> store) {
+    mList->resultModel()->setStore(*store);
+    mStore = std::move(store);
+    mGroups = {};
+    mGroupOf.clear();
+    mMemberOf.clear();
+    showSummary();
+}
+
+void DuplicatesPage::showGroups(DuplicateGroups groups) {
+    mGroups = std::move(groups);
+    const std::size_t rows = mStore ? mStore->rowCount() : 0;
+    mGroupOf.assign(rows, 0);
+    mMemberOf.assign(rows, 0);
+    std::vector<RowId> shown;
+    for (std::uint32_t g = 0; g < mGroups.groups.size(); ++g) {
+        const DuplicateGroup& group = mGroups.groups[g];
+        for (std::uint32_t m = 0; m < group.members.size(); ++m) {
+            const RowId row = group.members[m].row;
+            if (row >= rows) continue;
+            mGroupOf[row] = g + 1;
+            mMemberOf[row] = m;
+            shown.push_back(row);
+        }
+    }
+    mList->resultModel()->setRows(std::move(shown));
+    showSummary();
+}
+
+void DuplicatesPage::showSummary() {
+    if (!mGroups.computed) {
+        mSummary->setText(kNotSearched);
+        return;
+    }
+    if (mGroups.groups.empty()) {
+        mSummary->setText(QStringLiteral("同じ内容のﾌｧｲﾙはありません。"));
+        return;
+    }
+    std::uint64_t waste = 0;
+    for (const DuplicateGroup& group : mGroups.groups)
+        waste = group.waste() > UINT64_MAX - waste ? UINT64_MAX : waste + group.waste();
+    mSummary->setText(QStringLiteral("%1 ｸﾞﾙｰﾌﾟ。ｺﾋﾟｰを 1 つずつ残して削除すると %2 ﾊﾞｲﾄ空きます "
+                                     "(ﾘﾝｸと共有は削除しても空きません)。")
+                          .arg(mGroups.groups.size())
+                          .arg(bytes(waste)));
+}
+
+bool DuplicatesPage::search(std::vector<RowId> rows) {
+    if (!mStore) return false;
+    bool identified = rows.empty();
+    for (const RowId row : rows) identified = identified || mStore->identity(row).known();
+    if (!identified) {
+        QMessageBox::information(
+            window(), window()->windowTitle(),
+            QStringLiteral("この結果にはﾌｧｲﾙを見分ける情報がないため、重複ﾌｧｲﾙを検索できません。\n"
+                           "もう一度検索してから重複ﾌｧｲﾙを検索してください。"));
+        return false;
+    }
+    DuplicateJob job;
+    if (!job.start(mStore, std::move(rows))) return false;
+    QProgressDialog box(QStringLiteral("重複ﾌｧｲﾙを調べています..."), QStringLiteral("ｷｬﾝｾﾙ"), 0,
+                        1000, window());
+    box.setObjectName(QStringLiteral("DuplicatesProgress"));
+    box.setWindowTitle(QStringLiteral("重複ﾌｧｲﾙの検索"));
+    box.setWindowModality(Qt::WindowModal);
+    box.setAutoClose(false);
+    box.setAutoReset(false);
+    box.setMinimumDuration(0);
+    QTimer poll;
+    const auto show = [&] {
+        const DuplicateSearch::Progress& progress = job.progress();
+        const std::uint64_t done = progress.bytes, total = progress.bytesTotal;
+        box.setLabelText(QStringLiteral("重複ﾌｧｲﾙを調べています...\n%1 / %2 ﾌｧｲﾙ、%3 / %4 ﾊﾞｲﾄ")
+                             .arg(bytes(progress.files), bytes(progress.filesTotal), bytes(done),
+                                  bytes(total)));
+        box.setValue(total == 0 ? 0 : int(double(std::min(done, total)) * 1000.0 / double(total)));
+        if (job.ended()) box.done(QDialog::Accepted);
+    };
+    connect(&poll, &QTimer::timeout, &box, show);
+    poll.start(100);
+    if (!job.ended()) box.exec();
+    poll.stop();
+    if (!job.ended() || box.wasCanceled()) {
+        // Cancel answers at once: a read blocked in the kernel is left behind.
+        job.stop();
+        return false;
+    }
+    DuplicateGroups groups = job.takeGroups();
+    if (!groups.computed) return false;
+    showGroups(std::move(groups));
+    return true;
+}
+
+void DuplicatesPage::selectCopies(const std::string& folder) {
+    if (!mStore || mGroups.groups.empty()) return;
+    const std::vector<RowId> rows = mGroups.allButOne(*mStore, folder);
+    std::vector<bool> wanted(mStore->rowCount(), false);
+    for (const RowId row : rows) wanted[row] = true;
+    mList->suspendUpdates();
+    mList->clearSelection();
+    const ResultListModel& model = *mList->resultModel();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (wanted[model.rowId(row)]) mList->selectRow(row);
+    mList->resumeUpdates();
+}
+
+QString DuplicatesPage::refusal() const {
+    const ResultListModel& model = *mList->resultModel();
+    std::map<std::uint32_t, std::size_t> selected;
+    for (const int row : mList->selectedRows()) {
+        const RowId id = model.rowId(row);
+        if (id < mGroupOf.size() && mGroupOf[id] != 0) ++selected[mGroupOf[id]];
+    }
+    for (const auto& [group, count] : selected)
+        if (count == mGroups.groups[group - 1].members.size())
+            return QStringLiteral(
+                       "ｸﾞﾙｰﾌﾟ %1 のﾌｧｲﾙがすべて選択されています。\n"
+                       "同じ内容のﾌｧｲﾙを少なくとも 1 つ残すため、何も削除しません。")
+                .arg(group);
+    return {};
+}
+
+void DuplicatesPage::remove(FileActions& actions, FileActions::Removal removal) {
+    if (!mStore) return;
+    if (const QString why = refusal(); !why.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, window()->windowTitle(), why, QMessageBox::Ok,
+                        window());
+        box.setObjectName(QStringLiteral("RemovalRefusal"));
+        box.exec();
+        return;
+    }
+    const ResultListModel& model = *mList->resultModel();
+    std::vector<bool> selected(mStore->rowCount(), false);
+    std::map<std::uint32_t, bool> groups;
+    for (const int row : mList->selectedRows()) {
+        const RowId id = model.rowId(row);
+        selected[id] = true;
+        if (id < mGroupOf.size() && mGroupOf[id] != 0) groups[mGroupOf[id]] = true;
+    }
+    auto checks = std::make_shared<std::vector<Check>>();
+    for (const auto& entry : groups) {
+        const DuplicateGroup& group = mGroups.groups[entry.first - 1];
+        for (const DuplicateMember& member : group.members)
+            checks->push_back({entry.first, mStore->filePath(member.row),
+                               mStore->identity(member.row), group.size, member.modified,
+                               selected[member.row]});
+    }
+    actions.remove(*mList, removal, [checks]() -> QString {
+        std::map<std::uint32_t, bool> kept;
+        for (const Check& check : *checks) {
+            const bool same =
+                DuplicateSearch::unchanged(check.path, check.identity, check.size, check.modified);
+            if (check.removed && !same)
+                return QStringLiteral("'%1' は重複を調べた後で変更されています。\n"
+                                      "何も削除しません。重複ﾌｧｲﾙをもう一度検索してください。")
+                    .arg(RowText::name(check.path));
+            if (!check.removed && same) kept[check.group] = true;
+        }
+        for (const Check& check : *checks)
+            if (!kept[check.group])
+                return QStringLiteral("ｸﾞﾙｰﾌﾟ %1 で残すﾌｧｲﾙが見つからないか、重複を調べた後で"
+                                      "変更されています。\n何も削除しません。"
+                                      "重複ﾌｧｲﾙをもう一度検索してください。")
+                    .arg(check.group);
+        return {};
+    });
+}
+
+}  // namespace lumbrix

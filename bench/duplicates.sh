@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# Times `lumbrix-scan --duplicates` against jdupes, rmlint, fdupes and rdfind, each restricted to
+# the files the scanner lists (above 2 MiB), on one tree: the large files of make-duplicates.py
+# (unique files of 2 to 200 MB, exact copies, files equal but for their last or one middle byte,
+# hard links) among the 200,000 small files of make-tree.sh. Warm cache (hyperfine, after a
+# warm-up run) and cold cache (caches dropped before each run; needs root). Then compares the
+# groups every tool found, file by file (names of one file count as one file, since the tools
+# differ in how they show hard links), counts the bytes each read (rchar), and, where an XFS
+# image can be loop-mounted (root, xfsprogs), finds reflink copies there. Prints the results and
+# appends them to docs/benchmarks.md. The tree is removed at the end unless --keep.
+#
+#   bench/duplicates.sh [--scale S] [--runs R] [--cold-runs C] [--keep]
+#
+# Defaults: scale 1 (about 2,300 large names, 5 GB on disk), 3 timed runs, 2 cold runs. Uses
+# $LUMBRIX_SCAN or build/bin/lumbrix-scan; trees under $BENCH_DIR (default /tmp/lumbrix-dup-bench).
+set -euo pipefail
+
+scale=1 runs=3 coldRuns=2 keep=0
+while (($#)); do
+    case $1 in
+        --scale) scale=$2; shift 2 ;;
+        --runs) runs=$2; shift 2 ;;
+        --cold-runs) coldRuns=$2; shift 2 ;;
+        --keep) keep=1; shift ;;
+        *) sed -n '2,/^set/p' "$0" | grep '^#'; exit 2 ;;
+    esac
+done
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+work=${BENCH_DIR:-/tmp/lumbrix-dup-bench}
+scan=${LUMBRIX_SCAN:-$repo/build/bin/lumbrix-scan}
+tree=$work/tree
+out=$work/results
+mkdir -p "$out"
+[[ -x $scan ]] || { echo "no lumbrix-scan at $scan (scripts/build first)"; exit 2; }
+
+need=()
+for pair in hyperfine:hyperfine jdupes:jdupes rmlint:rmlint fdupes:fdupes rdfind:rdfind \
+            python3:python3 mkfs.xfs:xfsprogs; do
+    command -v "${pair%%:*}" >/dev/null || need+=("${pair#*:}")
+done
+if ((${#need[@]})); then
+    sudo=$( ((EUID == 0)) || echo sudo)
+    $sudo apt-get update
+    $sudo apt-get install -y --no-install-recommends "${need[@]}"
+fi
+
+cleanup() {
+    mountpoint -q "$work/xfs" 2>/dev/null && umount "$work/xfs"
+    ((keep)) || rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- the tree -------------------------------------------------------------------------------
+if [[ ! -f $tree/.made-by-duplicates ]]; then
+    rm -rf "$tree"
+    start=$SECONDS
+    "$repo/bench/make-tree.sh" "$tree/small" >/dev/null
+    python3 "$repo/bench/make-duplicates.py" "$tree/large" "$scale" >"$out/made.txt"
+    echo "made in $((SECONDS - start)) s" >>"$out/made.txt"
+    touch "$tree/.made-by-duplicates"
+fi
+min=2097153  # the scanner lists files above its 2 MiB limit
+large=$(find "$tree" -type f -size +2048k | wc -l)
+largeBytes=$(find "$tree" -type f -size +2048k -printf '%s\n' | awk '{s += $1} END {print s}')
+disk=$(du -sb "$tree" | cut -f1)
+
+declare -A command=(
+    [lumbrix-scan]="$scan --duplicates $tree"
+    [jdupes]="jdupes -r -q -X size+:$((min - 1)) $tree"
+    [rmlint]="rmlint -T df -s $min-1P -o fdupes:$out/rmlint.txt $tree"
+    [fdupes]="fdupes -r -q -G $min $tree"
+    [rdfind]="rdfind -minsize $min -outputname $out/rdfind.txt $tree"
+)
+tools=(lumbrix-scan jdupes rmlint fdupes rdfind)
+cd "$out"
+
+# --- groups and bytes read ------------------------------------------------------------------
+for tool in "${tools[@]}"; do
+    bash -c "${command[$tool]} >$out/$tool.out 2>/dev/null; grep '^rchar' /proc/\$\$/io" \
+        | awk '{print $2}' >"$out/$tool.rchar"
+done
+python3 - "$out" "${tools[@]}" >"$out/groups.txt" <<'PY'
+import os, sys
+out, tools = sys.argv[1], sys.argv[2:]
+
+def blocks(lines):
+    group = []
+    for line in lines:
+        if line.strip():
+            group.append(line.rstrip("\n"))
+        elif group:
+            yield group
+            group = []
+    if group:
+        yield group
+
+def read(tool):
+    text = open(os.path.join(out, tool + ".out"), encoding="utf-8", errors="surrogateescape")
+    if tool == "lumbrix-scan":
+        groups = {}
+        for line in text:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) == 5 and fields[0].isdigit() and fields[1].isdigit():
+                groups.setdefault(fields[0], []).append(fields[4] + "/" + fields[3])
+        return list(groups.values())
+    if tool == "rmlint":
+        return list(blocks(open(os.path.join(out, "rmlint.txt"), errors="surrogateescape")))
+    if tool == "rdfind":
+        groups = {}
+        for line in open(os.path.join(out, "rdfind.txt"), errors="surrogateescape"):
+            if line.startswith("#"):
+                continue
+            fields = line.rstrip("\n").split(" ", 7)
+            groups.setdefault(abs(int(fields[1])), []).append(fields[7])
+        return list(groups.values())
+    return list(blocks(text))
+
+def files(groups):
+    """Each group as the set of files (device, inode) it names; groups of one file dropped."""
+    result = set()
+    for group in groups:
+        inodes = frozenset((s.st_dev, s.st_ino) for s in map(os.stat, group))
+        if len(inodes) > 1:
+            result.add(inodes)
+    return result
+
+found = {tool: files(read(tool)) for tool in tools}
+reference = found["lumbrix-scan"]
+for tool in tools:
+    extra, missing = found[tool] - reference, reference - found[tool]
+    print(f"{tool}\t{len(found[tool])}\t{sum(len(g) for g in found[tool])}\t{len(missing)}\t{len(extra)}")
+PY
+
+# --- warm and cold cache ---------------------------------------------------------------------
+args=()
+for tool in "${tools[@]}"; do args+=(-n "$tool" "${command[$tool]}"); done
+hyperfine -N --warmup 1 --runs "$runs" --export-json "$out/warm.json" "${args[@]}" >/dev/null
+# The walk alone, to tell what the duplicates cost after it.
+hyperfine -N --warmup 1 --runs "$runs" --export-json "$out/walk.json" -n walk "$scan $tree" >/dev/null
+cold=0
+if ((EUID == 0)) && sync && echo 3 >/proc/sys/vm/drop_caches 2>/dev/null; then
+    cold=1
+    hyperfine -N --runs "$coldRuns" --prepare 'sh -c "sync; echo 3 > /proc/sys/vm/drop_caches"' \
+        --export-json "$out/cold.json" "${args[@]}" >/dev/null
+fi
+
+# --- reflinks on XFS --------------------------------------------------------------------------
+reflinks="not measured: no loop device or no right to mount"
+if ((EUID == 0)); then
+    mkdir -p "$work/xfs"
+    truncate -s 1G "$work/xfs.img"
+    if mkfs.xfs -q -f -m reflink=1 "$work/xfs.img" && mount -o loop "$work/xfs.img" "$work/xfs"; then
+        python3 "$repo/bench/make-duplicates.py" "$work/xfs/plain" 0.02 >/dev/null
+        mkdir -p "$work/xfs/clones"
+        for f in $(find "$work/xfs/plain" -name 'file*.bin' | sort | head -10); do
+            cp --reflink=always "$f" "$work/xfs/clones/"
+        done
+        "$scan" --duplicates "$work/xfs" >"$out/xfs.out"
+        shared=$(grep -c $'\t共有\t' "$out/xfs.out" || true)
+        before=$(grep rchar /proc/$$/io | awk '{print $2}')
+        bash -c "$scan --duplicates $work/xfs >/dev/null; grep '^rchar' /proc/\$\$/io" >"$out/xfs.rchar"
+        reflinks="$shared of 10 reflink copies shown as 共有 (sharing, nothing to free); the scanner read $(awk '{print $2}' "$out/xfs.rchar") bytes of $(du -sb --apparent-size "$work/xfs" | cut -f1) on the image"
+        umount "$work/xfs"
+    fi
+    rm -f "$work/xfs.img"
+fi
+
+# --- report -----------------------------------------------------------------------------------
+report=$(python3 - "$out" "$cold" "$large" "$largeBytes" "$disk" "$reflinks" "${tools[@]}" <<'PY'
+import json, os, sys
+out, cold, large, large_bytes, disk, reflinks, tools = sys.argv[1], sys.argv[2] == "1", sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), sys.argv[6], sys.argv[7:]
+def times(name):
+    path = os.path.join(out, name + ".json")
+    if not os.path.exists(path):
+        return {}
+    return {r["command"]: (r["mean"], r["stddev"] or 0) for r in json.load(open(path))["results"]}
+warm, cold_t, walk = times("warm"), times("cold"), times("walk")
+groups = {}
+for line in open(os.path.join(out, "groups.txt")):
+    tool, n, files, missing, extra = line.split()
+    groups[tool] = (n, files, missing, extra)
+made = open(os.path.join(out, "made.txt")).read().strip().replace("\n", "; ")
+print(f"Tree: {large} files above 2 MiB ({large_bytes / 1e9:.2f} GB) among the 200,000 small files; "
+      f"{disk / 1e9:.2f} GB on disk. Made: {made}.\n")
+print("| Tool | Warm (s) | Cold (s) | Groups | Files in groups | Missing vs lumbrix-scan | Extra | Bytes read (rchar) |")
+print("|---|---|---|---|---|---|---|---|")
+for tool in tools:
+    w = warm.get(tool); c = cold_t.get(tool)
+    rchar = int(open(os.path.join(out, tool + ".rchar")).read().strip() or 0)
+    n, files, missing, extra = groups[tool]
+    print(f"| {tool} | {w[0]:.2f} ± {w[1]:.2f} | " + (f"{c[0]:.2f} ± {c[1]:.2f}" if c else "-") +
+          f" | {n} | {files} | {missing} | {extra} | {rchar / 1e9:.2f} GB |")
+if walk:
+    print(f"\nThe walk alone (lumbrix-scan without --duplicates): {walk['walk'][0]:.2f} s warm.")
+print(f"\nReflinks: {reflinks}.")
+PY
+)
+echo "$report"
+{
+    echo
+    echo "## Duplicates: lumbrix-scan --duplicates against jdupes, rmlint, fdupes and rdfind ($(date -u +%Y-%m-%d))"
+    echo
+    echo "bench/duplicates.sh --scale $scale --runs $runs --cold-runs $coldRuns, on $(nproc) cores."
+    echo
+    echo "$report"
+} >>"$repo/docs/benchmarks.md"

@@ -1,0 +1,227 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DeadMount.h"
+#include "DuplicateJob.h"
+#include "DuplicateSearch.h"
+#include "SearchHarness.h"
+#include "TestTree.h"
+
+namespace lumbrix::test {
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(20);
+
+// `size` bytes of a pattern, with the byte at `changed` (if inside) turned into another.
+std::string content(std::size_t size, std::size_t changed = SIZE_MAX) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = char('a' + (i * 7 + i / 251) % 26);
+    if (changed < size) bytes[changed] = '#';
+    return bytes;
+}
+
+void write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Walks `tree` listing every file and finds the copies among the rows.
+struct Found {
+    SearchHarness search;
+    DuplicateGroups groups;
+    DuplicateSearch::Figures figures;
+
+    explicit Found(const TestTree& tree) {
+        SearchSettings settings = SearchHarness::folderSettings(tree.path());
+        settings.skipSmall = false;
+        search.search(settings);
+        std::vector<RowId> rows(search.store.rowCount());
+        for (RowId row = 0; row < rows.size(); ++row) rows[row] = row;
+        const CancelToken token;
+        DuplicateSearch::Progress progress;
+        groups = DuplicateSearch::find(search.store, rows, token, progress, &figures, 2);
+    }
+    // Each group as "name:kind name:kind ..." by name (the walk's order is the file system's),
+    // groups as found.
+    std::vector<std::string> text() const {
+        std::vector<std::string> out;
+        for (const DuplicateGroup& group : groups.groups) {
+            std::vector<std::string> members;
+            for (std::uint32_t i = 0; i < group.members.size(); ++i)
+                members.push_back(std::string(search.store.name(group.members[i].row)) + ':' +
+                                  DuplicateGroup::kindText(group.kind(i)));
+            std::sort(members.begin(), members.end());
+            std::string line;
+            for (const std::string& member : members) line += (line.empty() ? "" : " ") + member;
+            out.push_back(line);
+        }
+        return out;
+    }
+};
+
+// Size first, edges next, whole content last: files that differ anywhere are apart; names of one
+// file are one file; empty and unique files take no part.
+TEST(DuplicateSearch, GroupsFilesOfTheSameContentOnly) {
+    TestTree tree;
+    constexpr std::size_t kSize = 300'000;
+    struct File {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<File> files = {
+        {"a1", content(kSize)},
+        {"a2", content(kSize)},
+        {"sub/a3", content(kSize)},
+        {"start", content(kSize, 0)},              // differs in its first block
+        {"middle", content(kSize, kSize / 2)},     // only a whole read tells
+        {"middle2", content(kSize, kSize / 2 + 1)}, // same edges as both above
+        {"end", content(kSize, kSize - 1)},        // differs in its last block
+        {"s1", content(100)},                       // small: hashed whole with its edges
+        {"s2", content(100)},
+        {"other", content(kSize + 1)},
+        {"empty1", ""},
+        {"empty2", ""},
+    };
+    tree.folder("sub");
+    for (const File& file : files) write(tree / file.name, file.bytes);
+    ASSERT_EQ(::link((tree / "a1").c_str(), (tree / "sub/a1-link").c_str()), 0);
+    ASSERT_EQ(::link((tree / "start").c_str(), (tree / "start-link").c_str()), 0);
+
+    const Found found(tree);
+    // Largest waste first; a hard link is listed with its file but frees nothing.
+    std::vector<std::string> groups = found.text();
+    ASSERT_EQ(groups.size(), 2u);
+    for (const char* name : {"a1:", "a2:", "a3:", "a1-link:ﾘﾝｸ"})
+        EXPECT_NE(groups[0].find(name), std::string::npos) << groups[0];
+    EXPECT_EQ(groups[1], "s1:ｺﾋﾟｰ s2:ｺﾋﾟｰ");
+    EXPECT_EQ(found.groups.groups[0].waste(), 2 * kSize);
+    EXPECT_EQ(found.groups.groups[0].storages(), 3u);
+    // The hashes of the first group differ from the second's, and are of the content.
+    EXPECT_NE(found.groups.groups[0].hashLow, found.groups.groups[1].hashLow);
+
+    // Read whole: only a1, a2, a3, middle and middle2 (same size and edges); the other files of
+    // their size stop at their edges (two blocks), the small ones at their 100 bytes.
+    EXPECT_EQ(found.figures.candidateFiles, 9u);
+    EXPECT_EQ(found.figures.bytesRead, 5 * kSize + 7 * 8192 + 2 * 100);
+}
+
+// Files shared by reflink hold the same blocks: grouped as sharing, nothing to free, not read.
+TEST(DuplicateSearch, ReflinkedFilesShareTheirBlocks) {
+    TestTree tree;
+    write(tree / "original", content(1 << 20));
+    const int from = ::open((tree / "original").c_str(), O_RDONLY);
+    const int to = ::open((tree / "clone").c_str(), O_WRONLY | O_CREAT, 0644);
+    const bool cloned = ::ioctl(to, FICLONE, from) == 0;
+    ::close(from);
+    ::close(to);
+    if (!cloned)
+        GTEST_SKIP() << "the test folder's file system makes no reflinks (ext4 and tmpfs do not; "
+                        "btrfs and XFS do), and no btrfs or XFS image can be made here";
+    const Found found(tree);
+    ASSERT_EQ(found.groups.groups.size(), 1u);
+    const DuplicateGroup& group = found.groups.groups[0];
+    EXPECT_EQ(group.kind(1), DuplicateGroup::Kind::Shared) << found.text()[0];
+    EXPECT_EQ(group.waste(), 0u);
+    EXPECT_LT(found.figures.bytesRead, std::uint64_t{1} << 20);
+}
+
+// The keep-one rule: every member but the names of one file, the oldest outside the folder.
+TEST(DuplicateGroups, AllButOneKeepsTheOldestOutsideTheFolder) {
+    ResultStore store;
+    const FolderId home = store.addFolder(kNoFolder, "/home");
+    const FolderId backup = store.addFolder(home, "backup");
+    const RowId a = store.addRow(home, "a", 10, 10);
+    const RowId b = store.addRow(backup, "b", 10, 10);
+    const RowId bLink = store.addRow(backup, "b-link", 10, 10);
+    const RowId c = store.addRow(home, "c", 10, 10);
+    // a modified at 300, b (two names) at 100, c at 200.
+    DuplicateGroups groups;
+    groups.computed = true;
+    groups.groups.push_back({10, 0, 0, {{a, 0, 0, 300}, {b, 1, 1, 100}, {bLink, 1, 1, 100},
+                                        {c, 3, 3, 200}}});
+    struct Case {
+        std::string folder;
+        std::vector<RowId> removed;
+    };
+    const std::vector<Case> cases = {
+        {"", {a, c}},                              // b is the oldest; its names stay
+        {"/home/backup", {a, b, bLink}},           // c is the oldest outside the backup
+        {"/home/backup/", {a, b, bLink}},          // a trailing slash names the same folder
+        {"/home/back", {a, c}},                    // not a folder of these files
+        {"/home", {a, c}},                         // all inside: the oldest of all stays
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(groups.allButOne(store, test.folder), test.removed) << test.folder;
+}
+
+// A copy is removed only while it is the file that was hashed, as it was hashed.
+TEST(DuplicateSearch, UnchangedTellsAFileChangedSinceHashing) {
+    TestTree tree;
+    write(tree / "copy", content(5000));
+    struct stat info;
+    ASSERT_EQ(::stat((tree / "copy").c_str(), &info), 0);
+    const FileIdentity identity{info.st_dev, info.st_ino, 1};
+    const std::int64_t modified = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    const std::string path = tree / "copy";
+    EXPECT_TRUE(DuplicateSearch::unchanged(path, identity, 5000, modified));
+    EXPECT_FALSE(DuplicateSearch::unchanged(path, identity, 5001, modified)) << "size";
+    EXPECT_FALSE(DuplicateSearch::unchanged(path, identity, 5000, modified + 1)) << "time";
+    FileIdentity other = identity;
+    ++other.inode;
+    EXPECT_FALSE(DuplicateSearch::unchanged(path, other, 5000, modified)) << "another file";
+    // Replaced by a symbolic link to the very file: never followed.
+    ASSERT_EQ(::rename(path.c_str(), (tree / "moved").c_str()), 0);
+    ASSERT_EQ(::symlink((tree / "moved").c_str(), path.c_str()), 0);
+    EXPECT_FALSE(DuplicateSearch::unchanged(path, identity, 5000, modified)) << "link";
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_FALSE(DuplicateSearch::unchanged(path, identity, 5000, modified)) << "gone";
+    // Rewritten in place after hashing: same file, same size, another time.
+    write(tree / "twin", content(5000));
+    const Found found(tree);
+    ASSERT_EQ(found.groups.groups.size(), 1u);
+    const DuplicateMember member = found.groups.groups[0].members[0];
+    const std::string first = found.search.store.filePath(member.row);
+    const FileIdentity firstIdentity = found.search.store.identity(member.row);
+    EXPECT_TRUE(DuplicateSearch::unchanged(first, firstIdentity, 5000, member.modified));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    write(first, content(5000, 10));
+    EXPECT_FALSE(DuplicateSearch::unchanged(first, firstIdentity, 5000, member.modified));
+}
+
+// Cancel while a read waits on a network mount that stopped answering: the search is left
+// behind at once, and ends by itself once the mount answers.
+TEST(DuplicateSearch, CancelLeavesABlockedReadBehind) {
+    TestTree tree;
+    tree.folder("remote");
+    DeadMount dead(tree / "remote");
+    if (!dead.mounted()) GTEST_SKIP() << dead.failure();
+    auto store = std::make_shared<ResultStore>();
+    const FolderId remote = store->addFolder(kNoFolder, tree / "remote");
+    store->addRow(remote, "one", 4096, 4096, {1, 10, 1});
+    store->addRow(remote, "two", 4096, 4096, {1, 11, 1});
+    DuplicateJob job;
+    ASSERT_TRUE(job.start(store, {0, 1}));
+    EXPECT_FALSE(job.waitEnded(std::chrono::milliseconds(200))) << "the open should block";
+    auto stopped = std::async(std::launch::async, [&] { return job.stop(); });
+    const bool answered = stopped.wait_for(kPatience) == std::future_status::ready;
+    dead.release();
+    ASSERT_TRUE(answered) << "Cancel waited for the dead mount";
+    EXPECT_FALSE(stopped.get()) << "the blocked search is left behind";
+    EXPECT_FALSE(job.takeGroups().computed);
+}
+
+}  // namespace
+}  // namespace lumbrix::test
