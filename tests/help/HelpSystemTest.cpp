@@ -170,15 +170,15 @@ void HelpSystemTest::searchFindsTopics_data() {
         << QStringLiteral("検索フォルダを指定して下さい") << QList<int>{100};
     QTest::newRow("every word must be there")
         << QStringLiteral("スパース 関連付け") << QList<int>{};
-    QTest::newRow("words shared by three")
-        << QStringLiteral("ゴミ箱  Shift+Del") << QList<int>{110, 120, 150};
+    QTest::newRow("words shared by four")
+        << QStringLiteral("ゴミ箱  Shift+Del") << QList<int>{110, 120, 180, 150};
     QTest::newRow("katakana typed in hiragana")
-        << QStringLiteral("ごみ箱") << QList<int>{110, 120, 150, 151};
-    QTest::newRow("in katakana") << QStringLiteral("ゴミ箱") << QList<int>{110, 120, 150, 151};
+        << QStringLiteral("ごみ箱") << QList<int>{110, 120, 180, 150, 151};
+    QTest::newRow("in katakana") << QStringLiteral("ゴミ箱") << QList<int>{110, 120, 180, 150, 151};
     QTest::newRow("in half-width katakana")
-        << QStringLiteral("ｺﾞﾐ箱") << QList<int>{110, 120, 150, 151};
-    QTest::newRow("nothing typed")
-        << QStringLiteral("  ") << QList<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153};
+        << QStringLiteral("ｺﾞﾐ箱") << QList<int>{110, 120, 180, 150, 151};
+    QTest::newRow("nothing typed") << QStringLiteral("  ")
+                                   << QList<int>{10, 100, 110, 120, 130, 180, 140, 150, 151, 152, 153};
     QTest::newRow("word of the comparison") << QStringLiteral("消えたﾌｧｲﾙ") << QList<int>{152};
     QTest::newRow("word of no topic") << QStringLiteral("xyzzy") << QList<int>{};
 }

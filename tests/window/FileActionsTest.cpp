@@ -429,6 +429,7 @@ void FileActionsTest::theCopiesPageNeverRemovesTheLastCopy() {
         Answerer answerer(std::move(answers));
         answerer.before = std::move(during);
         form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form)) return answerer.seen;
         list->setFocus();
         form.UpdateCommands();
         QTest::keySequence(&form, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
@@ -456,11 +457,11 @@ void FileActionsTest::theCopiesPageNeverRemovesTheLastCopy() {
 
     // Searched again, c now the newest: every copy but the oldest goes.
     ::truncate((tree / "c").c_str(), 3000);
-    window.press(QKeySequence(Qt::CTRL | Qt::Key_D));
+    form.RunMenuDuplicates->trigger();
     QCOMPARE(form.duplicates().groups.size(), std::size_t(1));
     form.DuplicatesPage1->selectCopies({});
     seen = remove({QMessageBox::Yes});
-    QCOMPARE(seen.size(), std::size_t(1));
+    QVERIFY2(seen.size() == 1, qPrintable(seen.back().text));
     QCOMPARE(int(exists(tree / "a")) + int(exists(tree / "b")) + int(exists(tree / "c")), 1);
 }
 
