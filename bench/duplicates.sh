@@ -11,11 +11,11 @@
 #
 #   bench/duplicates.sh [--scale S] [--runs R] [--cold-runs C] [--keep]
 #
-# Defaults: scale 1 (about 2,300 large names, 5 GB on disk), 3 timed runs, 2 cold runs. Uses
+# Defaults: scale 0.5 (about 1,150 names above 2 MiB, 5 GB on disk), 3 timed runs, 2 cold runs. Uses
 # $LUMBRIX_SCAN or build/bin/lumbrix-scan; trees under $BENCH_DIR (default /tmp/lumbrix-dup-bench).
 set -euo pipefail
 
-scale=1 runs=3 coldRuns=2 keep=0
+scale=0.5 runs=3 coldRuns=2 keep=0
 while (($#)); do
     case $1 in
         --scale) scale=$2; shift 2 ;;
@@ -62,7 +62,10 @@ if [[ ! -f $tree/.made-by-duplicates ]]; then
 fi
 min=2097153  # the scanner lists files above its 2 MiB limit
 large=$(find "$tree" -type f -size +2048k | wc -l)
-largeBytes=$(find "$tree" -type f -size +2048k -printf '%s\n' | awk '{s += $1} END {print s}')
+largeBytes=$(find "$tree" -type f -size +2048k -printf '%s\n' | awk '{s += $1} END {printf "%.0f\n", s}')
+# The bytes of the files that have a file of their size to compare with, each file once.
+candidates=$(find "$tree" -type f -size +2048k -printf '%D %i %s\n' | sort -u |
+    awk '{n[$3]++} END {for (s in n) if (n[s] > 1) {f += n[s]; b += s * n[s]} printf "%d %.0f\n", f, b}')
 disk=$(du -sb "$tree" | cut -f1)
 
 declare -A command=(
@@ -158,7 +161,6 @@ if ((EUID == 0)); then
         done
         "$scan" --duplicates "$work/xfs" >"$out/xfs.out"
         shared=$(grep -c $'\t共有\t' "$out/xfs.out" || true)
-        before=$(grep rchar /proc/$$/io | awk '{print $2}')
         bash -c "$scan --duplicates $work/xfs >/dev/null; grep '^rchar' /proc/\$\$/io" >"$out/xfs.rchar"
         reflinks="$shared of 10 reflink copies shown as 共有 (sharing, nothing to free); the scanner read $(awk '{print $2}' "$out/xfs.rchar") bytes of $(du -sb --apparent-size "$work/xfs" | cut -f1) on the image"
         umount "$work/xfs"
@@ -167,9 +169,11 @@ if ((EUID == 0)); then
 fi
 
 # --- report -----------------------------------------------------------------------------------
-report=$(python3 - "$out" "$cold" "$large" "$largeBytes" "$disk" "$reflinks" "${tools[@]}" <<'PY'
+report=$(python3 - "$out" "$cold" "$large" "$largeBytes" "$disk" "$reflinks" "$candidates" "${tools[@]}" <<'PY'
 import json, os, sys
-out, cold, large, large_bytes, disk, reflinks, tools = sys.argv[1], sys.argv[2] == "1", sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), sys.argv[6], sys.argv[7:]
+out, cold, large, large_bytes, disk, reflinks = sys.argv[1], sys.argv[2] == "1", sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), sys.argv[6]
+candidate_files, candidate_bytes = map(int, sys.argv[7].split())
+tools = sys.argv[8:]
 def times(name):
     path = os.path.join(out, name + ".json")
     if not os.path.exists(path):
@@ -191,6 +195,8 @@ for tool in tools:
     n, files, missing, extra = groups[tool]
     print(f"| {tool} | {w[0]:.2f} ± {w[1]:.2f} | " + (f"{c[0]:.2f} ± {c[1]:.2f}" if c else "-") +
           f" | {n} | {files} | {missing} | {extra} | {rchar / 1e9:.2f} GB |")
+print(f"\nCandidates (files above 2 MiB with another file of their size, each file once): "
+      f"{candidate_files} files, {candidate_bytes / 1e9:.2f} GB.")
 if walk:
     print(f"\nThe walk alone (lumbrix-scan without --duplicates): {walk['walk'][0]:.2f} s warm.")
 print(f"\nReflinks: {reflinks}.")
