@@ -138,6 +138,7 @@ private Q_SLOTS:
     void selectAllSelectsEveryRowWithOneRepaint();
     void rowsOfAnotherComputerAnswerEveryActionWithAMessage();
     void theCopiesPageNeverRemovesTheLastCopy();
+    void aNameWithOtherNamesLeftIsSaidToFreeNothing();
 };
 
 // The name list of the old shell call, in our terms: two rows, one in the root folder and one in
@@ -463,6 +464,34 @@ void FileActionsTest::theCopiesPageNeverRemovesTheLastCopy() {
     seen = remove({QMessageBox::Yes});
     QVERIFY2(seen.size() == 1, qPrintable(seen.back().text));
     QCOMPARE(int(exists(tree / "a")) + int(exists(tree / "b")) + int(exists(tree / "c")), 1);
+}
+
+
+// Removing a name of a file with other names frees nothing while one of them stays: the question
+// says so, unless every name of the file is among the selected.
+void FileActionsTest::aNameWithOtherNamesLeftIsSaidToFreeNothing() {
+    TestTree tree;
+    tree.file("file", 10);
+    tree.file("single", 10);
+    QCOMPARE(::link((tree / "file").c_str(), (tree / "link").c_str()), 0);
+    Window window;
+    window.list(tree, {"file", "link", "single"});
+    TForm1& form = window.form;
+    const QString note = QStringLiteral("ﾃﾞｨｽｸの領域は空きません");
+    const struct {
+        std::initializer_list<int> rows;
+        bool noted;
+    } cases[] = {{{0}, true}, {{0, 2}, true}, {{0, 1}, false}, {{2}, false}};
+    for (const auto& test : cases) {
+        window.select(form.ListView1, test.rows);
+        Answerer answerer({QMessageBox::No});
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        window.press(QKeySequence(Qt::Key_Delete));
+        QCOMPARE(answerer.seen.size(), std::size_t(1));
+        QCOMPARE(answerer.seen[0].text.contains(note), test.noted);
+    }
+    QVERIFY(exists(tree / "file") && exists(tree / "link"));
 }
 
 }  // namespace lumbrix::test

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <future>
 #include <string>
 #include <thread>
@@ -118,24 +121,92 @@ TEST(DuplicateSearch, GroupsFilesOfTheSameContentOnly) {
     EXPECT_EQ(found.figures.bytesRead, 5 * kSize + 7 * 8192 + 2 * 100);
 }
 
-// Files shared by reflink hold the same blocks: grouped as sharing, nothing to free, not read.
+// An XFS file system in a loop-mounted image, where the test folder's own file system makes no
+// reflinks (ext4 and tmpfs do not): needs root, loop devices and mkfs.xfs. Taken away with the
+// object.
+class XfsImage {
+public:
+    explicit XfsImage(const TestTree& tree) : mImage(tree / "xfs.img"), mMount(tree / "xfs") {
+        if (::geteuid() != 0) {
+            mFailure = "not root: no loop mount";
+            return;
+        }
+        tree.folder("xfs");
+        if (std::system(("truncate -s 320M " + mImage + " && mkfs.xfs -q -m reflink=1 " + mImage +
+                         " >/dev/null 2>&1 && mount -o loop " + mImage + " " + mMount +
+                         " >/dev/null 2>&1")
+                            .c_str()) != 0)
+            mFailure = "no XFS image could be made and mounted (mkfs.xfs, loop devices)";
+        else
+            mMounted = true;
+    }
+    ~XfsImage() {
+        if (mMounted) static_cast<void>(std::system(("umount " + mMount).c_str()));
+    }
+    XfsImage(const XfsImage&) = delete;
+    XfsImage& operator=(const XfsImage&) = delete;
+
+    const std::string& failure() const { return mFailure; }
+    const std::string& path() const { return mMount; }
+
+private:
+    std::string mImage;
+    std::string mMount;
+    std::string mFailure;
+    bool mMounted = false;
+};
+
+bool reflink(const std::string& from, const std::string& to) {
+    const int source = ::open(from.c_str(), O_RDONLY);
+    const int target = ::open(to.c_str(), O_WRONLY | O_CREAT, 0644);
+    const bool cloned = source >= 0 && target >= 0 && ::ioctl(target, FICLONE, source) == 0;
+    if (source >= 0) ::close(source);
+    if (target >= 0) ::close(target);
+    if (!cloned) ::unlink(to.c_str());
+    return cloned;
+}
+
+// Files shared by reflink hold the same blocks: grouped as sharing, nothing to free, not read
+// beyond their edges; a plain copy beside them is a copy.
 TEST(DuplicateSearch, ReflinkedFilesShareTheirBlocks) {
     TestTree tree;
-    write(tree / "original", content(1 << 20));
-    const int from = ::open((tree / "original").c_str(), O_RDONLY);
-    const int to = ::open((tree / "clone").c_str(), O_WRONLY | O_CREAT, 0644);
-    const bool cloned = ::ioctl(to, FICLONE, from) == 0;
-    ::close(from);
-    ::close(to);
-    if (!cloned)
-        GTEST_SKIP() << "the test folder's file system makes no reflinks (ext4 and tmpfs do not; "
-                        "btrfs and XFS do), and no btrfs or XFS image can be made here";
-    const Found found(tree);
-    ASSERT_EQ(found.groups.groups.size(), 1u);
-    const DuplicateGroup& group = found.groups.groups[0];
-    EXPECT_EQ(group.kind(1), DuplicateGroup::Kind::Shared) << found.text()[0];
-    EXPECT_EQ(group.waste(), 0u);
-    EXPECT_LT(found.figures.bytesRead, std::uint64_t{1} << 20);
+    tree.folder("files");
+    std::string folder = tree / "files";
+    write(folder + "/original", content(1 << 20));
+    std::unique_ptr<XfsImage> image;
+    if (!reflink(folder + "/original", folder + "/clone")) {
+        image = std::make_unique<XfsImage>(tree);
+        if (!image->failure().empty())
+            GTEST_SKIP() << "the test folder's file system makes no reflinks, and " << image->failure();
+        folder = image->path();
+        write(folder + "/original", content(1 << 20));
+        ASSERT_TRUE(reflink(folder + "/original", folder + "/clone"));
+    }
+    write(folder + "/copy", content(1 << 20));
+    SearchHarness search;
+    SearchSettings settings = SearchHarness::folderSettings(folder);
+    settings.skipSmall = false;
+    search.search(settings);
+    std::vector<RowId> rows(search.store.rowCount());
+    for (RowId row = 0; row < rows.size(); ++row) rows[row] = row;
+    const CancelToken token;
+    DuplicateSearch::Progress progress;
+    DuplicateSearch::Figures figures;
+    const DuplicateGroups found = DuplicateSearch::find(search.store, rows, token, progress, &figures);
+    ASSERT_EQ(found.groups.size(), 1u);
+    const DuplicateGroup& group = found.groups[0];
+    ASSERT_EQ(group.members.size(), 3u);
+    std::map<std::string, DuplicateGroup::Kind> kinds;
+    for (std::uint32_t i = 0; i < 3; ++i)
+        kinds[std::string(search.store.name(group.members[i].row))] = group.kind(i);
+    // The original and its clone are one storage (whichever comes first shows as the copy).
+    EXPECT_NE(kinds["original"] == DuplicateGroup::Kind::Shared,
+              kinds["clone"] == DuplicateGroup::Kind::Shared);
+    EXPECT_EQ(kinds["copy"] == DuplicateGroup::Kind::Shared, false);
+    EXPECT_EQ(group.storages(), 2u);
+    EXPECT_EQ(group.waste(), std::uint64_t{1} << 20);
+    // The copy and one of the two are read whole, the other only at its edges.
+    EXPECT_EQ(figures.bytesRead, 2 * (std::uint64_t{1} << 20) + 3 * 8192);
 }
 
 // The keep-one rule: every member but the names of one file, the oldest outside the folder.
