@@ -21,7 +21,9 @@ namespace {
 const QString kNotSearched = QStringLiteral(
     "重複ﾌｧｲﾙはまだ検索していません。検索の後で「実行」の「重複ﾌｧｲﾙの検索」(Ctrl+D) を選びます。");
 
-QString bytes(std::uint64_t value) { return QLocale(QLocale::Japanese).toString(qulonglong(value)); }
+QString bytes(std::uint64_t value) {
+    return QLocale(QLocale::Japanese).toString(qulonglong(value));
+}
 
 // What is looked at again, off the GUI thread, before copies go: one group's members as hashed.
 struct Check {
@@ -50,8 +52,8 @@ DuplicatesPage::DuplicatesPage(const ResultStore& store, QWidget* parent) : QWid
     mList->resultModel()->setNotes([this](ResultColumns::Field field, RowId row) {
         if (row >= mGroupOf.size() || mGroupOf[row] == 0) return QString();
         if (field == ResultColumns::Field::Group) return QString::number(mGroupOf[row]);
-        const DuplicateGroup& group = mGroups.groups[mGroupOf[row] - 1];
-        return QString::fromUtf8(DuplicateGroup::kindText(group.kind(mMemberOf[row])));
+        const DuplicateGroups::Group& group = mGroups.groups[mGroupOf[row] - 1];
+        return QString::fromUtf8(DuplicateGroups::Group::kindText(group.kind(mMemberOf[row])));
     });
     layout->addWidget(mList);
 }
@@ -72,7 +74,7 @@ void DuplicatesPage::showGroups(DuplicateGroups groups) {
     mMemberOf.assign(rows, 0);
     std::vector<RowId> shown;
     for (std::uint32_t g = 0; g < mGroups.groups.size(); ++g) {
-        const DuplicateGroup& group = mGroups.groups[g];
+        const DuplicateGroups::Group& group = mGroups.groups[g];
         for (std::uint32_t m = 0; m < group.members.size(); ++m) {
             const RowId row = group.members[m].row;
             if (row >= rows) continue;
@@ -95,7 +97,7 @@ void DuplicatesPage::showSummary() {
         return;
     }
     std::uint64_t waste = 0;
-    for (const DuplicateGroup& group : mGroups.groups)
+    for (const DuplicateGroups::Group& group : mGroups.groups)
         waste = group.waste() > UINT64_MAX - waste ? UINT64_MAX : waste + group.waste();
     mSummary->setText(QStringLiteral("%1 ｸﾞﾙｰﾌﾟ。ｺﾋﾟｰを 1 つずつ残して削除すると %2 ﾊﾞｲﾄ空きます "
                                      "(ﾘﾝｸと共有は削除しても空きません)。")
@@ -128,9 +130,9 @@ bool DuplicatesPage::search(std::vector<RowId> rows) {
     const auto show = [&] {
         const DuplicateSearch::Progress& progress = job.progress();
         const std::uint64_t done = progress.bytes, total = progress.bytesTotal;
-        box.setLabelText(QStringLiteral("重複ﾌｧｲﾙを調べています...\n%1 / %2 ﾌｧｲﾙ、%3 / %4 ﾊﾞｲﾄ")
-                             .arg(bytes(progress.files), bytes(progress.filesTotal), bytes(done),
-                                  bytes(total)));
+        box.setLabelText(
+            QStringLiteral("重複ﾌｧｲﾙを調べています...\n%1 / %2 ﾌｧｲﾙ、%3 / %4 ﾊﾞｲﾄ")
+                .arg(bytes(progress.files), bytes(progress.filesTotal), bytes(done), bytes(total)));
         box.setValue(total == 0 ? 0 : int(double(std::min(done, total)) * 1000.0 / double(total)));
         if (job.ended()) box.done(QDialog::Accepted);
     };
@@ -197,8 +199,8 @@ void DuplicatesPage::remove(FileActions& actions, FileActions::Removal removal) 
     }
     auto checks = std::make_shared<std::vector<Check>>();
     for (const auto& entry : groups) {
-        const DuplicateGroup& group = mGroups.groups[entry.first - 1];
-        for (const DuplicateMember& member : group.members)
+        const DuplicateGroups::Group& group = mGroups.groups[entry.first - 1];
+        for (const DuplicateGroups::Member& member : group.members)
             checks->push_back({entry.first, mStore->filePath(member.row),
                                mStore->identity(member.row), group.size, member.modified,
                                selected[member.row]});
@@ -209,16 +211,18 @@ void DuplicatesPage::remove(FileActions& actions, FileActions::Removal removal) 
             const bool same =
                 DuplicateSearch::unchanged(check.path, check.identity, check.size, check.modified);
             if (check.removed && !same)
-                return QStringLiteral("'%1' は重複を調べた後で変更されています。\n"
-                                      "何も削除しません。重複ﾌｧｲﾙをもう一度検索してください。")
+                return QStringLiteral(
+                           "'%1' は重複を調べた後で変更されています。\n"
+                           "何も削除しません。重複ﾌｧｲﾙをもう一度検索してください。")
                     .arg(RowText::name(check.path));
             if (!check.removed && same) kept[check.group] = true;
         }
         for (const Check& check : *checks)
             if (!kept[check.group])
-                return QStringLiteral("ｸﾞﾙｰﾌﾟ %1 で残すﾌｧｲﾙが見つからないか、重複を調べた後で"
-                                      "変更されています。\n何も削除しません。"
-                                      "重複ﾌｧｲﾙをもう一度検索してください。")
+                return QStringLiteral(
+                           "ｸﾞﾙｰﾌﾟ %1 で残すﾌｧｲﾙが見つからないか、重複を調べた後で"
+                           "変更されています。\n何も削除しません。"
+                           "重複ﾌｧｲﾙをもう一度検索してください。")
                     .arg(check.group);
         return {};
     });

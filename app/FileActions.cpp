@@ -58,7 +58,8 @@ QString linkNote(const Entries& entries) {
         return QStringLiteral(
             "\nこのﾌｧｲﾙには別の名前 (ﾊｰﾄﾞﾘﾝｸ) があり、それが残る間はﾃﾞｨｽｸの領域は空きません。");
     return QStringLiteral(
-               "\nうち %1 個の項目には別の名前 (ﾊｰﾄﾞﾘﾝｸ) があり、それが残る間はﾃﾞｨｽｸの領域は空きません。")
+               "\nうち %1 個の項目には別の名前 (ﾊｰﾄﾞﾘﾝｸ) "
+               "があり、それが残る間はﾃﾞｨｽｸの領域は空きません。")
         .arg(kept);
 }
 
@@ -240,8 +241,7 @@ bool FileActions::confirm(const std::vector<Entry>& entries, Removal removal) co
                                            .arg(subject)
                                      : QStringLiteral("%1 をごみ箱に移しますか?").arg(subject);
     QMessageBox box(forGood ? QMessageBox::Warning : QMessageBox::Question, title,
-                    question + linkNote(entries),
-                    QMessageBox::Yes | QMessageBox::No, mWindow);
+                    question + linkNote(entries), QMessageBox::Yes | QMessageBox::No, mWindow);
     box.setObjectName(QStringLiteral("RemovalQuestion"));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));

@@ -32,8 +32,8 @@
 #include "BlockingCall.h"
 #include "CommandEnabler.h"
 #include "Computer.h"
-#include "FileActions.h"
 #include "DuplicatesPage.h"
+#include "FileActions.h"
 #include "FolderDialog.h"
 #include "HelpSystem.h"
 #include "LimitRule.h"
@@ -686,7 +686,9 @@ ResultListView* TForm1::duplicatesList() const { return DuplicatesPage1->list();
 
 const DuplicateGroups& TForm1::duplicates() const { return DuplicatesPage1->groups(); }
 
-void TForm1::showDuplicates(DuplicateGroups groups) { DuplicatesPage1->showGroups(std::move(groups)); }
+void TForm1::showDuplicates(DuplicateGroups groups) {
+    DuplicatesPage1->showGroups(std::move(groups));
+}
 
 void TForm1::EditMenuSelectAllClick() {
     if (ResultListView* list = activeList()) FileActions::selectAll(*list);

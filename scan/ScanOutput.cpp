@@ -28,7 +28,7 @@ int ScanOutput::writeDuplicates(std::FILE* stream, const QStringList& report,
     writer.lineDone();
     EscapedLocations locations(store);
     std::uint64_t number = 0;
-    for (const DuplicateGroup& group : groups.groups) {
+    for (const DuplicateGroups::Group& group : groups.groups) {
         ++number;
         for (std::uint32_t i = 0; i < group.members.size(); ++i) {
             const RowId row = group.members[i].row;
@@ -36,7 +36,7 @@ int ScanOutput::writeDuplicates(std::FILE* stream, const QStringList& report,
             out += '\t';
             BlockWriter::appendNumber(out, group.size);
             out += '\t';
-            out += DuplicateGroup::kindText(group.kind(i));
+            out += DuplicateGroups::Group::kindText(group.kind(i));
             out += '\t';
             LineEscape::append(out, store.name(row));
             out += '\t';

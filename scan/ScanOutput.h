@@ -29,8 +29,8 @@ public:
     static int writeBlock(std::FILE* out, std::string_view block);
     // The report, a blank line and the copies of `groups` instead of the lists: one member a line,
     // "group<TAB>size<TAB>kind<TAB>name<TAB>location", groups numbered from 1 largest waste first.
-    static int writeDuplicates(std::FILE* out, const QStringList& report,
-                               const ResultStore& store, const DuplicateGroups& groups);
+    static int writeDuplicates(std::FILE* out, const QStringList& report, const ResultStore& store,
+                               const DuplicateGroups& groups);
     static int write(std::FILE* out, const QStringList& report, const ResultStore& store,
                      const ResultOrder::Lists& lists, bool withSecondList,
                      const ResultComparison* comparison = nullptr);

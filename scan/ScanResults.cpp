@@ -61,7 +61,7 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
         DuplicateSearch::Progress progress;
         duplicates = DuplicateSearch::find(store, sizeList, token, progress);
         std::uint64_t waste = 0;
-        for (const DuplicateGroup& group : duplicates.groups)
+        for (const DuplicateGroups::Group& group : duplicates.groups)
             waste = group.waste() > UINT64_MAX - waste ? UINT64_MAX : waste + group.waste();
         report << SearchReport::duplicatesLine(duplicates.groups.size(), waste);
     }

@@ -5,13 +5,13 @@
 
 namespace lumbrix {
 
-std::uint32_t DuplicateGroup::storages() const {
+std::uint32_t DuplicateGroups::Group::storages() const {
     std::uint32_t count = 0;
     for (std::uint32_t i = 0; i < members.size(); ++i) count += members[i].storage == i;
     return count;
 }
 
-std::uint64_t DuplicateGroup::waste() const {
+std::uint64_t DuplicateGroups::Group::waste() const {
     const std::uint32_t copies = storages();
     if (copies < 2) return 0;
     const std::uint64_t others = copies - 1;
@@ -19,14 +19,14 @@ std::uint64_t DuplicateGroup::waste() const {
     return size * others;
 }
 
-DuplicateGroup::Kind DuplicateGroup::kind(std::uint32_t index) const {
-    const DuplicateMember& member = members[index];
+DuplicateGroups::Group::Kind DuplicateGroups::Group::kind(std::uint32_t index) const {
+    const Member& member = members[index];
     if (member.file != index) return Kind::Name;
     if (member.storage != index) return Kind::Shared;
     return Kind::Copy;
 }
 
-const char* DuplicateGroup::kindText(Kind kind) {
+const char* DuplicateGroups::Group::kindText(Kind kind) {
     switch (kind) {
         case Kind::Copy:
             return "ｺﾋﾟｰ";
@@ -50,11 +50,11 @@ bool inside(const std::string& path, std::string_view folder) {
 std::vector<RowId> DuplicateGroups::allButOne(const ResultStore& store,
                                               std::string_view folder) const {
     std::vector<RowId> rows;
-    for (const DuplicateGroup& group : groups) {
+    for (const Group& group : groups) {
         std::uint32_t kept = 0;
         bool keptOutside = false;
         for (std::uint32_t i = 0; i < group.members.size(); ++i) {
-            const DuplicateMember& member = group.members[i];
+            const Member& member = group.members[i];
             if (member.file != i) continue;
             const bool outside = !inside(store.filePath(member.row), folder);
             const bool older = member.modified < group.members[kept].modified;
@@ -63,17 +63,18 @@ std::vector<RowId> DuplicateGroups::allButOne(const ResultStore& store,
                 keptOutside = outside;
             }
         }
-        for (const DuplicateMember& member : group.members)
+        for (const Member& member : group.members)
             if (member.file != kept) rows.push_back(member.row);
     }
     return rows;
 }
 
 void DuplicateGroups::sort() {
-    std::stable_sort(groups.begin(), groups.end(), [](const DuplicateGroup& a, const DuplicateGroup& b) {
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
         const RowId firstA = a.members.empty() ? 0 : a.members.front().row;
         const RowId firstB = b.members.empty() ? 0 : b.members.front().row;
-        return std::make_tuple(b.waste(), b.size, firstA) < std::make_tuple(a.waste(), a.size, firstB);
+        return std::make_tuple(b.waste(), b.size, firstA) <
+               std::make_tuple(a.waste(), a.size, firstB);
     });
 }
 

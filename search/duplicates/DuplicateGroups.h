@@ -12,43 +12,44 @@ namespace lumbrix {
 // results file. A group's members are rows of one store; names of one file (same device and inode)
 // are members of their file's group but not copies of each other, and files that share their
 // blocks (reflinks) are not copies either: removing one frees nothing.
-struct DuplicateMember {
-    RowId row = 0;
-    // The group's member index of the first name of this member's file (its own index for the
-    // first name), and of the first member whose blocks this one's file shares (its own file's
-    // for a file that shares with no earlier member).
-    std::uint32_t file = 0;
-    std::uint32_t storage = 0;
-    // The file's modification time when it was hashed, in nanoseconds since the epoch: a copy is
-    // removed only while its time and size are still these.
-    std::int64_t modified = 0;
-};
-
-struct DuplicateGroup {
-    std::uint64_t size = 0;
-    // XXH3-128 of the content.
-    std::uint64_t hashHigh = 0;
-    std::uint64_t hashLow = 0;
-    std::vector<DuplicateMember> members;
-
-    // Copies that hold blocks of their own: the first member's and each other storage.
-    std::uint32_t storages() const;
-    // The bytes removing all copies but one would free: size x (storages - 1), saturated.
-    std::uint64_t waste() const;
-
-    // What member `index` is to the members above it: a copy with blocks of its own (the first
-    // member is one), another name of a file above, or a file on the blocks of a file above.
-    enum class Kind { Copy, Name, Shared };
-    Kind kind(std::uint32_t index) const;
-    // "ｺﾋﾟｰ", "ﾘﾝｸ" or "共有", UTF-8, as the page and the scanner show it.
-    static const char* kindText(Kind kind);
-};
-
 struct DuplicateGroups {
+    struct Member {
+        RowId row = 0;
+        // The group's member index of the first name of this member's file (its own index for
+        // the first name), and of the first member whose blocks this one's file shares (its own
+        // file's for a file that shares with no earlier member).
+        std::uint32_t file = 0;
+        std::uint32_t storage = 0;
+        // The file's modification time when it was hashed, in nanoseconds since the epoch: a copy
+        // is removed only while its time and size are still these.
+        std::int64_t modified = 0;
+    };
+
+    struct Group {
+        std::uint64_t size = 0;
+        // XXH3-128 of the content; zero for a group of one storage, which is not read.
+        std::uint64_t hashHigh = 0;
+        std::uint64_t hashLow = 0;
+        std::vector<Member> members;
+
+        // Copies that hold blocks of their own: the first member's and each other storage.
+        std::uint32_t storages() const;
+        // The bytes removing all copies but one would free: size x (storages - 1), saturated.
+        std::uint64_t waste() const;
+
+        // What member `index` is to the members above it: a copy with blocks of its own (the
+        // first member is one), another name of a file above, or a file on the blocks of a file
+        // above.
+        enum class Kind { Copy, Name, Shared };
+        Kind kind(std::uint32_t index) const;
+        // "ｺﾋﾟｰ", "ﾘﾝｸ" or "共有", UTF-8, as the page and the scanner show it.
+        static const char* kindText(Kind kind);
+    };
+
     // False until a search has run to its end (or a file brought its groups).
     bool computed = false;
     // Largest waste first.
-    std::vector<DuplicateGroup> groups;
+    std::vector<Group> groups;
 
     // Orders the groups largest waste first, then largest size, then by their first row.
     void sort();

@@ -94,8 +94,7 @@ void parallel(std::size_t count, unsigned threads, const CancelToken& token, Wor
 DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const RowId> rows,
                                       const CancelToken& token, Progress& progress,
                                       Figures* figures, unsigned threads) {
-    if (threads == 0)
-        threads = std::clamp(std::thread::hardware_concurrency(), 2u, kMaxThreads);
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 2u, kMaxThreads);
 
     // Each file once, with all of its listed names.
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<RowId>> names;
@@ -137,7 +136,8 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
     std::atomic<std::uint64_t> bytesRead{0};
 
     std::vector<std::string> paths(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i) paths[i] = store.filePath(candidates[i].row);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        paths[i] = store.filePath(candidates[i].row);
 
     // The edges, where the file is placed and whether it is small enough to be hashed whole.
     parallel(candidates.size(), threads, token, [&](std::size_t i) {
@@ -174,8 +174,10 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
     // Candidates with equal size and edges; among them, files on the same blocks share them.
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (!candidates[i].leftOut) order.push_back(i);
-        else ++counted.leftOut;
+        if (!candidates[i].leftOut)
+            order.push_back(i);
+        else
+            ++counted.leftOut;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return std::tie(candidates[b].size, candidates[a].edges) <
                std::tie(candidates[a].size, candidates[b].edges);
@@ -212,9 +214,9 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
     }
     std::sort(toRead.begin(), toRead.end(), [&](std::size_t a, std::size_t b) {
         return std::tie(candidates[a].identity.device, candidates[a].place,
-                        candidates[a].identity.inode) <
-               std::tie(candidates[b].identity.device, candidates[b].place,
-                        candidates[b].identity.inode);
+                        candidates[a].identity.inode) < std::tie(candidates[b].identity.device,
+                                                                 candidates[b].place,
+                                                                 candidates[b].identity.inode);
     });
     std::uint64_t readBytes = 0;
     for (const std::size_t i : toRead) readBytes += candidates[i].size;
@@ -234,7 +236,8 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
             std::unique_ptr<char[]> buffer(new char[kBuffer]);
             XXH3_128bits_reset(state.get());
             for (std::uint64_t offset = 0; read && offset < file.size && !token.cancelled();) {
-                const std::size_t length = std::size_t(std::min<std::uint64_t>(kBuffer, file.size - offset));
+                const std::size_t length =
+                    std::size_t(std::min<std::uint64_t>(kBuffer, file.size - offset));
                 read = readAt(fd.get(), buffer.get(), length, offset);
                 if (read) XXH3_128bits_update(state.get(), buffer.get(), length);
                 offset += length;
@@ -259,10 +262,12 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
     for (const auto& [begin, end] : sets) {
         // Content key of each file: its storage's hash, or its storage itself where no file of
         // the set was read (one storage only).
-        std::map<std::tuple<bool, std::uint64_t, std::uint64_t>, std::vector<std::size_t>> byContent;
+        std::map<std::tuple<bool, std::uint64_t, std::uint64_t>, std::vector<std::size_t>>
+            byContent;
         for (std::size_t k = begin; k < end; ++k) {
             const std::size_t index = order[k];
-            const std::size_t root = candidates[index].storage == SIZE_MAX ? index : candidates[index].storage;
+            const std::size_t root =
+                candidates[index].storage == SIZE_MAX ? index : candidates[index].storage;
             const Candidate& storage = candidates[root];
             if (storage.leftOut) continue;
             if (storage.hashed)
@@ -272,9 +277,10 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
         }
         for (auto& [key, members] : byContent) {
             if (members.size() < 2) continue;
-            std::sort(members.begin(), members.end(),
-                      [&](std::size_t a, std::size_t b) { return candidates[a].row < candidates[b].row; });
-            DuplicateGroup group;
+            std::sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) {
+                return candidates[a].row < candidates[b].row;
+            });
+            DuplicateGroups::Group group;
             group.size = candidates[members.front()].size;
             if (std::get<0>(key)) {
                 group.hashHigh = std::get<1>(key);

@@ -54,8 +54,8 @@ public:
     // Whether the file at `path` is still the one a group was made of: the same regular file
     // (device and inode), with the size and modification time it had when hashed. Looks at the
     // entry without following a symbolic link; may block on a dead mount.
-    static bool unchanged(const std::string& path, const FileIdentity& identity,
-                          std::uint64_t size, std::int64_t modified);
+    static bool unchanged(const std::string& path, const FileIdentity& identity, std::uint64_t size,
+                          std::int64_t modified);
 };
 
 }  // namespace lumbrix

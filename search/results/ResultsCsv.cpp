@@ -49,6 +49,15 @@ bool appendTextField(std::string& out, std::string_view bytes) {
     return valid;
 }
 
+// Hands `text` to `out` once it holds a block, so that a million rows never sit in memory as text;
+// false when `out` refused it.
+bool handFull(const std::function<bool(std::string_view)>& out, std::string& text) {
+    if (text.size() < kBlock) return true;
+    if (!out(text)) return false;
+    text.clear();
+    return true;
+}
+
 }  // namespace
 
 bool ResultsCsv::write(QIODevice& device, const ResultStore& store, std::span<const RowId> rows,
@@ -101,10 +110,7 @@ bool ResultsCsv::write(const std::function<bool(std::string_view)>& out, const R
         }
         text += "\r\n";
         if (!valid) ++replaced;
-        if (text.size() >= kBlock) {
-            if (!out(text)) return false;
-            text.clear();
-        }
+        if (!handFull(out, text)) return false;
     }
     return out(text);
 }
@@ -116,7 +122,7 @@ bool ResultsCsv::writeDuplicates(const std::function<bool(std::string_view)>& ou
     std::string text = "\xef\xbb\xbf";
     text += "ｸﾞﾙｰﾌﾟ,ｻｲｽﾞ,種類,名前,場所\r\n";
     std::uint64_t number = 0;
-    for (const DuplicateGroup& group : groups.groups) {
+    for (const DuplicateGroups::Group& group : groups.groups) {
         ++number;
         for (std::uint32_t i = 0; i < group.members.size(); ++i) {
             const RowId row = group.members[i].row;
@@ -124,7 +130,7 @@ bool ResultsCsv::writeDuplicates(const std::function<bool(std::string_view)>& ou
             text += ',';
             text += std::to_string(store.size(row));
             text += ',';
-            text += DuplicateGroup::kindText(group.kind(i));
+            text += DuplicateGroups::Group::kindText(group.kind(i));
             text += ',';
             bool valid = appendTextField(text, store.name(row));
             text += ',';
@@ -132,10 +138,7 @@ bool ResultsCsv::writeDuplicates(const std::function<bool(std::string_view)>& ou
             text += "\r\n";
             if (!valid) ++replaced;
         }
-        if (text.size() >= kBlock) {
-            if (!out(text)) return false;
-            text.clear();
-        }
+        if (!handFull(out, text)) return false;
     }
     return out(text);
 }

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -521,7 +521,7 @@ private:
             std::string_view line;
             if (!nextLine(line)) return failLine();
             std::string_view head[3];
-            DuplicateGroup group;
+            DuplicateGroups::Group group;
             std::uint64_t members = 0;
             if (!splitFields(line, head) || !parseNumber(head[0], group.size) ||
                 !parseHash(head[1], group) || !parseNumber(head[2], members) || members < 2)
@@ -529,7 +529,7 @@ private:
             for (std::uint64_t m = 0; m < members; ++m) {
                 if (!nextLine(line)) return failLine();
                 std::string_view fields[4];
-                DuplicateMember member;
+                DuplicateGroups::Member member;
                 const auto index = std::uint32_t(group.members.size());
                 if (!splitFields(line, fields) || !parseNumber(fields[0], member.row) ||
                     !parseNumber(fields[1], member.file) ||
@@ -537,8 +537,9 @@ private:
                     !parseNumber(fields[3], member.modified) || member.row >= grouped.size() ||
                     grouped[member.row] || mStore.size(member.row) != group.size ||
                     member.file > index || member.storage > index ||
-                    (member.file < index && (group.members[member.file].file != member.file ||
-                                             group.members[member.file].storage != member.storage)) ||
+                    (member.file < index &&
+                     (group.members[member.file].file != member.file ||
+                      group.members[member.file].storage != member.storage)) ||
                     (member.storage < index &&
                      group.members[member.storage].storage != member.storage))
                     return fail(ResultsFile::Error::Kind::Malformed);
@@ -549,7 +550,7 @@ private:
         }
         return true;
     }
-    static bool parseHash(std::string_view text, DuplicateGroup& group) {
+    static bool parseHash(std::string_view text, DuplicateGroups::Group& group) {
         if (text.size() != 32) return false;
         for (const char c : text)
             if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
@@ -676,11 +677,11 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
         writer.lineDone();
     }
     // Groups whose rows are all written; a group naming a row left out of both lists is dropped.
-    std::vector<const DuplicateGroup*> groups;
+    std::vector<const DuplicateGroups::Group*> groups;
     if (duplicates && duplicates->computed)
-        for (const DuplicateGroup& group : duplicates->groups) {
+        for (const DuplicateGroups::Group& group : duplicates->groups) {
             bool whole = true;
-            for (const DuplicateMember& member : group.members)
+            for (const DuplicateGroups::Member& member : group.members)
                 whole = whole && member.row < lists.size() && lists[member.row] != 0;
             if (whole) groups.push_back(&group);
         }
@@ -690,7 +691,7 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
     else
         out += '-';
     writer.lineDone();
-    for (const DuplicateGroup* group : groups) {
+    for (const DuplicateGroups::Group* group : groups) {
         BlockWriter::appendNumber(out, group->size);
         char hash[34];
         std::snprintf(hash, sizeof hash, "\t%016llx%016llx",
@@ -700,7 +701,7 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
         out += '\t';
         BlockWriter::appendNumber(out, std::uint64_t(group->members.size()));
         writer.lineDone();
-        for (const DuplicateMember& member : group->members) {
+        for (const DuplicateGroups::Member& member : group->members) {
             BlockWriter::appendNumber(out, std::uint64_t(place[member.row]));
             out += '\t';
             BlockWriter::appendNumber(out, std::uint64_t(member.file));

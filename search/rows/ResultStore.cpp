@@ -25,12 +25,13 @@ RowId ResultStore::addRow(FolderId folder, std::string_view name, std::uint64_t 
         if (index < kNoDevice) device = static_cast<std::uint16_t>(index);
     }
     // A file on more devices than the table holds keeps no identity: never taken for another.
-    const auto links = device == kNoDevice
-                           ? std::uint16_t{0}
-                           : static_cast<std::uint16_t>(std::min<std::uint32_t>(identity.links, 0xffff));
-    return static_cast<RowId>(mRows.append(
-        {size, diskSize, mNames.add(name), device == kNoDevice ? 0 : identity.inode, folder,
-         device, links}));
+    const auto links =
+        device == kNoDevice
+            ? std::uint16_t{0}
+            : static_cast<std::uint16_t>(std::min<std::uint32_t>(identity.links, 0xffff));
+    return static_cast<RowId>(
+        mRows.append({size, diskSize, mNames.add(name), device == kNoDevice ? 0 : identity.inode,
+                      folder, device, links}));
 }
 
 std::size_t ResultStore::linkedRows(std::size_t rows) const {

@@ -44,20 +44,21 @@ struct FolderTotals {
 // size list; the compressed-size list shows a subset of the same rows, so it is kept as a list of
 // row ids. A row holds its name bytes, a folder id shared with the other rows of its folder, and
 // both 64-bit sizes and its file's identity: 40 bytes plus the name (32 before the identity; the
-// device is an index into a small table of the devices met, the link count a 16-bit number). Folders are stored as parent id plus name, so a deep
-// tree costs each folder its own name once, and a location is rebuilt on demand.
+// device is an index into a small table of the devices met, the link count a 16-bit number).
+// Folders are stored as parent id plus name, so a deep tree costs each folder its own name once,
+// and a location is rebuilt on demand.
 //
-// One thread appends: the run's, into a store of the run's own (see SearchWorker). Other threads may
-// read every row, second-list entry and folder below the counts they read (a row's name and folder
-// included), while it appends. clear() needs every reader gone and no writer.
+// One thread appends: the run's, into a store of the run's own (see SearchWorker). Other threads
+// may read every row, second-list entry and folder below the counts they read (a row's name and
+// folder included), while it appends. clear() needs every reader gone and no writer.
 class ResultStore {
 public:
     // Adds a folder below `parent`; a starting folder has parent kNoFolder and its whole path as
     // name.
     FolderId addFolder(FolderId parent, std::string_view name);
     // Adds a row of the size list.
-    RowId addRow(FolderId folder, std::string_view name, std::uint64_t size,
-                 std::uint64_t diskSize, const FileIdentity& identity = {});
+    RowId addRow(FolderId folder, std::string_view name, std::uint64_t size, std::uint64_t diskSize,
+                 const FileIdentity& identity = {});
     // Gives `folder` its totals, once the walk has left it. Totals are read only after the run
     // has ended (they are not published to readers while it appends).
     void setFolderTotals(FolderId folder, const FolderTotals& totals);

@@ -107,9 +107,9 @@ void SearchRun::searchFolder(const std::string& path) {
 void SearchRun::finish() {
     // A cancel that arrives after the last folder (while the lists are sorted) still counts.
     const bool finished = mProgress.stillRunning(mToken, mSink);
-    for (const QString& line : closingLines(finished, mProgress, mStore.rowCount(),
-                                            mStore.secondListCount(), mOptions.WantCompressed,
-                                            mStore.linkedRows(mStore.rowCount())))
+    for (const QString& line :
+         closingLines(finished, mProgress, mStore.rowCount(), mStore.secondListCount(),
+                      mOptions.WantCompressed, mStore.linkedRows(mStore.rowCount())))
         mSink.reportLine(line);
     mSink.finished(!finished);
 }

@@ -142,9 +142,9 @@ ResultOrder::Lists SearchWorker::takeOrder() {
 QStringList SearchWorker::closingLines(const ResultOrder::Lists& lists) const {
     QStringList lines;
     if (mAbandoned) lines.append(SearchReport::cancelLine());
-    lines += SearchRun::closingLines(false, progress(), lists.sizeList.size(),
-                                     lists.secondList.size(), mCore->wantCompressed,
-                                     store()->linkedRows(lists.sizeList.size()));
+    lines +=
+        SearchRun::closingLines(false, progress(), lists.sizeList.size(), lists.secondList.size(),
+                                mCore->wantCompressed, store()->linkedRows(lists.sizeList.size()));
     return lines;
 }
 

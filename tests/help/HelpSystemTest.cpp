@@ -177,8 +177,8 @@ void HelpSystemTest::searchFindsTopics_data() {
     QTest::newRow("in katakana") << QStringLiteral("ゴミ箱") << QList<int>{110, 120, 180, 150, 151};
     QTest::newRow("in half-width katakana")
         << QStringLiteral("ｺﾞﾐ箱") << QList<int>{110, 120, 180, 150, 151};
-    QTest::newRow("nothing typed") << QStringLiteral("  ")
-                                   << QList<int>{10, 100, 110, 120, 130, 180, 140, 150, 151, 152, 153};
+    QTest::newRow("nothing typed")
+        << QStringLiteral("  ") << QList<int>{10, 100, 110, 120, 130, 180, 140, 150, 151, 152, 153};
     QTest::newRow("word of the comparison") << QStringLiteral("消えたﾌｧｲﾙ") << QList<int>{152};
     QTest::newRow("word of no topic") << QStringLiteral("xyzzy") << QList<int>{};
 }

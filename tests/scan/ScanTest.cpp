@@ -209,7 +209,8 @@ TEST(ScanCommand, PrintsAndSavesTheGroupsOfCopies) {
     EXPECT_THAT(out, ::testing::ContainsRegex("1\t5000\t(ｺﾋﾟｰ|ﾘﾝｸ)\ta-link\t"));
     EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("\tother")));
     std::ifstream file(saved);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     EXPECT_THAT(text, ::testing::StartsWith("Lumbrix results 2\n"));
     EXPECT_THAT(text, ::testing::HasSubstr("\nduplicates\t1\n5000\t"));
 

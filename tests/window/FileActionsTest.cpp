@@ -393,7 +393,6 @@ void FileActionsTest::rowsOfAnotherComputerAnswerEveryActionWithAMessage() {
     QCOMPARE(answerer.seen.size(), std::size_t(3));
 }
 
-
 // The copies page: every member of a group selected is refused; a kept copy changed during the
 // question stops the removal; the keep-one selection removes all copies but the oldest.
 void FileActionsTest::theCopiesPageNeverRemovesTheLastCopy() {
@@ -465,7 +464,6 @@ void FileActionsTest::theCopiesPageNeverRemovesTheLastCopy() {
     QVERIFY2(seen.size() == 1, qPrintable(seen.back().text));
     QCOMPARE(int(exists(tree / "a")) + int(exists(tree / "b")) + int(exists(tree / "c")), 1);
 }
-
 
 // Removing a name of a file with other names frees nothing while one of them stays: the question
 // says so, unless every name of the file is among the selected.

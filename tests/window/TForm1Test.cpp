@@ -194,12 +194,9 @@ void TForm1Test::ctrlPageKeysTurnThePagesRound() {
     const struct {
         Qt::Key key;
         QWidget* page;
-    } steps[] = {{Qt::Key_PageDown, form.TabSheet2},
-                 {Qt::Key_PageDown, form.TabSheet3},
-                 {Qt::Key_PageDown, form.TabSheetDuplicates},
-                 {Qt::Key_PageDown, form.TabSheet1},
-                 {Qt::Key_PageUp, form.TabSheetDuplicates},
-                 {Qt::Key_PageUp, form.TabSheet3}};
+    } steps[] = {{Qt::Key_PageDown, form.TabSheet2},          {Qt::Key_PageDown, form.TabSheet3},
+                 {Qt::Key_PageDown, form.TabSheetDuplicates}, {Qt::Key_PageDown, form.TabSheet1},
+                 {Qt::Key_PageUp, form.TabSheetDuplicates},   {Qt::Key_PageUp, form.TabSheet3}};
     for (const auto& step : steps) {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : &form, step.key, Qt::ControlModifier);

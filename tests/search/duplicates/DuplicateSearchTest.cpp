@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
-#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,14 +41,14 @@ void write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Walks `tree` listing every file and finds the copies among the rows.
+// Walks `folder` listing every file and finds the copies among the rows.
 struct Found {
     SearchHarness search;
     DuplicateGroups groups;
     DuplicateSearch::Figures figures;
 
-    explicit Found(const TestTree& tree) {
-        SearchSettings settings = SearchHarness::folderSettings(tree.path());
+    explicit Found(const std::string& folder) {
+        SearchSettings settings = SearchHarness::folderSettings(folder);
         settings.skipSmall = false;
         search.search(settings);
         std::vector<RowId> rows(search.store.rowCount());
@@ -61,11 +61,11 @@ struct Found {
     // groups as found.
     std::vector<std::string> text() const {
         std::vector<std::string> out;
-        for (const DuplicateGroup& group : groups.groups) {
+        for (const DuplicateGroups::Group& group : groups.groups) {
             std::vector<std::string> members;
             for (std::uint32_t i = 0; i < group.members.size(); ++i)
                 members.push_back(std::string(search.store.name(group.members[i].row)) + ':' +
-                                  DuplicateGroup::kindText(group.kind(i)));
+                                  DuplicateGroups::Group::kindText(group.kind(i)));
             std::sort(members.begin(), members.end());
             std::string line;
             for (const std::string& member : members) line += (line.empty() ? "" : " ") + member;
@@ -88,11 +88,11 @@ TEST(DuplicateSearch, GroupsFilesOfTheSameContentOnly) {
         {"a1", content(kSize)},
         {"a2", content(kSize)},
         {"sub/a3", content(kSize)},
-        {"start", content(kSize, 0)},              // differs in its first block
-        {"middle", content(kSize, kSize / 2)},     // only a whole read tells
-        {"middle2", content(kSize, kSize / 2 + 1)}, // same edges as both above
-        {"end", content(kSize, kSize - 1)},        // differs in its last block
-        {"s1", content(100)},                       // small: hashed whole with its edges
+        {"start", content(kSize, 0)},                // differs in its first block
+        {"middle", content(kSize, kSize / 2)},       // only a whole read tells
+        {"middle2", content(kSize, kSize / 2 + 1)},  // same edges as both above
+        {"end", content(kSize, kSize - 1)},          // differs in its last block
+        {"s1", content(100)},                        // small: hashed whole with its edges
         {"s2", content(100)},
         {"other", content(kSize + 1)},
         {"empty1", ""},
@@ -103,7 +103,7 @@ TEST(DuplicateSearch, GroupsFilesOfTheSameContentOnly) {
     ASSERT_EQ(::link((tree / "a1").c_str(), (tree / "sub/a1-link").c_str()), 0);
     ASSERT_EQ(::link((tree / "start").c_str(), (tree / "start-link").c_str()), 0);
 
-    const Found found(tree);
+    const Found found(tree.path());
     // Largest waste first; a hard link is listed with its file but frees nothing.
     std::vector<std::string> groups = found.text();
     ASSERT_EQ(groups.size(), 2u);
@@ -177,36 +177,28 @@ TEST(DuplicateSearch, ReflinkedFilesShareTheirBlocks) {
     if (!reflink(folder + "/original", folder + "/clone")) {
         image = std::make_unique<XfsImage>(tree);
         if (!image->failure().empty())
-            GTEST_SKIP() << "the test folder's file system makes no reflinks, and " << image->failure();
+            GTEST_SKIP() << "the test folder's file system makes no reflinks, and "
+                         << image->failure();
         folder = image->path();
         write(folder + "/original", content(1 << 20));
         ASSERT_TRUE(reflink(folder + "/original", folder + "/clone"));
     }
     write(folder + "/copy", content(1 << 20));
-    SearchHarness search;
-    SearchSettings settings = SearchHarness::folderSettings(folder);
-    settings.skipSmall = false;
-    search.search(settings);
-    std::vector<RowId> rows(search.store.rowCount());
-    for (RowId row = 0; row < rows.size(); ++row) rows[row] = row;
-    const CancelToken token;
-    DuplicateSearch::Progress progress;
-    DuplicateSearch::Figures figures;
-    const DuplicateGroups found = DuplicateSearch::find(search.store, rows, token, progress, &figures);
-    ASSERT_EQ(found.groups.size(), 1u);
-    const DuplicateGroup& group = found.groups[0];
+    const Found found(folder);
+    ASSERT_EQ(found.groups.groups.size(), 1u);
+    const DuplicateGroups::Group& group = found.groups.groups[0];
     ASSERT_EQ(group.members.size(), 3u);
-    std::map<std::string, DuplicateGroup::Kind> kinds;
+    std::map<std::string, DuplicateGroups::Group::Kind> kinds;
     for (std::uint32_t i = 0; i < 3; ++i)
-        kinds[std::string(search.store.name(group.members[i].row))] = group.kind(i);
+        kinds[std::string(found.search.store.name(group.members[i].row))] = group.kind(i);
     // The original and its clone are one storage (whichever comes first shows as the copy).
-    EXPECT_NE(kinds["original"] == DuplicateGroup::Kind::Shared,
-              kinds["clone"] == DuplicateGroup::Kind::Shared);
-    EXPECT_EQ(kinds["copy"] == DuplicateGroup::Kind::Shared, false);
+    EXPECT_NE(kinds["original"] == DuplicateGroups::Group::Kind::Shared,
+              kinds["clone"] == DuplicateGroups::Group::Kind::Shared);
+    EXPECT_EQ(kinds["copy"] == DuplicateGroups::Group::Kind::Shared, false);
     EXPECT_EQ(group.storages(), 2u);
     EXPECT_EQ(group.waste(), std::uint64_t{1} << 20);
     // The copy and one of the two are read whole, the other only at its edges.
-    EXPECT_EQ(figures.bytesRead, 2 * (std::uint64_t{1} << 20) + 3 * 8192);
+    EXPECT_EQ(found.figures.bytesRead, 2 * (std::uint64_t{1} << 20) + 3 * 8192);
 }
 
 // The keep-one rule: every member but the names of one file, the oldest outside the folder.
@@ -221,18 +213,18 @@ TEST(DuplicateGroups, AllButOneKeepsTheOldestOutsideTheFolder) {
     // a modified at 300, b (two names) at 100, c at 200.
     DuplicateGroups groups;
     groups.computed = true;
-    groups.groups.push_back({10, 0, 0, {{a, 0, 0, 300}, {b, 1, 1, 100}, {bLink, 1, 1, 100},
-                                        {c, 3, 3, 200}}});
+    groups.groups.push_back(
+        {10, 0, 0, {{a, 0, 0, 300}, {b, 1, 1, 100}, {bLink, 1, 1, 100}, {c, 3, 3, 200}}});
     struct Case {
         std::string folder;
         std::vector<RowId> removed;
     };
     const std::vector<Case> cases = {
-        {"", {a, c}},                              // b is the oldest; its names stay
-        {"/home/backup", {a, b, bLink}},           // c is the oldest outside the backup
-        {"/home/backup/", {a, b, bLink}},          // a trailing slash names the same folder
-        {"/home/back", {a, c}},                    // not a folder of these files
-        {"/home", {a, c}},                         // all inside: the oldest of all stays
+        {"", {a, c}},                      // b is the oldest; its names stay
+        {"/home/backup", {a, b, bLink}},   // c is the oldest outside the backup
+        {"/home/backup/", {a, b, bLink}},  // a trailing slash names the same folder
+        {"/home/back", {a, c}},            // not a folder of these files
+        {"/home", {a, c}},                 // all inside: the oldest of all stays
     };
     for (const Case& test : cases)
         EXPECT_EQ(groups.allButOne(store, test.folder), test.removed) << test.folder;
@@ -245,7 +237,8 @@ TEST(DuplicateSearch, UnchangedTellsAFileChangedSinceHashing) {
     struct stat info;
     ASSERT_EQ(::stat((tree / "copy").c_str(), &info), 0);
     const FileIdentity identity{info.st_dev, info.st_ino, 1};
-    const std::int64_t modified = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    const std::int64_t modified =
+        std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     const std::string path = tree / "copy";
     EXPECT_TRUE(DuplicateSearch::unchanged(path, identity, 5000, modified));
     EXPECT_FALSE(DuplicateSearch::unchanged(path, identity, 5001, modified)) << "size";
@@ -261,9 +254,9 @@ TEST(DuplicateSearch, UnchangedTellsAFileChangedSinceHashing) {
     EXPECT_FALSE(DuplicateSearch::unchanged(path, identity, 5000, modified)) << "gone";
     // Rewritten in place after hashing: same file, same size, another time.
     write(tree / "twin", content(5000));
-    const Found found(tree);
+    const Found found(tree.path());
     ASSERT_EQ(found.groups.groups.size(), 1u);
-    const DuplicateMember member = found.groups.groups[0].members[0];
+    const DuplicateGroups::Member member = found.groups.groups[0].members[0];
     const std::string first = found.search.store.filePath(member.row);
     const FileIdentity firstIdentity = found.search.store.identity(member.row);
     EXPECT_TRUE(DuplicateSearch::unchanged(first, firstIdentity, 5000, member.modified));

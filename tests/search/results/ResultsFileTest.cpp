@@ -235,17 +235,17 @@ TEST(ResultsFileRead, IdentitiesAndDuplicatesOfTheSecondFormat) {
     const std::vector<Case> cases = {
         {good, 0},
         {head + "duplicates\t-\nend\n", 0},
-        {head + "end\n", 14},                                          // no duplicates line
+        {head + "end\n", 14},  // no duplicates line
         {head + "duplicates\t1\nend\n", 15},
-        {head.substr(0, head.rfind("\t1\t11\t1")) + "\n" + group, 13},  // a row of version 1
+        {head.substr(0, head.rfind("\t1\t11\t1")) + "\n" + group, 13},        // a row of version 1
         {head + "duplicates\t1\n5\t" + hash + "\t1\n0\t0\t0\t1\nend\n", 15},  // one member
         {head + "duplicates\t1\n6\t" + hash + "\t2\n0\t0\t0\t1\n1\t1\t1\t1\nend\n", 16},
         {head + "duplicates\t1\n5\tABCDEF6789abcdef0123456789abcdef\t2\n", 15},
         {head + "duplicates\t1\n5\t" + hash.substr(1) + "\t2\n", 15},
-        {head + group + "0\t0\t0\t1\n2\t1\t1\t1\nend\n", 17},         // no such row
-        {head + group + "0\t0\t0\t1\n0\t1\t1\t1\nend\n", 17},         // a row twice
-        {head + group + "0\t1\t0\t1\n1\t1\t1\t1\nend\n", 16},         // a file below
-        {head + group + "0\t0\t0\t1\n1\t0\t1\t1\nend\n", 17},         // one file, two storages
+        {head + group + "0\t0\t0\t1\n2\t1\t1\t1\nend\n", 17},  // no such row
+        {head + group + "0\t0\t0\t1\n0\t1\t1\t1\nend\n", 17},  // a row twice
+        {head + group + "0\t1\t0\t1\n1\t1\t1\t1\nend\n", 16},  // a file below
+        {head + group + "0\t0\t0\t1\n1\t0\t1\t1\nend\n", 17},  // one file, two storages
         {head + group + "0\t0\t0\t1\n1\t1\t1\tnoon\nend\n", 17},
     };
     for (const Case& k : cases) {
@@ -267,7 +267,7 @@ TEST(ResultsFileRead, IdentitiesAndDuplicatesOfTheSecondFormat) {
     EXPECT_TRUE(store.identity(0).sameFile(FileIdentity{1, 10, 1}));
     ASSERT_TRUE(contents.duplicates.computed);
     ASSERT_EQ(contents.duplicates.groups.size(), 1u);
-    const DuplicateGroup& read = contents.duplicates.groups[0];
+    const DuplicateGroups::Group& read = contents.duplicates.groups[0];
     EXPECT_EQ(read.hashHigh, 0x0123456789abcdefull);
     EXPECT_EQ(read.members[1].modified, -5);
 }
@@ -295,17 +295,18 @@ TEST(ResultsFileRead, DuplicatesComeBackOnTheirRows) {
     readText(bytes.toStdString(), read, contents, ok);
     ASSERT_TRUE(ok) << bytes.toStdString();
     ASSERT_EQ(contents.duplicates.groups.size(), 1u);
-    const DuplicateGroup& group = contents.duplicates.groups[0];
+    const DuplicateGroups::Group& group = contents.duplicates.groups[0];
     EXPECT_EQ(read.name(group.members[0].row), "a");
     EXPECT_EQ(read.name(group.members[1].row), "b");
     EXPECT_EQ(group.members[1].modified, 12);
     EXPECT_EQ(read.identity(group.members[1].row).links, 3u);
 
     ResultStore old;
-    readText("Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
-             "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
-             "version\t0.1.0\nreport\t0\nrows\t1\n1\ta\t5\t5\t/d\nend\n",
-             old, contents, ok);
+    readText(
+        "Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
+        "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
+        "version\t0.1.0\nreport\t0\nrows\t1\n1\ta\t5\t5\t/d\nend\n",
+        old, contents, ok);
     ASSERT_TRUE(ok);
     EXPECT_FALSE(old.identity(0).known());
 }
