@@ -66,7 +66,7 @@ largeBytes=$(find "$tree" -type f -size +2048k -printf '%s\n' | awk '{s += $1} E
 # The bytes of the files that have a file of their size to compare with, each file once.
 candidates=$(find "$tree" -type f -size +2048k -printf '%D %i %s\n' | sort -u |
     awk '{n[$3]++} END {for (s in n) if (n[s] > 1) {f += n[s]; b += s * n[s]} printf "%d %.0f\n", f, b}')
-disk=$(du -sb "$tree" | cut -f1)
+disk=$(du -s --block-size=1 "$tree" | cut -f1)
 
 declare -A command=(
     [lumbrix-scan]="$scan --duplicates $tree"
