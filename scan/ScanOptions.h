@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@ namespace lumbrix {
 
 // The command line of lumbrix-scan:
 //   lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network] [--cdrom]
-//                [--workers N] [--save FILE] [--compare FILE] [--csv] [FOLDER | --computer]
+//                [--workers N] [--save FILE] [--compare FILE] [--csv] [--folders N]
+//                [FOLDER | --computer]
 // turned into the settings of one run, as the program's settings dialog and target list would give
 // them.
 class ScanOptions {
@@ -41,6 +43,9 @@ public:
     std::string compareFile;
     // Print the list as CSV instead of the report and the lists as text.
     bool csv = false;
+    // How many of the largest folders to print after the lists (with --csv: as the CSV); 0 for
+    // none.
+    std::size_t folders = 0;
 };
 
 }  // namespace lumbrix

@@ -6,6 +6,8 @@
 #include <cerrno>
 
 #include "Computer.h"
+#include "FolderComparison.h"
+#include "LargestFolders.h"
 #include "ResultOrder.h"
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
@@ -44,13 +46,20 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
     const std::vector<RowId> secondList = ResultOrder::secondListRows(store);
     QStringList report = shownReport;
     ResultComparison comparison;
+    FolderComparison folderComparison;
     if (!mOptions.compareFile.empty()) {
         comparison.compare(store, ResultOrder::bothLists(sizeList, secondList), mEarlier,
                            mEarlierRows);
+        folderComparison.compare(store, mEarlier);
         mEarlier.clear();
         report << QString()
                << comparison.reportLines(ResultComparison::thisRunName(), mEarlierName);
+        if (folderComparison.active())
+            report << folderComparison.reportLines(store);
+        else
+            report << FolderComparison::noTotalsLine();
     }
+    const std::vector<FolderId> folders = LargestFolders::of(store, mOptions.folders);
     bool ok = true;
     if (!mOptions.saveFile.empty()) {
         ResultsFacts facts;
@@ -67,17 +76,25 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
     if (!mOptions.csv) {
         mOutputError = ScanOutput::write(mOut, report, store, lists,
                                          mOptions.settings.wantCompressed, &comparison);
+        if (mOutputError == 0 && mOptions.folders > 0)
+            mOutputError = ScanOutput::writeFolders(mOut, store, folders, &folderComparison);
         return outputWhole() && ok;
+    }
+    std::uint64_t replaced = 0;
+    const auto writeOut = [this](std::string_view block) {
+        mOutputError = ScanOutput::writeBlock(mOut, block);
+        return mOutputError == 0;
+    };
+    if (mOptions.folders > 0) {
+        ResultsCsv::writeFolders(writeOut, store, folders, &folderComparison, replaced);
+        if (!outputWhole()) return false;
+        if (replaced > 0) fail(ResultsCsv::replacedFoldersMessage(replaced));
+        return ok;
     }
     const bool compressed = mOptions.settings.wantCompressed;
     const std::vector<RowId>& rows = compressed ? lists.secondList : lists.sizeList;
-    std::uint64_t replaced = 0;
     ResultsCsv::write(
-        [this](std::string_view block) {
-            mOutputError = ScanOutput::writeBlock(mOut, block);
-            return mOutputError == 0;
-        },
-        store, rows,
+        writeOut, store, rows,
         compressed ? ResultsCsv::Columns::CompressedList : ResultsCsv::Columns::SizeList,
         &comparison, replaced);
     if (!outputWhole()) return false;
