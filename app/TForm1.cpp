@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QSysInfo>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@
 #include "Computer.h"
 #include "FileActions.h"
 #include "FolderDialog.h"
+#include "FolderSizePage.h"
 #include "HelpSystem.h"
 #include "LimitRule.h"
 #include "MountTable.h"
@@ -80,12 +82,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // A folder dropped on the window becomes the search target.
     setAcceptDrops(true);
 
+    mFileActions = std::make_unique<FileActions>(this);
     createPages();
     mSorting =
         std::make_unique<ResultSorting>(*ListView1->resultModel(), *ListView2->resultModel());
     createMenus();
     createToolBar();
-    mFileActions = std::make_unique<FileActions>(this);
     mCommandEnabler = std::make_unique<CommandEnabler>(CommandEnabler::Commands{
         ViewMenuSortByCompressedSize, ViewMenuSortByRate, EditMenuSelectAll,
         ViewMenuArrangeAll->menuAction(), FileMenuExecExplorer, PopupMenuExecExplorer,
@@ -183,6 +185,10 @@ void TForm1::createPages() {
     setHelpContext(Memo1, 130);
     panelLayout->addWidget(Memo1);
     TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("検索ﾚﾎﾟｰﾄ"), 0, 130, Panel1);
+    FolderPage1 = new FolderSizePage(*mFileActions);
+    FolderPage1->setObjectName(QStringLiteral("FolderPage1"));
+    setHelpContext(FolderPage1->tree(), 160);
+    TabSheet4 = page(QStringLiteral("TabSheet4"), QStringLiteral("ﾌｫﾙﾀﾞｻｲｽﾞ"), 0, 160, FolderPage1);
 
     // Each list's rows can be dragged out to other programs; the component lives with its list.
     new ResultDragOut(ListView1);
@@ -674,6 +680,7 @@ void TForm1::showStore(std::shared_ptr<const ResultStore> store) {
     ListView2->resultModel()->setStore(*store);
     mStore = std::move(store);
     mListedRows = mListedSecondRows = 0;
+    FolderPage1->showNothing(QString());
 }
 
 void TForm1::rowsArrived(std::size_t rows, std::size_t secondRows) {
@@ -705,11 +712,17 @@ void TForm1::showRunState(SearchJob::State state) {
             return;
         case SearchJob::State::Done:
             setStatusText(SearchReport::finishLine());
+            FolderPage1->showStore(mStore);
             return;
         case SearchJob::State::Cancelling:
+            setStatusText(SearchReport::cancelLine());
+            return;
         case SearchJob::State::Cancelled:
         case SearchJob::State::Failed:
             setStatusText(SearchReport::cancelLine());
+            // A run left behind may still be adding to its store: only a whole run has totals.
+            FolderPage1->showNothing(
+                QStringLiteral("検索が中断されたため、ﾌｫﾙﾀﾞの合計ｻｲｽﾞはありません。"));
             return;
     }
 }

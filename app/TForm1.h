@@ -27,6 +27,7 @@ namespace lumbrix {
 
 class CommandEnabler;
 class FileActions;
+class FolderSizePage;
 class HelpSystem;
 class ResultListView;
 class ResultsFileCommands;
@@ -97,6 +98,8 @@ public:
     QWidget* TabSheet1;
     QWidget* TabSheet2;
     QWidget* TabSheet3;
+    QWidget* TabSheet4;
+    FolderSizePage* FolderPage1;
     ResultListView* ListView1;
     ResultListView* ListView2;
     QFrame* Panel1;
