@@ -94,6 +94,17 @@ Split split(const std::string& path) {
     return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// Opens the folder that holds the entry `path` names, for the calls on the entry relative to it.
+// Returns 0, or an errno value (EINVAL for a path whose last part is no entry's name).
+int openHolder(const std::string& path, Split& parts, FileDescriptor& holder) {
+    parts = split(path);
+    if (parts.name.empty() || parts.name == "." || parts.name == "..") return EINVAL;
+    const int fd = ::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    holder.reset(fd);
+    return 0;
+}
+
 }  // namespace
 
 int FileRemover::identify(const std::string& path, Identity& identity) {
@@ -101,11 +112,9 @@ int FileRemover::identify(const std::string& path, Identity& identity) {
 }
 
 int FileRemover::remove(const std::string& path, const Identity& expected) {
-    const Split parts = split(path);
-    if (parts.name.empty() || parts.name == "." || parts.name == "..") return EINVAL;
-    const int fd = ::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const FileDescriptor folder(fd);
+    Split parts;
+    FileDescriptor folder;
+    if (const int error = openHolder(path, parts, folder)) return error;
     // Checked and removed through the same open folder, so a folder renamed or replaced on the
     // way since the check cannot redirect the removal. Between the check and the unlink the kernel
     // offers no way to name the object itself; that window is a few instructions long.
@@ -119,11 +128,9 @@ int FileRemover::remove(const std::string& path, const Identity& expected) {
 }
 
 int FileRemover::removeFolder(const std::string& path, const Identity& expected) {
-    const Split parts = split(path);
-    if (parts.name.empty() || parts.name == "." || parts.name == "..") return EINVAL;
-    const int fd = ::open(parts.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const FileDescriptor parent(fd);
+    Split parts;
+    FileDescriptor parent;
+    if (const int error = openHolder(path, parts, parent)) return error;
     const int targetFd =
         ::openat(parent.get(), parts.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (targetFd < 0) return errno == ELOOP || errno == ENOTDIR ? ESTALE : errno;
