@@ -120,11 +120,10 @@ bool FileActions::removeFolder(const std::string& path, std::uint64_t files, std
         return false;
     }
     const bool forGood = removal == Removal::ForGood;
-    const QString subject =
-        QStringLiteral("ﾌｫﾙﾀﾞ '%1' (%2 個のﾌｧｲﾙ、合計 %3 バイト)")
-            .arg(display(path))
-            .arg(QLocale(QLocale::Japanese).toString(qulonglong(files)))
-            .arg(QLocale(QLocale::Japanese).toString(qulonglong(bytes)));
+    const QString subject = QStringLiteral("ﾌｫﾙﾀﾞ '%1' (%2 個のﾌｧｲﾙ、合計 %3 バイト)")
+                                .arg(display(path))
+                                .arg(QLocale(QLocale::Japanese).toString(qulonglong(files)))
+                                .arg(QLocale(QLocale::Japanese).toString(qulonglong(bytes)));
     if (!ask(QStringLiteral("ﾌｫﾙﾀﾞの削除の確認"), subject, forGood)) return false;
     const QString label = forGood ? QStringLiteral("ﾌｫﾙﾀﾞを削除しています...")
                                   : QStringLiteral("ﾌｫﾙﾀﾞをごみ箱に移しています...");

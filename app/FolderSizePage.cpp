@@ -23,8 +23,8 @@ namespace {
 const QString kNoTotals = QStringLiteral(
     "この結果ﾌｧｲﾙにはﾌｫﾙﾀﾞの合計ｻｲｽﾞが含まれていません。"
     "ﾌｫﾙﾀﾞｻｲｽﾞを見るには、もう一度検索して下さい。");
-const QString kIncompleteNote =
-    QStringLiteral("斜体のﾌｫﾙﾀﾞには読み込めなかったﾌｫﾙﾀﾞがあり、合計は実際より小さい可能性があります。");
+const QString kIncompleteNote = QStringLiteral(
+    "斜体のﾌｫﾙﾀﾞには読み込めなかったﾌｫﾙﾀﾞがあり、合計は実際より小さい可能性があります。");
 // Designed widths of the columns, in pixels; columns of numbers grow to their widest number.
 constexpr int kDesignedWidths[] = {160, 90, 90, 70, 60, 200, 80};
 
@@ -61,8 +61,7 @@ FolderSizePage::FolderSizePage(FileActions& actions, QWidget* parent)
         mTree->header()->resizeSection(column, kDesignedWidths[column]);
     connect(mTree->header(), &QHeaderView::sectionResized, this,
             [this](int, int, int) { keepNumbersWhole(); });
-    connect(mModel, &QAbstractItemModel::columnsInserted, this,
-            &FolderSizePage::keepNumbersWhole);
+    connect(mModel, &QAbstractItemModel::columnsInserted, this, &FolderSizePage::keepNumbersWhole);
 
     mMenu = new QMenu(this);
     mMenu->setObjectName(QStringLiteral("FolderPopupMenu"));
@@ -98,8 +97,8 @@ void FolderSizePage::showStore(std::shared_ptr<const ResultStore> store) {
     // A large tree takes a moment to build: on a thread of its own, shown when done unless other
     // results were shown meanwhile.
     auto built = std::make_shared<std::shared_ptr<FolderTreeModel::Contents>>();
-    QThread* thread = QThread::create(
-        [store, built] { *built = FolderTreeModel::prepare(std::move(store)); });
+    QThread* thread =
+        QThread::create([store, built] { *built = FolderTreeModel::prepare(std::move(store)); });
     connect(thread, &QThread::finished, this, [this, built, generation] {
         if (generation != mGeneration) return;
         mModel->setContents(*built);
@@ -142,9 +141,9 @@ void FolderSizePage::keepNumbersWhole() {
     const ResultStore* store = mModel->store();
     QHeaderView* header = mTree->header();
     const QFontMetrics metrics(mTree->font());
-    const int padding = 2 * mTree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
-                                                         mTree) +
-                        metrics.horizontalAdvance(QLatin1Char(' ')) * 2;
+    const int padding =
+        2 * mTree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, mTree) +
+        metrics.horizontalAdvance(QLatin1Char(' ')) * 2;
     for (int column = FolderTreeModel::Size; column < mModel->columnCount(); ++column) {
         if (column == FolderTreeModel::Location) continue;
         int least = header->sectionSizeHint(column);
@@ -183,14 +182,16 @@ void FolderSizePage::removeCurrent(bool forGood) {
     const std::string path = currentPath();
     if (path.empty()) return;
     const FolderTotals totals = mModel->store()->folderTotals(mModel->folderAt(current));
-    if (mActions.removeFolder(path, totals.files, totals.size,
-                              forGood ? FileActions::Removal::ForGood
-                                      : FileActions::Removal::Trash))
+    if (mActions.removeFolder(
+            path, totals.files, totals.size,
+            forGood ? FileActions::Removal::ForGood : FileActions::Removal::Trash))
         mModel->dropFolder(current.sibling(current.row(), 0));
 }
 
 bool FolderSizePage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ContextMenu && watched == mTree->viewport()) {
+    // A mouse's context menu comes to the viewport, the keyboard's (Menu, Shift+F10) to the tree.
+    if (event->type() == QEvent::ContextMenu &&
+        (watched == mTree->viewport() || watched == mTree)) {
         const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         QPoint at = menuEvent->globalPos();
         if (menuEvent->reason() == QContextMenuEvent::Keyboard) {

@@ -10,8 +10,8 @@ namespace lumbrix {
 
 namespace {
 
-constexpr QStringView kCaptions[] = {u"名前", u"合計ｻｲｽﾞ", u"ﾃﾞｨｽｸ上のｻｲｽﾞ", u"割合",
-                                     u"ﾌｧｲﾙ数", u"場所", u"増減"};
+constexpr QStringView kCaptions[] = {u"名前",   u"合計ｻｲｽﾞ", u"ﾃﾞｨｽｸ上のｻｲｽﾞ", u"割合",
+                                     u"ﾌｧｲﾙ数", u"場所",     u"増減"};
 const QString kIncomplete =
     QStringLiteral("読み込めなかったﾌｫﾙﾀﾞがあるため、合計はこれより大きい可能性があります");
 

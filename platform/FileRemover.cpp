@@ -1,11 +1,10 @@
 #include "FileRemover.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-
-#include <dirent.h>
 
 #include <cerrno>
 #include <string_view>

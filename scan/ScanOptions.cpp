@@ -121,8 +121,8 @@ constexpr Option kOptions[] = {
          const auto [end, failure] =
              std::from_chars(value.data(), value.data() + value.size(), folders);
          if (failure != std::errc() || end != value.data() + value.size() || folders < 1) {
-             error = "--folders には 1 以上のﾌｫﾙﾀﾞ数を指定して下さい (\"" + value +
-                     "\" は使えません)";
+             error =
+                 "--folders には 1 以上のﾌｫﾙﾀﾞ数を指定して下さい (\"" + value + "\" は使えません)";
              return false;
          }
          parsed.options.folders = folders;

@@ -34,8 +34,7 @@ public:
     // Writes `folders` of `store`, one a line after a blank line: total size, size on disk, files
     // and the escaped path, and with an active `comparison` the growth. Returns as write().
     static int writeFolders(std::FILE* out, const ResultStore& store,
-                            std::span<const FolderId> folders,
-                            const FolderComparison* comparison);
+                            std::span<const FolderId> folders, const FolderComparison* comparison);
 };
 
 }  // namespace lumbrix

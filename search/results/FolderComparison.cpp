@@ -35,7 +35,8 @@ void FolderComparison::compare(const ResultStore& current, const ResultStore& ea
             ++mSame;
         earlierFolders.erase(found);
     }
-    for (auto& [path, folder] : earlierFolders) mGone.push_back({path, earlier.folderTotals(folder)});
+    for (auto& [path, folder] : earlierFolders)
+        mGone.push_back({path, earlier.folderTotals(folder)});
     std::sort(mGone.begin(), mGone.end(), [](const Gone& a, const Gone& b) {
         return a.totals.size != b.totals.size ? a.totals.size > b.totals.size : a.path < b.path;
     });
@@ -88,8 +89,9 @@ QStringList FolderComparison::reportLines(const ResultStore& store, std::size_t 
     const std::vector<FolderId> grew = grewMost(store, listed);
     if (!grew.empty()) lines << QStringLiteral("  増加の大きいﾌｫﾙﾀﾞ:");
     for (const FolderId folder : grew)
-        lines << QStringLiteral("    %1\t%2").arg(RowText::growth(growth(folder)),
-                                                   SearchReport::pathText(store.folderPath(folder)));
+        lines << QStringLiteral("    %1\t%2")
+                     .arg(RowText::growth(growth(folder)),
+                          SearchReport::pathText(store.folderPath(folder)));
     lines << QStringLiteral("  消えたﾌｫﾙﾀﾞ:%1ﾌｫﾙﾀﾞ").arg(mGone.size());
     const std::size_t shown = std::min(listed, mGone.size());
     for (std::size_t i = 0; i < shown; ++i)

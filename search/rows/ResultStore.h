@@ -69,7 +69,9 @@ public:
     FolderTotals folderTotals(FolderId folder) const;
     // Whether `folder` was given totals: every folder a run entered is, once left; of a results
     // file's folders, those of its folder section are, those made for its rows' locations not.
-    bool folderHasTotals(FolderId folder) const { return (mFolders[folder].files & kHasTotals) != 0; }
+    bool folderHasTotals(FolderId folder) const {
+        return (mFolders[folder].files & kHasTotals) != 0;
+    }
     // The folder's path: its ancestors' names joined by "/", never doubling a "/" after the root.
     std::string folderPath(FolderId folder) const;
     // The file's full path: its folder's path, "/" and its name.
@@ -86,8 +88,8 @@ private:
         FolderId folder;
     };
     // 40 bytes and the name. The incomplete and has-totals flags are the top bits of the file
-    // count (no run sees 2^62 files), and the folder count is held at 2^32 - 1, the most folders a store's 32-bit ids
-    // can name.
+    // count (no run sees 2^62 files), and the folder count is held at 2^32 - 1, the most folders a
+    // store's 32-bit ids can name.
     struct Folder {
         ByteArena::Ref name;
         std::uint64_t size;

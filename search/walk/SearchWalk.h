@@ -24,12 +24,12 @@ namespace lumbrix {
 // every file the run's filter lets through. Every folder it enters goes into the store as it is
 // entered (parent before child) and gets its totals as the walk leaves it: all files below it
 // whatever the limit, a file with several links counted once, at the first of its names the walk
-// meets, as the folders' order is the walk's and not the workers'. It keeps its own stack instead of recursing, so depth
-// is limited by memory only, and it reaches every folder relative to its parent's open descriptor,
-// so no path length limit applies. It never follows a symbolic link, never leaves the mount it
-// started on, and never enters a folder that is one of its own ancestors. A folder whose path is a
-// mount point of the run's mount table is passed over without any call on it; a mount made during
-// the run is still caught by its mount ID once opened.
+// meets, as the folders' order is the walk's and not the workers'. It keeps its own stack instead
+// of recursing, so depth is limited by memory only, and it reaches every folder relative to its
+// parent's open descriptor, so no path length limit applies. It never follows a symbolic link,
+// never leaves the mount it started on, and never enters a folder that is one of its own ancestors.
+// A folder whose path is a mount point of the run's mount table is passed over without any call on
+// it; a mount made during the run is still caught by its mount ID once opened.
 //
 // At most kMaxOpenFolders descriptors are held at once: a folder's descriptor is closed as soon as
 // it has no subfolder left to open, and beyond the budget the shallowest ones are closed and

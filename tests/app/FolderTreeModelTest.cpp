@@ -36,7 +36,8 @@ std::shared_ptr<ResultStore> folders(
 std::vector<std::string> level(const FolderTreeModel& model, const QModelIndex& parent = {}) {
     std::vector<std::string> names;
     for (int row = 0; row < model.rowCount(parent); ++row)
-        names.push_back(model.index(row, FolderTreeModel::Name, parent).data().toString().toStdString());
+        names.push_back(
+            model.index(row, FolderTreeModel::Name, parent).data().toString().toStdString());
     return names;
 }
 
@@ -68,8 +69,10 @@ TEST(FolderTreeModel, EveryLevelSortsByTheChosenColumnAndExpandedFoldersStay) {
     EXPECT_EQ(level(model, var), (std::vector<std::string>{"cache", "log"}));
     EXPECT_EQ(model.index(0, FolderTreeModel::Share, var).data().toString().toStdString(), "83.3%");
     EXPECT_DOUBLE_EQ(model.index(0, 0, root).data(FolderTreeModel::ShareRole).toDouble(), 0.6);
-    EXPECT_EQ(model.index(0, FolderTreeModel::DiskSize, var).data().toString().toStdString(), "250");
-    EXPECT_EQ(model.index(0, FolderTreeModel::Location, var).data().toString().toStdString(), "/var");
+    EXPECT_EQ(model.index(0, FolderTreeModel::DiskSize, var).data().toString().toStdString(),
+              "250");
+    EXPECT_EQ(model.index(0, FolderTreeModel::Location, var).data().toString().toStdString(),
+              "/var");
     EXPECT_FALSE(model.hasChildren(model.index(0, 0, var)));
     EXPECT_TRUE(model.index(0, 0, model.index(1, 0)).data(Qt::FontRole).value<QFont>().italic())
         << "an incomplete total is marked";
@@ -93,7 +96,8 @@ TEST(FolderTreeModel, EveryLevelSortsByTheChosenColumnAndExpandedFoldersStay) {
         EXPECT_EQ(level(model, slash), k.top) << k.column;
         const QModelIndex varNow = model.index(k.top[0] == "var" ? 0 : 1, 0, slash);
         EXPECT_EQ(level(model, varNow), k.below) << k.column;
-        EXPECT_EQ(cache.data().toString().toStdString(), "cache") << "the persistent index follows its folder";
+        EXPECT_EQ(cache.data().toString().toStdString(), "cache")
+            << "the persistent index follows its folder";
         EXPECT_TRUE(view.isExpanded(varNow)) << "an expanded folder stays expanded";
     }
 
@@ -108,9 +112,12 @@ TEST(FolderTreeModel, EveryLevelSortsByTheChosenColumnAndExpandedFoldersStay) {
         << "a new folder grew by its whole total";
     const QModelIndex slash = model.index(1, 0);
     EXPECT_EQ(level(model, slash), (std::vector<std::string>{"var", "usr"}));
-    EXPECT_EQ(model.index(0, FolderTreeModel::GrowthColumn, slash).data().toString().toStdString(), "+200");
-    EXPECT_EQ(model.index(1, FolderTreeModel::GrowthColumn, slash).data().toString().toStdString(), "-50");
-    EXPECT_EQ(model.index(0, FolderTreeModel::GrowthColumn).data().toString().toStdString(), "新規");
+    EXPECT_EQ(model.index(0, FolderTreeModel::GrowthColumn, slash).data().toString().toStdString(),
+              "+200");
+    EXPECT_EQ(model.index(1, FolderTreeModel::GrowthColumn, slash).data().toString().toStdString(),
+              "-50");
+    EXPECT_EQ(model.index(0, FolderTreeModel::GrowthColumn).data().toString().toStdString(),
+              "新規");
     model.setComparison(nullptr);
     EXPECT_EQ(model.columnCount(), 6);
 }

@@ -217,11 +217,13 @@ TEST(ScanCommand, FoldersListsTheLargestFoldersAfterTheLists) {
     EXPECT_EQ(folders, (std::vector<std::string>{"4600\t4\t" + tree.path() + "\t+100",
                                                  "4100\t3\t" + tree.path() + "/a\t+100",
                                                  "3100\t2\t" + tree.path() + "/a/b\t+100"}));
-    EXPECT_THAT(out, ::testing::HasSubstr("  増加の大きいﾌｫﾙﾀﾞ:\n    +100\t" + tree.path() + "/a/b\n"));
+    EXPECT_THAT(out,
+                ::testing::HasSubstr("  増加の大きいﾌｫﾙﾀﾞ:\n    +100\t" + tree.path() + "/a/b\n"));
 
     out = runScanner("--csv --folders=10 " + tree.path(), status);
     EXPECT_EQ(status, 0);
-    EXPECT_THAT(out, ::testing::StartsWith("\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,場所\r\n4600,"));
+    EXPECT_THAT(out,
+                ::testing::StartsWith("\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,場所\r\n4600,"));
     EXPECT_THAT(out, ::testing::HasSubstr(",1," + tree.path() + "/c\t\xef\xbf\xbd\r\n"));
     EXPECT_THAT(out, ::testing::HasSubstr("1ﾌｫﾙﾀﾞの場所は UTF-8 ではない"));
 }

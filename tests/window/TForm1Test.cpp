@@ -265,9 +265,10 @@ void TForm1Test::theFolderPageShowsTheRunsFoldersOrSaysWhyNot() {
     const std::string old = tree / "old.lumbrix";
     QFile file(QString::fromStdString(old));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
-               "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
-               "version\t0.1.0\nreport\t0\nrows\t1\n1\ta\t5\t5\t/d\nend\n");
+    file.write(
+        "Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
+        "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
+        "version\t0.1.0\nreport\t0\nrows\t1\n1\ta\t5\t5\t/d\nend\n");
     file.close();
     QVERIFY(form.resultsFile().openFile(QString::fromStdString(old), true));
     QCOMPARE(model->rowCount(), 0);

@@ -21,9 +21,9 @@ std::unique_ptr<ResultStore> folders(
     std::map<std::string, FolderId> ids;
     for (const auto& [path, size] : table) {
         const std::size_t slash = path.rfind('/');
-        const FolderId id = path == "/t" ? store.addFolder(kNoFolder, path)
-                                         : store.addFolder(ids.at(path.substr(0, slash)),
-                                                           path.substr(slash + 1));
+        const FolderId id =
+            path == "/t" ? store.addFolder(kNoFolder, path)
+                         : store.addFolder(ids.at(path.substr(0, slash)), path.substr(slash + 1));
         store.setFolderTotals(id, {size, size, 1, 0, false});
         ids[path] = id;
     }

@@ -261,11 +261,11 @@ TEST(ResultsFileFolders, TotalsComeBackForEveryFolderAndVersionOneHasNone) {
     ResultsFile::Contents contents;
     ASSERT_TRUE(ResultsFile::read(path, store, contents, error)) << error.message().toStdString();
     EXPECT_TRUE(store.hasFolderTotals());
-    EXPECT_EQ(folderTexts(store),
-              (std::vector<std::string>{
-                  "/ ri 18446744073709551615 4096 4611686018427387903 4000000000",
-                  "/tab\there \xff  100 80 3 1", "/tab\there \xff/deep  100 80 3 0",
-                  "/home ri 7 8 1 1", "/home/u i 7 8 1 0"}));
+    EXPECT_EQ(
+        folderTexts(store),
+        (std::vector<std::string>{"/ ri 18446744073709551615 4096 4611686018427387903 4000000000",
+                                  "/tab\there \xff  100 80 3 1", "/tab\there \xff/deep  100 80 3 0",
+                                  "/home ri 7 8 1 1", "/home/u i 7 8 1 0"}));
     EXPECT_EQ(texts(store, contents.sizeList), texts(written, rows));
     const QString again = dir.filePath(QStringLiteral("again.lumbrix"));
     ASSERT_TRUE(ResultsFile::write(again, contents.facts, {}, store, contents.sizeList, {}, error));
@@ -273,10 +273,11 @@ TEST(ResultsFileFolders, TotalsComeBackForEveryFolderAndVersionOneHasNone) {
 
     ResultStore old;
     bool ok = false;
-    readText("Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
-             "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
-             "version\t0.1.0\nreport\t0\nrows\t1\n1\ta\t5\t5\t/d\nend\n",
-             old, contents, ok);
+    readText(
+        "Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
+        "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
+        "version\t0.1.0\nreport\t0\nrows\t1\n1\ta\t5\t5\t/d\nend\n",
+        old, contents, ok);
     EXPECT_TRUE(ok);
     EXPECT_FALSE(old.hasFolderTotals());
 }
@@ -307,8 +308,7 @@ TEST(ResultsFileFolders, BadFolderLinesAreNamed) {
         {folders("r\t5\t5\t1\t0\n", 1), Kind::Malformed, 12},
         {folders(root + "-\t1\t1\t1\t0\t/e/f\n", 2), Kind::Malformed, 13},
         {folders(root + "-\t1\t1\t1\t0\t/d/e/f\n", 2), Kind::Malformed, 13},
-        {folders(root + "-\t1\t1\t1\t0\t/d/e\n-\t1\t1\t1\t0\t/d/e\n", 3), Kind::Malformed,
-         14},
+        {folders(root + "-\t1\t1\t1\t0\t/d/e\n-\t1\t1\t1\t0\t/d/e\n", 3), Kind::Malformed, 14},
         {folders(root + root, 2), Kind::Malformed, 13},
     };
     for (const Case& k : cases) {
@@ -329,9 +329,8 @@ TEST(ResultsFileFolders, BadFolderLinesAreNamed) {
                      4),
              store, contents, ok);
     EXPECT_TRUE(ok) << "a sibling after a deeper subtree";
-    EXPECT_EQ(folderTexts(store),
-              (std::vector<std::string>{"/d r 5 5 1 0", "/d/e  1 1 1 0", "/d/e/f  1 1 1 0",
-                                        "/d/g i 1 1 1 0"}));
+    EXPECT_EQ(folderTexts(store), (std::vector<std::string>{"/d r 5 5 1 0", "/d/e  1 1 1 0",
+                                                            "/d/e/f  1 1 1 0", "/d/g i 1 1 1 0"}));
 }
 
 // Every folder is made once whatever the rows' order, and the root and deep folders come back
