@@ -70,9 +70,10 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
 t=$(printf %q "$tree")
 
 # --- walk with totals against the walk before them ---------------------------------------------
-meanOf() { # JSON FILE, command index: mean and standard deviation in ms
-    python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]
-print("%.1f ± %.1f" % (r["mean"]*1e3, r["stddev"]*1e3))' "$1" "$2"
+meanOf() { # JSON FILE, command index: mean ± standard deviation, median and fastest run, in ms
+    python3 -c 'import json,sys,statistics; r=json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]
+print("%.1f ± %.1f (median %.1f, min %.1f)" % (r["mean"]*1e3, r["stddev"]*1e3,
+      statistics.median(r["times"])*1e3, min(r["times"])*1e3))' "$1" "$2"
 }
 hyperfine -N --warmup 2 --runs "$runs" --export-json "$out/warm.json" \
     -n before "$before $t" -n totals "$scan $t" >/dev/null
@@ -171,7 +172,7 @@ section=$(cat <<EOF
 
 ## Folder totals ($(date -u +%Y-%m-%d), $(nproc) cores, load $load)
 
-Walk of \`lumbrix-scan FOLDER\` (default options, mean ± standard deviation in ms) before the totals
+Walk of \`lumbrix-scan FOLDER\` (default options, in ms) before the totals
 (03e1c10) and with them:
 
 | Tree | before | with totals |
