@@ -97,11 +97,79 @@ std::vector<FileActions::Entry> FileActions::selectedEntries(const ResultListVie
 bool FileActions::refusedOnOtherComputer(const ResultListView& list) const {
     if (!list.resultModel()->fromOtherComputer()) return false;
     if (list.selectedCount() == 0) return true;
+    tellOtherComputer();
+    return true;
+}
+
+void FileActions::tellOtherComputer() const {
     QMessageBox box(QMessageBox::Information, mWindow->windowTitle(), kOtherComputer,
                     QMessageBox::Ok, mWindow);
     box.setObjectName(QStringLiteral("OtherComputerRefusal"));
     box.exec();
-    return true;
+}
+
+void FileActions::openFolder(const std::string& path) { openEach({path}); }
+
+void FileActions::showFolder(const std::string& path) {
+    auto taken = std::make_shared<bool>(false);
+    if (!BlockingCall::run(mWindow, QStringLiteral("場所を開いています..."),
+                           [locator = mLocator, path, taken] {
+                               std::string ignored;
+                               *taken = locator({path}, ignored);
+                           }))
+        return;
+    if (*taken) return;
+    const std::size_t slash = path.rfind('/');
+    openEach({slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash)});
+}
+
+bool FileActions::removeFolder(const std::string& path, std::uint64_t files, std::uint64_t bytes,
+                               Removal removal) {
+    if (mRemoving) return false;
+    const QScopedValueRollback<bool> removing(mRemoving, true);
+    auto identity = std::make_shared<FileRemover::Identity>();
+    auto error = std::make_shared<int>(0);
+    if (!BlockingCall::run(mWindow, QStringLiteral("ﾌｫﾙﾀﾞを確認しています..."),
+                           [path, identity, error] {
+                               const int found = FileRemover::identify(path, *identity);
+                               *error = found == EISDIR ? 0 : found == 0 ? ESTALE : found;
+                           }))
+        return false;
+    if (*error != 0) {
+        if (FileSystem::isGoneError(*error)) return true;
+        reportFailures(QStringLiteral("次のﾌｫﾙﾀﾞを確認できませんでした。"),
+                       {QStringLiteral("%1: %2").arg(display(path), reason(*error))});
+        return false;
+    }
+    const bool forGood = removal == Removal::ForGood;
+    const QString subject = QStringLiteral("ﾌｫﾙﾀﾞ '%1' (%2 個のﾌｧｲﾙ、合計 %3 バイト)")
+                                .arg(display(path))
+                                .arg(QLocale(QLocale::Japanese).toString(qulonglong(files)))
+                                .arg(QLocale(QLocale::Japanese).toString(qulonglong(bytes)));
+    if (!ask(QStringLiteral("ﾌｫﾙﾀﾞの削除の確認"), subject, forGood)) return false;
+    const QString label = forGood ? QStringLiteral("ﾌｫﾙﾀﾞを削除しています...")
+                                  : QStringLiteral("ﾌｫﾙﾀﾞをごみ箱に移しています...");
+    auto why = std::make_shared<QString>();
+    if (!BlockingCall::run(mWindow, label, [path, identity, why, forGood] {
+            if (forGood) {
+                if (const int failure = FileRemover::removeFolder(path, *identity))
+                    *why = reason(failure);
+                return;
+            }
+            FileRemover::Identity now;
+            const int found = FileRemover::identify(path, now);
+            std::string message;
+            if (found != EISDIR || now != *identity)
+                *why = reason(found == EISDIR || found == 0 ? ESTALE : found);
+            else if (!Trash::moveToTrash(path, message))
+                *why = QString::fromStdString(message);
+        }))
+        return false;
+    if (why->isEmpty()) return true;
+    reportFailures(forGood ? QStringLiteral("次のﾌｫﾙﾀﾞを削除できませんでした。")
+                           : QStringLiteral("次のﾌｫﾙﾀﾞをごみ箱に移せませんでした。"),
+                   {QStringLiteral("%1: %2").arg(display(path), *why)});
+    return false;
 }
 
 void FileActions::open(const ResultListView& list) {
@@ -221,7 +289,6 @@ void FileActions::remove(ResultListView& list, Removal removal, Verify verify) {
 }
 
 bool FileActions::confirm(const std::vector<Entry>& entries, Removal removal) const {
-    const bool forGood = removal == Removal::ForGood;
     QString title;
     QString subject;
     if (entries.size() == 1) {
@@ -235,13 +302,18 @@ bool FileActions::confirm(const std::vector<Entry>& entries, Removal removal) co
                       .arg(entries.size())
                       .arg(QLocale(QLocale::Japanese).toString(qulonglong(total)));
     }
+    return ask(title, subject, removal == Removal::ForGood, linkNote(entries));
+}
+
+bool FileActions::ask(const QString& title, const QString& subject, bool forGood,
+                      const QString& note) const {
     const QString question = forGood ? QStringLiteral(
                                            "%1 を完全に削除しますか?\n"
                                            "削除した項目は元に戻せません。")
                                            .arg(subject)
                                      : QStringLiteral("%1 をごみ箱に移しますか?").arg(subject);
     QMessageBox box(forGood ? QMessageBox::Warning : QMessageBox::Question, title,
-                    question + linkNote(entries), QMessageBox::Yes | QMessageBox::No, mWindow);
+                    question + note, QMessageBox::Yes | QMessageBox::No, mWindow);
     box.setObjectName(QStringLiteral("RemovalQuestion"));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));

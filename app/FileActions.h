@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,10 +60,25 @@ public:
     // Selects every row with a single repaint; nothing for an empty list.
     static void selectAll(ResultListView& list);
 
+    // The folder page's actions, on one folder at `path`: open it, show it in the file manager
+    // (its parent opened where no file manager answers), and move it to the trash or delete it
+    // with everything in it, after one question saying how many files and bytes it holds. The
+    // removal returns true when the folder is gone.
+    void openFolder(const std::string& path);
+    void showFolder(const std::string& path);
+    bool removeFolder(const std::string& path, std::uint64_t files, std::uint64_t bytes,
+                      Removal removal);
+    // Says why nothing is done with results of another computer.
+    void tellOtherComputer() const;
+
 private:
     struct Entry;
     static std::vector<Entry> selectedEntries(const ResultListView& list);
     bool confirm(const std::vector<Entry>& entries, Removal removal) const;
+    // The removal question about `subject`, titled `title`, with `note` (on other names of the
+    // files) after it; true for Yes.
+    bool ask(const QString& title, const QString& subject, bool forGood,
+             const QString& note = {}) const;
     void reportFailures(const QString& summary, const QStringList& failures) const;
     void openEach(const std::vector<std::string>& paths);
     // True when `list` holds results of another computer, after saying why nothing is done when

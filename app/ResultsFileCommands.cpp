@@ -12,7 +12,9 @@
 
 #include "BlockingCall.h"
 #include "Computer.h"
+#include "FolderComparison.h"
 #include "FolderDialog.h"
+#include "FolderSizePage.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "ResultOrder.h"
@@ -48,6 +50,7 @@ void ResultsFileCommands::runStarted(const SearchSettings& settings) {
         list->resultModel()->setFromOtherComputer(false);
     }
     mWindow.duplicatesList()->resultModel()->setFromOtherComputer(false);
+    mWindow.FolderPage1->setFromOtherComputer(false);
     mComparison.clear();
     mFacts = {};
     mFacts.computer = Computer::name();
@@ -124,6 +127,8 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
     const bool other = contents.facts.computer != Computer::name();
     for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2, mWindow.duplicatesList()})
         list->resultModel()->setFromOtherComputer(other);
+    mWindow.FolderPage1->showStore(loaded->store);
+    mWindow.FolderPage1->setFromOtherComputer(other);
     mWindow.showDuplicates(std::move(contents.duplicates));
     mWindow.sorting().sortAfterRun(std::move(loaded->order.sizeList),
                                    std::move(loaded->order.secondList));
@@ -260,10 +265,13 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
     }
     const ResultsFile::Contents& contents = earlier->contents;
     ResultComparison comparison;
+    FolderComparison folders;
     BlockingCall::runToEnd(&mWindow, QStringLiteral("以前の結果と比較しています..."), [&] {
         comparison.compare(mWindow.resultStore(), rows, earlier->store,
                            ResultOrder::bothLists(contents.sizeList, contents.secondList));
+        folders.compare(mWindow.resultStore(), earlier->store);
     });
+    mWindow.FolderPage1->showComparison(std::move(folders));
     mComparison = std::move(comparison);
     int keys[2] = {0, 0};
     int index = 0;
@@ -279,6 +287,13 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
     mWindow.Memo1->appendPlainText(QString());
     for (const QString& line : mComparison.reportLines(mShownName, earlierName, kListedGone))
         mWindow.Memo1->appendPlainText(line);
+    const FolderComparison& folderComparison = mWindow.FolderPage1->comparison();
+    if (folderComparison.active()) {
+        for (const QString& line : folderComparison.reportLines(mWindow.resultStore()))
+            mWindow.Memo1->appendPlainText(line);
+    } else {
+        mWindow.Memo1->appendPlainText(FolderComparison::noTotalsLine());
+    }
     return true;
 }
 

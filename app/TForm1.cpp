@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QSysInfo>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@
 #include "DuplicatesPage.h"
 #include "FileActions.h"
 #include "FolderDialog.h"
+#include "FolderSizePage.h"
 #include "HelpSystem.h"
 #include "LimitRule.h"
 #include "MountTable.h"
@@ -81,12 +83,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // A folder dropped on the window becomes the search target.
     setAcceptDrops(true);
 
+    mFileActions = std::make_unique<FileActions>(this);
     createPages();
     mSorting =
         std::make_unique<ResultSorting>(*ListView1->resultModel(), *ListView2->resultModel());
     createMenus();
     createToolBar();
-    mFileActions = std::make_unique<FileActions>(this);
     mCommandEnabler = std::make_unique<CommandEnabler>(CommandEnabler::Commands{
         ViewMenuSortByCompressedSize, ViewMenuSortByRate, EditMenuSelectAll,
         ViewMenuArrangeAll->menuAction(), FileMenuExecExplorer, PopupMenuExecExplorer,
@@ -137,7 +139,9 @@ void TForm1::createPages() {
 
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setUsesScrollButtons(false);
+    // Six pages do not fit the window's designed width side by side: the tabs scroll instead of
+    // widening the window.
+    PageControl1->setUsesScrollButtons(true);
     PageControl1->setAccessibleName(QStringLiteral("ﾍﾟｰｼﾞ"));
     layout->addWidget(PageControl1);
     setCentralWidget(central);
@@ -184,6 +188,10 @@ void TForm1::createPages() {
     setHelpContext(Memo1, 130);
     panelLayout->addWidget(Memo1);
     TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("検索ﾚﾎﾟｰﾄ"), 0, 130, Panel1);
+    FolderPage1 = new FolderSizePage(*mFileActions);
+    FolderPage1->setObjectName(QStringLiteral("FolderPage1"));
+    setHelpContext(FolderPage1->tree(), 160);
+    TabSheet4 = page(QStringLiteral("TabSheet4"), QStringLiteral("ﾌｫﾙﾀﾞｻｲｽﾞ"), 0, 160, FolderPage1);
     DuplicatesPage1 = new DuplicatesPage(*mStore);
     DuplicatesPage1->setObjectName(QStringLiteral("DuplicatesPage1"));
     TabSheetDuplicates = page(QStringLiteral("TabSheetDuplicates"), QStringLiteral("重複ﾌｧｲﾙ"), 1,
@@ -736,6 +744,7 @@ void TForm1::showStore(std::shared_ptr<const ResultStore> store) {
     DuplicatesPage1->setStore(store);
     mStore = std::move(store);
     mListedRows = mListedSecondRows = 0;
+    FolderPage1->showNothing(QString());
 }
 
 void TForm1::rowsArrived(std::size_t rows, std::size_t secondRows) {
@@ -767,11 +776,17 @@ void TForm1::showRunState(SearchJob::State state) {
             return;
         case SearchJob::State::Done:
             setStatusText(SearchReport::finishLine());
+            FolderPage1->showStore(mStore);
             return;
         case SearchJob::State::Cancelling:
+            setStatusText(SearchReport::cancelLine());
+            return;
         case SearchJob::State::Cancelled:
         case SearchJob::State::Failed:
             setStatusText(SearchReport::cancelLine());
+            // A run left behind may still be adding to its store: only a whole run has totals.
+            FolderPage1->showNothing(
+                QStringLiteral("検索が中断されたため、ﾌｫﾙﾀﾞの合計ｻｲｽﾞはありません。"));
             return;
     }
 }

@@ -29,6 +29,7 @@ namespace lumbrix {
 class CommandEnabler;
 class DuplicatesPage;
 class FileActions;
+class FolderSizePage;
 class HelpSystem;
 class ResultListView;
 class ResultsFileCommands;
@@ -104,6 +105,8 @@ public:
     QWidget* TabSheet1;
     QWidget* TabSheet2;
     QWidget* TabSheet3;
+    QWidget* TabSheet4;
+    FolderSizePage* FolderPage1;
     ResultListView* ListView1;
     ResultListView* ListView2;
     QWidget* TabSheetDuplicates;

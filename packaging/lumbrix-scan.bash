@@ -1,4 +1,5 @@
-# Bash completion for lumbrix-scan: its options, a number after --limit and --workers, a file after
+# Bash completion for lumbrix-scan: its options, a number after --limit, --workers and --folders, a
+# file after
 # --save and --compare, and folders.
 
 _lumbrix_scan() {
@@ -6,7 +7,7 @@ _lumbrix_scan() {
     _init_completion -s || return
 
     case $prev in
-        --limit | --workers)
+        --limit | --workers | --folders)
             return
             ;;
         --save | --compare)
@@ -26,7 +27,7 @@ _lumbrix_scan() {
 
     if [[ $cur == -* ]]; then
         local options="--limit --all --compressed --removable --network --cdrom --workers
-            --save --compare --csv --duplicates --computer --help"
+            --save --compare --csv --folders --duplicates --computer --help"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi

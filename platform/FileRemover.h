@@ -35,6 +35,13 @@ public:
     // a folder, or the errno value of the failed call (EACCES for a folder that may not be
     // changed, ENOENT when there is no such entry any more).
     static int remove(const std::string& path, const Identity& expected);
+    // Removes the folder at `path`, when it is still `expected`, with everything below it. Each
+    // entry is removed by name relative to its open folder; symbolic links are removed themselves
+    // and never followed, and a folder below on another mount is not entered (its removal fails
+    // with EXDEV). Returns 0 when the folder is gone, ESTALE when another object has taken its
+    // place (nothing is removed), or the errno value of the first failure: what was removed
+    // before it stays removed.
+    static int removeFolder(const std::string& path, const Identity& expected);
 };
 
 }  // namespace lumbrix

@@ -36,7 +36,7 @@ std::string withoutDotDot(const std::string& folder) {
 const char* ScanOptions::usage() {
     return "使い方: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
            "                     [--cdrom] [--workers N] [--save FILE] [--compare FILE]\n"
-           "                     [--csv] [--duplicates] [FOLDER | --computer]\n"
+           "                     [--csv] [--folders N] [--duplicates] [FOLDER | --computer]\n"
            "FOLDER の下 (--computer ではｺﾝﾋﾟｭｰﾀのすべてのﾎﾞﾘｭｰﾑ) で N MB (既定 2) "
            "を超えるﾌｧｲﾙを、\n"
            "検索ﾚﾎﾟｰﾄに続けて一覧にします。\n"
@@ -50,6 +50,8 @@ const char* ScanOptions::usage() {
            "  --save FILE      結果を結果ﾌｧｲﾙにも保存する\n"
            "  --compare FILE   以前の結果ﾌｧｲﾙと比較する (増減の列とﾚﾎﾟｰﾄの行)\n"
            "  --csv            ｻｲｽﾞの一覧 (--compressed では圧縮ｻｲｽﾞの一覧) を CSV で出す\n"
+           "  --folders N      合計ｻｲｽﾞの大きい N 個のﾌｫﾙﾀﾞを一覧の後に出す (--csv では\n"
+           "                   一覧の代わりにﾌｫﾙﾀﾞを CSV で出す)\n"
            "  --duplicates     一覧の代わりに、同じ内容のﾌｧｲﾙ (重複ﾌｧｲﾙ) のｸﾞﾙｰﾌﾟを出す\n"
            "Ctrl+C で検索を中断し、それまでに見つけたものを出します。"
            "もう一度押すとすぐに終了します。\n"
@@ -113,6 +115,19 @@ constexpr Option kOptions[] = {
     {"--compare", "ﾌｧｲﾙ",
      [](Parsed& parsed, const std::string& value, std::string& error) {
          return setFile(parsed.options.compareFile, "--compare", value, error);
+     }},
+    {"--folders", "ﾌｫﾙﾀﾞ数",
+     [](Parsed& parsed, const std::string& value, std::string& error) {
+         std::size_t folders = 0;
+         const auto [end, failure] =
+             std::from_chars(value.data(), value.data() + value.size(), folders);
+         if (failure != std::errc() || end != value.data() + value.size() || folders < 1) {
+             error =
+                 "--folders には 1 以上のﾌｫﾙﾀﾞ数を指定して下さい (\"" + value + "\" は使えません)";
+             return false;
+         }
+         parsed.options.folders = folders;
+         return true;
      }},
     {"--csv", nullptr,
      [](Parsed& parsed, const std::string&, std::string&) {
@@ -217,6 +232,10 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
     }
     if (folder && folder->empty()) {
         error = "ﾌｫﾙﾀﾞが空の文字列です";
+        return std::nullopt;
+    }
+    if (options.csv && options.duplicates && options.folders > 0) {
+        error = "--csv では --folders と --duplicates を同時に指定できません";
         return std::nullopt;
     }
     if (parsed.computer)

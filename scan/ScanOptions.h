@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +11,8 @@ namespace lumbrix {
 
 // The command line of lumbrix-scan:
 //   lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network] [--cdrom]
-//                [--workers N] [--save FILE] [--compare FILE] [--csv] [--duplicates]
-//                [FOLDER | --computer]
+//                [--workers N] [--save FILE] [--compare FILE] [--csv] [--folders N]
+//                [--duplicates] [FOLDER | --computer]
 // turned into the settings of one run, as the program's settings dialog and target list would give
 // them.
 class ScanOptions {
@@ -45,6 +46,9 @@ public:
     // Look for copies among the listed files after the run, and print their groups instead of the
     // lists (and save them with --save).
     bool duplicates = false;
+    // How many of the largest folders to print after the lists (with --csv: as the CSV); 0 for
+    // none.
+    std::size_t folders = 0;
 };
 
 }  // namespace lumbrix

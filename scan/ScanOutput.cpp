@@ -4,6 +4,7 @@
 
 #include "BlockWriter.h"
 #include "EscapedLocations.h"
+#include "FolderComparison.h"
 #include "LineEscape.h"
 #include "ResultComparison.h"
 #include "RowText.h"
@@ -85,6 +86,29 @@ int ScanOutput::write(std::FILE* stream, const QStringList& report, const Result
         out += '\t';
         out += locations.of(store.folder(row));
         appendGrowth(row);
+        writer.lineDone();
+    }
+    return writer.flush();
+}
+
+int ScanOutput::writeFolders(std::FILE* stream, const ResultStore& store,
+                             std::span<const FolderId> folders,
+                             const FolderComparison* comparison) {
+    BlockWriter writer([stream](std::string_view text) { return writeBlock(stream, text); });
+    std::string& out = writer.text();
+    EscapedLocations paths(store);
+    writer.lineDone();
+    for (const FolderId folder : folders) {
+        const FolderTotals totals = store.folderTotals(folder);
+        for (const std::uint64_t number : {totals.size, totals.diskSize, totals.files}) {
+            BlockWriter::appendNumber(out, number);
+            out += '\t';
+        }
+        out += paths.of(folder);
+        if (comparison && comparison->active()) {
+            out += '\t';
+            out += RowText::growth(comparison->growth(folder)).toStdString();
+        }
         writer.lineDone();
     }
     return writer.flush();

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 
 namespace lumbrix {
 
+class FolderComparison;
 class ResultComparison;
 
 // What lumbrix-scan prints: the search report as the program shows it, a blank line, the size list
@@ -34,6 +36,10 @@ public:
     static int write(std::FILE* out, const QStringList& report, const ResultStore& store,
                      const ResultOrder::Lists& lists, bool withSecondList,
                      const ResultComparison* comparison = nullptr);
+    // Writes `folders` of `store`, one a line after a blank line: total size, size on disk, files
+    // and the escaped path, and with an active `comparison` the growth. Returns as write().
+    static int writeFolders(std::FILE* out, const ResultStore& store,
+                            std::span<const FolderId> folders, const FolderComparison* comparison);
 };
 
 }  // namespace lumbrix

@@ -7,6 +7,8 @@
 
 #include "CancelToken.h"
 #include "Computer.h"
+#include "FolderComparison.h"
+#include "LargestFolders.h"
 #include "DuplicateSearch.h"
 #include "ResultOrder.h"
 #include "ResultsCsv.h"
@@ -46,12 +48,18 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
     const std::vector<RowId> secondList = ResultOrder::secondListRows(store);
     QStringList report = shownReport;
     ResultComparison comparison;
+    FolderComparison folderComparison;
     if (!mOptions.compareFile.empty()) {
         comparison.compare(store, ResultOrder::bothLists(sizeList, secondList), mEarlier,
                            mEarlierRows);
+        folderComparison.compare(store, mEarlier);
         mEarlier.clear();
         report << QString()
                << comparison.reportLines(ResultComparison::thisRunName(), mEarlierName);
+        if (folderComparison.active())
+            report << folderComparison.reportLines(store);
+        else
+            report << FolderComparison::noTotalsLine();
     }
     DuplicateGroups duplicates;
     if (mOptions.duplicates) {
@@ -65,6 +73,7 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
             waste = group.waste() > UINT64_MAX - waste ? UINT64_MAX : waste + group.waste();
         report << SearchReport::duplicatesLine(duplicates.groups.size(), waste);
     }
+    const std::vector<FolderId> folders = LargestFolders::of(store, mOptions.folders);
     bool ok = true;
     if (!mOptions.saveFile.empty()) {
         ResultsFacts facts;
@@ -79,36 +88,38 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
             ok = fail(error.message());
     }
     if (!claimOutput()) return ok;
-    if (mOptions.duplicates && !mOptions.csv) {
-        mOutputError = ScanOutput::writeDuplicates(mOut, report, store, duplicates);
+    const auto writeOut = [this](std::string_view block) {
+        mOutputError = ScanOutput::writeBlock(mOut, block);
+        return mOutputError == 0;
+    };
+    if (!mOptions.csv) {
+        // Copies take the lists' place; the largest folders follow either.
+        mOutputError = mOptions.duplicates
+                           ? ScanOutput::writeDuplicates(mOut, report, store, duplicates)
+                           : ScanOutput::write(mOut, report, store, lists,
+                                               mOptions.settings.wantCompressed, &comparison);
+        if (mOutputError == 0 && mOptions.folders > 0)
+            mOutputError = ScanOutput::writeFolders(mOut, store, folders, &folderComparison);
         return outputWhole() && ok;
     }
+    // One CSV holds one table: the options allow --duplicates or --folders with --csv, not both.
+    std::uint64_t replaced = 0;
     if (mOptions.duplicates) {
-        std::uint64_t replaced = 0;
-        ResultsCsv::writeDuplicates(
-            [this](std::string_view block) {
-                mOutputError = ScanOutput::writeBlock(mOut, block);
-                return mOutputError == 0;
-            },
-            store, duplicates, replaced);
+        ResultsCsv::writeDuplicates(writeOut, store, duplicates, replaced);
         if (!outputWhole()) return false;
         if (replaced > 0) fail(ResultsCsv::replacedMessage(replaced));
         return ok;
     }
-    if (!mOptions.csv) {
-        mOutputError = ScanOutput::write(mOut, report, store, lists,
-                                         mOptions.settings.wantCompressed, &comparison);
-        return outputWhole() && ok;
+    if (mOptions.folders > 0) {
+        ResultsCsv::writeFolders(writeOut, store, folders, &folderComparison, replaced);
+        if (!outputWhole()) return false;
+        if (replaced > 0) fail(ResultsCsv::replacedFoldersMessage(replaced));
+        return ok;
     }
     const bool compressed = mOptions.settings.wantCompressed;
     const std::vector<RowId>& rows = compressed ? lists.secondList : lists.sizeList;
-    std::uint64_t replaced = 0;
     ResultsCsv::write(
-        [this](std::string_view block) {
-            mOutputError = ScanOutput::writeBlock(mOut, block);
-            return mOutputError == 0;
-        },
-        store, rows,
+        writeOut, store, rows,
         compressed ? ResultsCsv::Columns::CompressedList : ResultsCsv::Columns::SizeList,
         &comparison, replaced);
     if (!outputWhole()) return false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "FolderComparison.h"
 #include "ResultComparison.h"
 #include "RowText.h"
 
@@ -143,10 +144,44 @@ bool ResultsCsv::writeDuplicates(const std::function<bool(std::string_view)>& ou
     return out(text);
 }
 
+bool ResultsCsv::writeFolders(const std::function<bool(std::string_view)>& out,
+                              const ResultStore& store, std::span<const FolderId> folders,
+                              const FolderComparison* comparison, std::uint64_t& replaced) {
+    const bool growth = comparison && comparison->active();
+    replaced = 0;
+    std::string text = "\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,場所";
+    if (growth) text += ",増減";
+    text += "\r\n";
+    for (const FolderId folder : folders) {
+        const FolderTotals totals = store.folderTotals(folder);
+        for (const std::uint64_t number : {totals.size, totals.diskSize, totals.files}) {
+            text += std::to_string(number);
+            text += ',';
+        }
+        if (!appendTextField(text, store.folderPath(folder))) ++replaced;
+        if (growth) {
+            text += ',';
+            text += RowText::growth(comparison->growth(folder)).toStdString();
+        }
+        text += "\r\n";
+        if (text.size() >= kBlock) {
+            if (!out(text)) return false;
+            text.clear();
+        }
+    }
+    return out(text);
+}
+
 QString ResultsCsv::replacedMessage(std::uint64_t replaced) {
     return QStringLiteral(
                "%1ﾌｧｲﾙの名前または場所は UTF-8 ではないため、置き換え文字 (U+FFFD) "
                "で書き出しました")
+        .arg(replaced);
+}
+
+QString ResultsCsv::replacedFoldersMessage(std::uint64_t replaced) {
+    return QStringLiteral(
+               "%1ﾌｫﾙﾀﾞの場所は UTF-8 ではないため、置き換え文字 (U+FFFD) で書き出しました")
         .arg(replaced);
 }
 

@@ -14,6 +14,7 @@ class QString;
 
 namespace lumbrix {
 
+class FolderComparison;
 class ResultComparison;
 
 // One result list as CSV for spreadsheet programs (RFC 4180: fields with a comma, quote or line
@@ -41,8 +42,15 @@ public:
     static bool writeDuplicates(const std::function<bool(std::string_view)>& out,
                                 const ResultStore& store, const DuplicateGroups& groups,
                                 std::uint64_t& replaced);
+    // The folders `folders` of `store` with their totals: total size, size on disk, files,
+    // location, and with an active `comparison` the growth. Otherwise as write().
+    static bool writeFolders(const std::function<bool(std::string_view)>& out,
+                             const ResultStore& store, std::span<const FolderId> folders,
+                             const FolderComparison* comparison, std::uint64_t& replaced);
     // What the user is told when `replaced` rows were written with U+FFFD.
     static QString replacedMessage(std::uint64_t replaced);
+    // The same for `replaced` folders.
+    static QString replacedFoldersMessage(std::uint64_t replaced);
     // The CSV text handed to `out` in blocks; false as soon as `out` returns false.
     static bool write(const std::function<bool(std::string_view)>& out, const ResultStore& store,
                       std::span<const RowId> rows, Columns columns,

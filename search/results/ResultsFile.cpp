@@ -305,7 +305,8 @@ public:
             return fail(ResultsFile::Error::Kind::NewerVersion);
         }
         mVersion = version;
-        return facts() && report() && rows() && (version < 2 || duplicates()) && end();
+        return facts() && report() && rows() && (version < 2 || (folders() && duplicates())) &&
+               end();
     }
 
 private:
@@ -563,6 +564,83 @@ private:
         return failure == std::errc() && end == text.data() + text.size();
     }
 
+    // The folder section: each folder the run entered with its totals, parents before their
+    // subfolders, each subfolder right below its parent's line or its siblings' subtrees (the
+    // walk's order), so that a line's parent is one of the folders on the way down to it. A root
+    // (a starting folder) keeps its whole path as its name, as in a run's store.
+    bool folders() {
+        std::uint64_t folders = 0;
+        if (!count("folders", folders)) return false;
+        std::string buffer;
+        for (std::uint64_t i = 0; i < folders; ++i) {
+            std::string_view line;
+            if (!nextLine(line)) return failLine();
+            if (!folder(line, buffer)) return fail(ResultsFile::Error::Kind::Malformed);
+        }
+        return true;
+    }
+    // One folder: "flags<TAB>size<TAB>size on disk<TAB>files<TAB>folders<TAB>path", flags "-",
+    // "r" (a root), "i" (incomplete) or "ri".
+    bool folder(std::string_view line, std::string& buffer) {
+        std::string_view fields[6];
+        if (!splitFields(line, fields)) return false;
+        const std::string_view flags = fields[0];
+        if (flags != "-" && flags != "r" && flags != "i" && flags != "ri") return false;
+        FolderTotals totals;
+        totals.incomplete = flags.ends_with('i');
+        std::string_view path;
+        if (!parseNumber(fields[1], totals.size) || !parseNumber(fields[2], totals.diskSize) ||
+            !parseNumber(fields[3], totals.files) || totals.files >= (std::uint64_t{1} << 62) ||
+            !parseNumber(fields[4], totals.folders) || !unescaped(fields[5], buffer, path) ||
+            !plainPath(path))
+            return false;
+        FolderId parent = kNoFolder;
+        std::string_view name = path;
+        if (flags.starts_with('r')) {
+            if (path.size() > ByteArena::kMaxLength) return false;
+            mFolderPath.clear();
+            mFolderStack.clear();
+        } else {
+            while (!mFolderStack.empty()) {
+                const std::size_t length = mFolderStack.back().second;
+                const std::string_view above = std::string_view(mFolderPath).substr(0, length);
+                const std::size_t start = above.ends_with('/') ? length : length + 1;
+                if (path.size() > start && path.starts_with(above) && path[start - 1] == '/' &&
+                    path.find('/', start) == std::string_view::npos) {
+                    name = path.substr(start);
+                    break;
+                }
+                mFolderStack.pop_back();
+            }
+            if (mFolderStack.empty()) return false;
+            parent = mFolderStack.back().first;
+        }
+        std::size_t slot = 0;
+        if (mTotalFolders.find(parent, name, slot) != kNoFolder) return false;
+        const FolderId id = mStore.addFolder(parent, name);
+        mTotalFolders.insert(slot, id);
+        mStore.setFolderTotals(id, totals);
+        mFolderPath.assign(path);
+        mFolderStack.emplace_back(id, path.size());
+        return true;
+    }
+    // "/" or "/" followed by parts joined by single "/", none of them empty, "." or "..", nor
+    // longer than a store can hold.
+    static bool plainPath(std::string_view path) {
+        if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos)
+            return false;
+        if (path.size() == 1) return true;
+        for (std::size_t start = 1; start <= path.size();) {
+            std::size_t end = path.find('/', start);
+            if (end == std::string_view::npos) end = path.size();
+            const std::string_view part = path.substr(start, end - start);
+            if (part.empty() || part == "." || part == ".." || part.size() > ByteArena::kMaxLength)
+                return false;
+            start = end + 1;
+        }
+        return true;
+    }
+
     bool end() {
         std::string_view line;
         if (!nextLine(line)) return failLine();
@@ -582,7 +660,39 @@ private:
     int mVersion = 1;
     FolderTable mFolders;
     RowTable mRows;
+    // The folder section's folders by parent and name, and the path of the last one read with the
+    // ids and path lengths of the folders on the way down to it.
+    IdTable<FolderId, FolderKey> mTotalFolders{kNoFolder, {&mStore}};
+    std::string mFolderPath;
+    std::vector<std::pair<FolderId, std::size_t>> mFolderStack;
 };
+
+// Every folder with totals, in the store's order (the walk's: parents first, each subtree whole).
+// A folder whose parent has none is a root.
+void writeFolders(BlockWriter& writer, const ResultStore& store) {
+    std::string& out = writer.text();
+    std::uint64_t folders = 0;
+    for (FolderId f = 0; f < store.folderCount(); ++f) folders += store.folderHasTotals(f);
+    out += "folders\t";
+    BlockWriter::appendNumber(out, folders);
+    writer.lineDone();
+    EscapedLocations paths(store);
+    for (FolderId f = 0; f < store.folderCount(); ++f) {
+        if (!store.folderHasTotals(f)) continue;
+        const FolderTotals totals = store.folderTotals(f);
+        const FolderId parent = store.parentFolder(f);
+        const bool root = parent == kNoFolder || !store.folderHasTotals(parent);
+        out += root ? (totals.incomplete ? "ri" : "r") : (totals.incomplete ? "i" : "-");
+        for (const std::uint64_t number :
+             {totals.size, totals.diskSize, totals.files, totals.folders}) {
+            out += '\t';
+            BlockWriter::appendNumber(out, number);
+        }
+        out += '\t';
+        out += paths.of(f);
+        writer.lineDone();
+    }
+}
 
 void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QStringList& report,
                    const ResultStore& store, std::span<const RowId> sizeList,
@@ -676,6 +786,7 @@ void writeContents(BlockWriter& writer, const ResultsFacts& facts, const QString
         BlockWriter::appendNumber(out, std::uint64_t(identity.links));
         writer.lineDone();
     }
+    writeFolders(writer, store);
     // Groups whose rows are all written; a group naming a row left out of both lists is dropped.
     std::vector<const DuplicateGroups::Group*> groups;
     if (duplicates && duplicates->computed)

@@ -14,7 +14,8 @@ class QIODevice;
 
 namespace lumbrix {
 
-// Lumbrix's own results file: the facts of a run, its report and both result lists, as UTF-8 text
+// Lumbrix's own results file: the facts of a run, its report, both result lists and (from version
+// 2) every folder's totals, as UTF-8 text
 // one record a line (the layout is described in the README). Names and locations are written as
 // their bytes with LineEscape's rule, so they come back exactly. Both directions stream: writing
 // formats rows into a small buffer, reading adds each row to the store as its line is read, so a

@@ -6,12 +6,22 @@
 namespace lumbrix {
 
 FolderId ResultStore::addFolder(FolderId parent, std::string_view name) {
-    return static_cast<FolderId>(mFolders.append({mNames.add(name), parent, {}}));
+    return static_cast<FolderId>(mFolders.append({mNames.add(name), 0, 0, 0, 0, parent}));
 }
 
 void ResultStore::setFolderTotals(FolderId folder, const FolderTotals& totals) {
-    mFolders.at(folder).totals = totals;
+    Folder& stored = mFolders.at(folder);
+    stored.size = totals.size;
+    stored.diskSize = totals.diskSize;
+    stored.files = (totals.files & ~kFlags) | kHasTotals | (totals.incomplete ? kIncomplete : 0);
+    stored.folders = std::uint32_t(std::min<std::uint64_t>(totals.folders, 0xffffffffu));
     mHasTotals = true;
+}
+
+FolderTotals ResultStore::folderTotals(FolderId folder) const {
+    const Folder& stored = mFolders[folder];
+    return {stored.size, stored.diskSize, stored.files & ~kFlags, stored.folders,
+            (stored.files & kIncomplete) != 0};
 }
 
 RowId ResultStore::addRow(FolderId folder, std::string_view name, std::uint64_t size,

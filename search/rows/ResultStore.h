@@ -46,7 +46,7 @@ struct FolderTotals {
 // both 64-bit sizes and its file's identity: 40 bytes plus the name (32 before the identity; the
 // device is an index into a small table of the devices met, the link count a 16-bit number).
 // Folders are stored as parent id plus name, so a deep tree costs each folder its own name once,
-// and a location is rebuilt on demand.
+// and a location is rebuilt on demand; with its totals a folder takes 40 bytes plus its name.
 //
 // One thread appends: the run's, into a store of the run's own (see SearchWorker). Other threads
 // may read every row, second-list entry and folder below the counts they read (a row's name and
@@ -84,7 +84,12 @@ public:
     std::string_view folderName(FolderId folder) const { return mNames.get(mFolders[folder].name); }
     // Whether the store's folders carry totals: a run's do, a file of the first format's do not.
     bool hasFolderTotals() const { return mHasTotals; }
-    const FolderTotals& folderTotals(FolderId folder) const { return mFolders[folder].totals; }
+    FolderTotals folderTotals(FolderId folder) const;
+    // Whether `folder` was given totals: every folder a run entered is, once left; of a results
+    // file's folders, those of its folder section are, those made for its rows' locations not.
+    bool folderHasTotals(FolderId folder) const {
+        return (mFolders[folder].files & kHasTotals) != 0;
+    }
     // The folder's path: its ancestors' names joined by "/", never doubling a "/" after the root.
     std::string folderPath(FolderId folder) const;
     // The file's full path: its folder's path, "/" and its name.
@@ -105,11 +110,20 @@ private:
     };
     static_assert(sizeof(Row) == 40);
     static constexpr std::uint16_t kNoDevice = 0xffff;
+    // 40 bytes and the name. The incomplete and has-totals flags are the top bits of the file
+    // count (no run sees 2^62 files), and the folder count is held at 2^32 - 1, the most folders a
+    // store's 32-bit ids can name.
     struct Folder {
         ByteArena::Ref name;
+        std::uint64_t size;
+        std::uint64_t diskSize;
+        std::uint64_t files;
+        std::uint32_t folders;
         FolderId parent;
-        FolderTotals totals;
     };
+    static constexpr std::uint64_t kIncomplete = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kHasTotals = std::uint64_t{1} << 62;
+    static constexpr std::uint64_t kFlags = kIncomplete | kHasTotals;
 
     void appendFolderPath(FolderId folder, std::string& path) const;
 

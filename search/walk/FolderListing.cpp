@@ -7,6 +7,8 @@ void FolderListing::clear() {
     names.clear();
     filesAfter = 0;
     folderItems = 0;
+    skippedSize = 0;
+    skippedDiskSize = 0;
     listError = 0;
     metadataRefused = false;
     cancelled = false;

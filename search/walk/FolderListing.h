@@ -6,8 +6,10 @@
 namespace lumbrix {
 
 // One folder as a reader found it: its subfolders and the files that may become rows, in the order
-// the file system returned them. Files that cannot become rows are only counted, so a folder costs
-// memory for what the walk will show, not for what it passes over. A listing is the unit of work
+// the file system returned them. Files that cannot become rows are only counted and their sizes
+// summed, so a folder costs memory for what the walk will show, not for what it passes over; only
+// such a file with more than one link stays an item (`countOnly`), so that the walk can count each
+// file once, at the first of its names it meets. A listing is the unit of work
 // that can be read anywhere (on any thread, ahead of the walk) and handed in order to the walk that
 // reports it.
 struct FolderListing {
@@ -24,12 +26,17 @@ struct FolderListing {
         bool hasDiskSize = false;
         // A folder that is the mount point of another mount: neither opened nor looked at.
         bool isMountPoint = false;
+        // A file below the limit with more than one link: counted in the totals, never a row.
+        bool countOnly = false;
     };
 
     std::vector<Item> items;
     std::vector<char> names;
     std::uint32_t filesAfter = 0;   // files not kept after the last item
     std::uint32_t folderItems = 0;  // how many items are folders
+    // The sizes of the files not kept (those counted in filesBefore and filesAfter).
+    std::uint64_t skippedSize = 0;
+    std::uint64_t skippedDiskSize = 0;
     // errno of a directory read that failed, at once or part-way through the folder; the entries
     // read before it are kept.
     int listError = 0;

@@ -30,7 +30,6 @@ FolderReader::FolderReader(const RunOptions& options, const CancelToken& token)
 void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
     listing.clear();
     mStream.reset(fd);
-    const bool wantDiskSize = mOptions.WantCompressed;
     const bool skipSmall = mOptions.SkipSmall;
     const std::uint64_t limit = mOptions.LimitBytes;
     const bool holdsMountPoints = mOptions.mountPoints.holdsMountPoints(path);
@@ -48,7 +47,7 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
             item.isMountPoint = true;
         } else if (entry.type != DT_DIR) {
             FileSystem::EntryMetadata metadata;
-            const int error = FileSystem::entryMetadata(fd, entry.name.data(), wantDiskSize,
+            const int error = FileSystem::entryMetadata(fd, entry.name.data(), true,
                                                         entry.type == DT_UNKNOWN, metadata);
             if (error == ENOENT) continue;  // gone since it was listed: there is no size to report
             if (error != 0) {
@@ -57,9 +56,16 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
                 continue;
             }
             if (!metadata.isFolder) {
+                const std::uint64_t diskSize =
+                    metadata.hasDiskSize ? metadata.diskSize : metadata.size;
                 if (skipSmall && metadata.size <= limit) {
-                    ++filesSkipped;
-                    continue;
+                    if (metadata.links <= 1) {
+                        ++filesSkipped;
+                        listing.skippedSize += metadata.size;
+                        listing.skippedDiskSize += diskSize;
+                        continue;
+                    }
+                    item.countOnly = true;
                 }
                 item.size = metadata.size;
                 item.diskSize = metadata.diskSize;

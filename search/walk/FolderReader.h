@@ -12,9 +12,10 @@ namespace lumbrix {
 
 // Reads one open folder into a FolderListing with the fewest system calls: large directory reads,
 // nothing for entries the read already marks as folders, and one metadata call per other entry
-// asking for the size (and the blocks when compressed sizes are wanted). Files that are at or below
-// the limit of a run that skips small files are counted and forgotten. An entry that is another
-// mount's mount point is known by its path and costs no call at all.
+// asking for the size and the blocks (the folder totals need both whatever the lists show). Files
+// that are at or below the limit of a run that skips small files are counted, their sizes summed,
+// and forgotten, but for those with more than one link: the walk must see which file they are. An
+// entry that is another mount's mount point is known by its path and costs no call at all.
 class FolderReader {
 public:
     FolderReader(const RunOptions& options, const CancelToken& token);

@@ -35,14 +35,20 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         if (!mProgress.stillRunning(mToken, mSink)) break;
         Frame& frame = mFrames[mDepth - 1];
         if (frame.next == frame.listing.items.size()) {
-            if (!frame.listing.cancelled) mProgress.FileCount.add(frame.listing.filesAfter);
+            if (!frame.listing.cancelled) {
+                mProgress.FileCount.add(frame.listing.filesAfter);
+                frame.totals.files += frame.listing.filesAfter;
+            }
             popFrame();
             continue;
         }
         const FolderListing::Item& item = frame.listing.items[frame.next++];
         mProgress.FileCount.add(item.filesBefore);
+        frame.totals.files += item.filesBefore;
         if (!item.isFolder) {
             mProgress.FileCount.add(1);
+            countFile(frame.totals, item);
+            if (item.countOnly) continue;
             const RowId row = AddSizeItem(mDepth - 1, item);
             if (mOptions.WantCompressed &&
                 !(mOptions.SkipSmall && mStore.diskSize(row) <= mOptions.LimitBytes))
@@ -50,6 +56,7 @@ void SearchWalk::SearchFolder(std::string_view folder) {
             continue;
         }
         mProgress.FolderCount.add(1);
+        ++frame.totals.folders;
         if (item.isMountPoint) {
             // Another mount: counted as a folder, never touched.
             if (mOptions.reportMounts) {
@@ -91,6 +98,7 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     const FileSystem::FolderIdentity identity = mEntering.identity;
     if (mEntering.error != 0) {
         searchError();
+        if (!isStart) mFrames[mDepth - 1].totals.incomplete = true;
         return false;
     }
     // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
@@ -98,6 +106,7 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     const bool otherMount = !isStart && FileSystem::isOtherMount(mFrames[0].identity, identity);
     if (otherMount && mProgress.Running && mOptions.reportMounts)
         mSink.reportLine(SearchReport::mountSkipLine(mPath));
+    if (!mProgress.Running && !isStart) mFrames[mDepth - 1].totals.incomplete = true;
     if (!mProgress.Running || otherMount || (!isStart && isAncestor(identity))) {
         // Its subfolders read ahead are opened from the descriptor that closes here.
         if (mEntering.firstJob != FolderPrefetcher::kNoJob)
@@ -116,7 +125,12 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     else
         mReader.read(frame.fd.get(), frame.listing, realPath());
     frame.foldersLeft = frame.listing.folderItems;
-    if (frame.listing.listError != 0 || frame.listing.metadataRefused) searchError();
+    frame.totals.size = frame.listing.skippedSize;
+    frame.totals.diskSize = frame.listing.skippedDiskSize;
+    if (frame.listing.listError != 0 || frame.listing.metadataRefused) {
+        searchError();
+        frame.totals.incomplete = true;
+    }
     if (frame.foldersLeft == 0)
         closeFrameFd(frame);
     else if (mEntering.listed && mEntering.firstJob != FolderPrefetcher::kNoJob)
@@ -180,16 +194,40 @@ void SearchWalk::pushFrame(int fd, const FileSystem::FolderIdentity& identity,
     frame.next = 0;
     frame.pathLength = mPath.size();
     frame.nameOffset = nameOffset;
-    frame.storeId = kNoFolder;
+    frame.storeId = mDepth == 1 ? mStore.addFolder(kNoFolder, mStartPath)
+                                : mStore.addFolder(mFrames[mDepth - 2].storeId,
+                                                   frameName(mDepth - 2) + nameOffset);
+    frame.totals = {};
     frame.firstJob = FolderPrefetcher::kNoJob;
     keepWithinBudget(mDepth - 1);
 }
 
+// Leaves the top folder: its totals are complete (or as complete as a cancelled run makes them),
+// so the store gets them and the parent adds them to its own.
 void SearchWalk::popFrame() {
     Frame& frame = mFrames[--mDepth];
     closeFrameFd(frame);
+    if (frame.next < frame.listing.items.size() || frame.listing.cancelled)
+        frame.totals.incomplete = true;
+    mStore.setFolderTotals(frame.storeId, frame.totals);
     frame.listing.clear();
-    if (mDepth > 0) mPath.resize(mFrames[mDepth - 1].pathLength);
+    if (mDepth == 0) return;
+    Frame& parent = mFrames[mDepth - 1];
+    mPath.resize(parent.pathLength);
+    parent.totals.size += frame.totals.size;
+    parent.totals.diskSize += frame.totals.diskSize;
+    parent.totals.files += frame.totals.files;
+    parent.totals.folders += frame.totals.folders;
+    parent.totals.incomplete = parent.totals.incomplete || frame.totals.incomplete;
+}
+
+// Adds a file to a folder's totals unless another name of it was counted already in this run.
+// Only files with more than one link can have been: the others cost no lookup and no memory.
+void SearchWalk::countFile(FolderTotals& totals, const FolderListing::Item& item) {
+    if (item.links > 1 && !mLinkedFiles.insert(FileKey{item.device, item.inode}).second) return;
+    totals.size += item.size;
+    totals.diskSize += item.hasDiskSize ? item.diskSize : item.size;
+    ++totals.files;
 }
 
 void SearchWalk::closeFrameFd(Frame& frame) {
@@ -241,23 +279,11 @@ int SearchWalk::folderFd(std::size_t level) {
     return mFrames[level].fd.get();
 }
 
-// The store's id of frame `level`'s folder, adding it and any ancestors not yet there: only folders
-// that hold a listed file take room in the store.
-FolderId SearchWalk::storeFolder(std::size_t level) {
-    std::size_t first = level + 1;
-    while (first > 0 && mFrames[first - 1].storeId == kNoFolder) --first;
-    for (std::size_t k = first; k <= level; ++k) {
-        mFrames[k].storeId = k == 0 ? mStore.addFolder(kNoFolder, mStartPath)
-                                    : mStore.addFolder(mFrames[k - 1].storeId,
-                                                       frameName(k - 1) + mFrames[k].nameOffset);
-    }
-    return mFrames[level].storeId;
-}
-
 RowId SearchWalk::AddSizeItem(std::size_t level, const FolderListing::Item& item) {
     // Where the file system keeps no block count, the file is taken to use its size.
-    const std::uint64_t compressed = item.hasDiskSize ? item.diskSize : item.size;
-    return mStore.addRow(storeFolder(level), mFrames[level].listing.name(item), item.size,
+    const std::uint64_t compressed =
+        mOptions.WantCompressed && item.hasDiskSize ? item.diskSize : item.size;
+    return mStore.addRow(mFrames[level].storeId, mFrames[level].listing.name(item), item.size,
                          compressed, {item.device, item.inode, item.links});
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "CancelToken.h"
@@ -20,12 +21,15 @@
 namespace lumbrix {
 
 // Walks a folder and everything below it, depth first, counting what it sees and adding a row for
-// every file the run's filter lets through. It keeps its own stack instead of recursing, so depth
-// is limited by memory only, and it reaches every folder relative to its parent's open descriptor,
-// so no path length limit applies. It never follows a symbolic link, never leaves the mount it
-// started on, and never enters a folder that is one of its own ancestors. A folder whose path is a
-// mount point of the run's mount table is passed over without any call on it; a mount made during
-// the run is still caught by its mount ID once opened.
+// every file the run's filter lets through. Every folder it enters goes into the store as it is
+// entered (parent before child) and gets its totals as the walk leaves it: all files below it
+// whatever the limit, a file with several links counted once, at the first of its names the walk
+// meets, as the folders' order is the walk's and not the workers'. It keeps its own stack instead
+// of recursing, so depth is limited by memory only, and it reaches every folder relative to its
+// parent's open descriptor, so no path length limit applies. It never follows a symbolic link,
+// never leaves the mount it started on, and never enters a folder that is one of its own ancestors.
+// A folder whose path is a mount point of the run's mount table is passed over without any call on
+// it; a mount made during the run is still caught by its mount ID once opened.
 //
 // At most kMaxOpenFolders descriptors are held at once: a folder's descriptor is closed as soon as
 // it has no subfolder left to open, and beyond the budget the shallowest ones are closed and
@@ -61,8 +65,10 @@ private:
         std::size_t pathLength = 0;
         // This folder's name in the parent frame's listing.
         std::uint32_t nameOffset = 0;
-        // Given when the first row of this folder is added.
+        // Given as the folder is entered, after its parent's.
         FolderId storeId = kNoFolder;
+        // What the walk has counted below this folder so far.
+        FolderTotals totals;
         // The prefetcher's job of the first folder item (kNoJob when none were queued).
         std::uint64_t firstJob = FolderPrefetcher::kNoJob;
     };
@@ -78,7 +84,7 @@ private:
     const char* frameName(std::size_t level) const;
     void closeFrameFd(Frame& frame);
     void keepWithinBudget(std::size_t keep);
-    FolderId storeFolder(std::size_t level);
+    void countFile(FolderTotals& totals, const FolderListing::Item& item);
     // Adds the size-list row of a file of frame `level`, with both of its sizes.
     RowId AddSizeItem(std::size_t level, const FolderListing::Item& item);
     // Puts the row just added into the compressed-size list as well.
@@ -107,6 +113,18 @@ private:
     // the two differ.
     std::string mRealStart;
     std::string mRealScratch;
+    // The files with more than one link counted so far in this run, by device and inode.
+    struct FileKey {
+        std::uint64_t device;
+        std::uint64_t inode;
+        bool operator==(const FileKey&) const = default;
+    };
+    struct FileKeyHash {
+        std::size_t operator()(const FileKey& key) const {
+            return std::hash<std::uint64_t>()(key.inode * 0x9e3779b97f4a7c15ull ^ key.device);
+        }
+    };
+    std::unordered_set<FileKey, FileKeyHash> mLinkedFiles;
 };
 
 }  // namespace lumbrix

@@ -132,14 +132,14 @@ void HelpSystemTest::contentsLinksEveryTopic() {
     for (const QUrl& link : linksOf(HelpTopics::contentsPage())) {
         linked.insert(HelpTopics::contextOf(link));
     }
-    QCOMPARE(linked, (QSet<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 180}));
-    QCOMPARE(topics.topics().size(), 11);
+    QCOMPARE(linked, (QSet<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 160, 180}));
+    QCOMPARE(topics.topics().size(), 12);
 }
 
 void HelpSystemTest::everyLinkResolves_data() {
     QTest::addColumn<QUrl>("page");
     QTest::newRow("contents") << HelpTopics::contentsPage();
-    for (const int context : {10, 100, 110, 120, 130, 140, 150, 151, 152, 153}) {
+    for (const int context : {10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 160}) {
         QTest::newRow(qPrintable(QString::number(context))) << HelpTopics::pageFor(context);
     }
 }
@@ -171,14 +171,17 @@ void HelpSystemTest::searchFindsTopics_data() {
     QTest::newRow("every word must be there")
         << QStringLiteral("スパース 関連付け") << QList<int>{};
     QTest::newRow("words shared by four")
-        << QStringLiteral("ゴミ箱  Shift+Del") << QList<int>{110, 120, 180, 150};
+        << QStringLiteral("ゴミ箱  Shift+Del") << QList<int>{110, 120, 150, 160, 180};
     QTest::newRow("katakana typed in hiragana")
-        << QStringLiteral("ごみ箱") << QList<int>{110, 120, 180, 150, 151};
-    QTest::newRow("in katakana") << QStringLiteral("ゴミ箱") << QList<int>{110, 120, 180, 150, 151};
+        << QStringLiteral("ごみ箱") << QList<int>{110, 120, 150, 151, 160, 180};
+    QTest::newRow("in katakana")
+        << QStringLiteral("ゴミ箱") << QList<int>{110, 120, 150, 151, 160, 180};
     QTest::newRow("in half-width katakana")
-        << QStringLiteral("ｺﾞﾐ箱") << QList<int>{110, 120, 180, 150, 151};
-    QTest::newRow("nothing typed")
-        << QStringLiteral("  ") << QList<int>{10, 100, 110, 120, 130, 180, 140, 150, 151, 152, 153};
+        << QStringLiteral("ｺﾞﾐ箱") << QList<int>{110, 120, 150, 151, 160, 180};
+    QTest::newRow("nothing typed") << QStringLiteral("  ")
+                                   << QList<int>{10,  100, 110, 120, 130, 140,
+                                                 150, 151, 152, 153, 160, 180};
+    QTest::newRow("word of the folder page") << QStringLiteral("ハードリンク") << QList<int>{160, 180};
     QTest::newRow("word of the comparison") << QStringLiteral("消えたﾌｧｲﾙ") << QList<int>{152};
     QTest::newRow("word of no topic") << QStringLiteral("xyzzy") << QList<int>{};
 }
@@ -197,7 +200,7 @@ void HelpSystemTest::searchFieldOpensTheChosenTopic() {
     auto* matches = help.window()->findChild<QListWidget*>();
     QVERIFY(QTest::qWaitForWindowActive(help.window()));
     QCOMPARE(QApplication::focusWidget(), field);
-    QCOMPARE(matches->count(), 11);
+    QCOMPARE(matches->count(), 12);
 
     QTest::keyClicks(field, QStringLiteral("removable"));
     QCOMPARE(matches->count(), 1);

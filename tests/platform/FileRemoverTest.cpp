@@ -76,6 +76,35 @@ TEST(FileRemover, AFolderIsNeverRemoved) {
     EXPECT_TRUE(exists(path));
 }
 
+// A folder goes with everything in it; links inside are removed, never followed, so what they
+// point to survives; a folder renamed away and another put in its place is left alone.
+TEST(FileRemover, AFolderGoesWholeWithoutFollowingLinks) {
+    TestTree tree;
+    tree.file("doomed/a/b/deep \xff", 10);
+    tree.file("doomed/top", 10);
+    tree.file("precious/keep", 10);
+    tree.symlink("doomed/a/to-precious", tree / "precious");
+    tree.symlink("doomed/to-keep", tree / "precious/keep");
+    FileRemover::Identity shown;
+    ASSERT_EQ(FileRemover::identify(tree / "doomed", shown), EISDIR);
+    EXPECT_EQ(FileRemover::removeFolder(tree / "doomed", shown), 0);
+    EXPECT_FALSE(exists(tree / "doomed"));
+    EXPECT_TRUE(exists(tree / "precious/keep"));
+
+    tree.file("swapped/x", 1);
+    ASSERT_EQ(FileRemover::identify(tree / "swapped", shown), EISDIR);
+    ASSERT_EQ(rename((tree / "swapped").c_str(), (tree / "moved").c_str()), 0);
+    tree.file("swapped/y", 1);
+    EXPECT_EQ(FileRemover::removeFolder(tree / "swapped", shown), ESTALE);
+    EXPECT_TRUE(exists(tree / "swapped/y"));
+    ASSERT_EQ(unlink((tree / "swapped/y").c_str()), 0);
+    ASSERT_EQ(rmdir((tree / "swapped").c_str()), 0);
+    tree.symlink("swapped", tree / "moved");
+    EXPECT_EQ(FileRemover::removeFolder(tree / "swapped", shown), ESTALE)
+        << "a link to the folder shown is not the folder";
+    EXPECT_TRUE(exists(tree / "moved/x"));
+}
+
 TEST(FileRemover, AFileInAReadOnlyFolderStaysAndSaysWhy) {
     TestTree tree;
     tree.file("locked/big", 10);

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "ScanOptions.h"
 #include "ScanOutput.h"
@@ -66,7 +69,10 @@ TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
               "--workers には 1 から 256 までのｽﾚｯﾄﾞ数を指定して下さい (\"0\" は使えません)"},
              {{"--workers=2x", "/x"}, "(\"2x\" は使えません)"},
              {{"--workers=-1", "/x"}, "(\"-1\" は使えません)"},
-             {{"--workers", "257", "/x"}, "(\"257\" は使えません)"}}) {
+             {{"--workers", "257", "/x"}, "(\"257\" は使えません)"},
+             {{"--folders", "0", "/x"},
+              "--folders には 1 以上のﾌｫﾙﾀﾞ数を指定して下さい (\"0\" は使えません)"},
+             {{"--folders=x", "/x"}, "(\"x\" は使えません)"}}) {
         std::string error;
         EXPECT_FALSE(parse(arguments, &error));
         EXPECT_THAT(error, ::testing::EndsWith(message));
@@ -218,6 +224,44 @@ TEST(ScanCommand, PrintsAndSavesTheGroupsOfCopies) {
     EXPECT_EQ(status, 0);
     EXPECT_THAT(out, ::testing::StartsWith("\xef\xbb\xbfｸﾞﾙｰﾌﾟ,ｻｲｽﾞ,種類,名前,場所\r\n1,5000,"));
     EXPECT_THAT(out, ::testing::HasSubstr("1,5000,ｺﾋﾟｰ,b\tc," + (tree / "sub") + "\r\n"));
+}
+
+// The largest folders follow the lists, with their growth when compared, and --csv gives them as
+// CSV; every file counts, whatever the limit.
+TEST(ScanCommand, FoldersListsTheLargestFoldersAfterTheLists) {
+    TestTree tree;
+    tree.file("a/small", 1000);
+    tree.file("a/b/small", 3000);
+    tree.file("c\t\xff/small", 500);
+    const std::string saved = tree / "../earlier-folders.lumbrix";
+    int status = -1;
+    runScanner("--save " + saved + " " + tree.path(), status);
+    ASSERT_EQ(status, 0);
+    tree.file("a/b/more", 100);
+
+    std::string out = runScanner("--folders 3 --compare " + saved + " " + tree.path(), status);
+    ::unlink(saved.c_str());
+    EXPECT_EQ(status, 0);
+    // Total, files, path and growth; the size on disk depends on the file system.
+    std::vector<std::string> folders;
+    std::istringstream lines(out.substr(out.rfind("\n\n") + 2));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t first = line.find('\t');
+        const std::size_t second = line.find('\t', first + 1);
+        folders.push_back(line.substr(0, first) + line.substr(second));
+    }
+    EXPECT_EQ(folders, (std::vector<std::string>{"4600\t4\t" + tree.path() + "\t+100",
+                                                 "4100\t3\t" + tree.path() + "/a\t+100",
+                                                 "3100\t2\t" + tree.path() + "/a/b\t+100"}));
+    EXPECT_THAT(out,
+                ::testing::HasSubstr("  増加の大きいﾌｫﾙﾀﾞ:\n    +100\t" + tree.path() + "/a/b\n"));
+
+    out = runScanner("--csv --folders=10 " + tree.path(), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(out,
+                ::testing::StartsWith("\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,場所\r\n4600,"));
+    EXPECT_THAT(out, ::testing::HasSubstr(",1," + tree.path() + "/c\t\xef\xbf\xbd\r\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr("1ﾌｫﾙﾀﾞの場所は UTF-8 ではない"));
 }
 
 // Like find and du: 1 when some folder could not be searched, the report and lists still printed.

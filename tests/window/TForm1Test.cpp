@@ -19,13 +19,17 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolTip>
+#include <QTreeView>
 #include <QtTest>
 
 #include "FolderDialog.h"
+#include "FolderSizePage.h"
+#include "FolderTreeModel.h"
 #include "HelpSystem.h"
 #include "Program.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
+#include "ResultsFileCommands.h"
 #include "SearchReport.h"
 #include "SortMarkHeader.h"
 #include "TAboutDlg.h"
@@ -50,6 +54,7 @@ private Q_SLOTS:
     void closingHidesTheWindowAndEmptiesTheList();
     void ctrlPageKeysTurnThePagesRound();
     void headersMarkTheSortKey();
+    void theFolderPageShowsTheRunsFoldersOrSaysWhyNot();
     void theReportCanBeSelectedButNotChanged();
     void aFolderNamedOrDroppedBecomesTheTarget();
     void contextMenuKeysOpenTheListsMenu();
@@ -195,8 +200,9 @@ void TForm1Test::ctrlPageKeysTurnThePagesRound() {
         Qt::Key key;
         QWidget* page;
     } steps[] = {{Qt::Key_PageDown, form.TabSheet2},          {Qt::Key_PageDown, form.TabSheet3},
-                 {Qt::Key_PageDown, form.TabSheetDuplicates}, {Qt::Key_PageDown, form.TabSheet1},
-                 {Qt::Key_PageUp, form.TabSheetDuplicates},   {Qt::Key_PageUp, form.TabSheet3}};
+                 {Qt::Key_PageDown, form.TabSheet4},          {Qt::Key_PageDown, form.TabSheetDuplicates},
+                 {Qt::Key_PageDown, form.TabSheet1},          {Qt::Key_PageUp, form.TabSheetDuplicates},
+                 {Qt::Key_PageUp, form.TabSheet4}};
     for (const auto& step : steps) {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : &form, step.key, Qt::ControlModifier);
@@ -229,6 +235,46 @@ void TForm1Test::headersMarkTheSortKey() {
     QCOMPARE(marks->sortMark(0), QStyleOptionHeader::SortUp);
     form.ViewMenuSortBypath->trigger();
     QCOMPARE(header->sortIndicatorSection(), 2);
+}
+
+// After a run the page shows its one starting folder opened, largest subfolder first, every file
+// counted whatever the limit; a results file of the first format has no totals, and the page says
+// so.
+void TForm1Test::theFolderPageShowsTheRunsFoldersOrSaysWhyNot() {
+    TestTree tree;
+    tree.file("a/f", 1000);
+    tree.file("a/b/g", 2000);
+    tree.file("c/h", 10);
+    Program program;
+    TForm1& form = program.form1;
+    FolderSizePage* page = form.FolderPage1;
+    QSignalSpy shown(page, &FolderSizePage::treeShown);
+    program.search(tree.path());
+    QVERIFY(!shown.isEmpty() || shown.wait(5000));
+    const FolderTreeModel* model = page->model();
+    QCOMPARE(model->rowCount(), 1);
+    const QModelIndex top = model->index(0, 0);
+    QCOMPARE(top.data().toString(), QString::fromStdString(tree.path()));
+    QCOMPARE(model->index(0, FolderTreeModel::Size).data().toString(), QStringLiteral("3010"));
+    QVERIFY(page->tree()->isExpanded(top));
+    QCOMPARE(model->index(0, 0, top).data().toString(), QStringLiteral("a"));
+    QCOMPARE(model->index(1, 0, top).data().toString(), QStringLiteral("c"));
+    QVERIFY(page->notice()->isHidden());
+    QCOMPARE(form.PageControl1->tabText(form.PageControl1->indexOf(form.TabSheet4)),
+             QStringLiteral("ﾌｫﾙﾀﾞｻｲｽﾞ"));
+
+    const std::string old = tree / "old.lumbrix";
+    QFile file(QString::fromStdString(old));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
+        "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
+        "version\t0.1.0\nreport\t0\nrows\t1\n1\ta\t5\t5\t/d\nend\n");
+    file.close();
+    QVERIFY(form.resultsFile().openFile(QString::fromStdString(old), true));
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(!page->notice()->isHidden());
+    QVERIFY(page->notice()->text().contains(QStringLiteral("含まれていません")));
 }
 
 void TForm1Test::theReportCanBeSelectedButNotChanged() {

@@ -226,7 +226,7 @@ TEST(ResultsFileRead, IdentitiesAndDuplicatesOfTheSecondFormat) {
         "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\nversion\t0.1.0\n"
         "report\t1\nline\nrows\t2\n1\ta\t5\t5\t/d\t1\t10\t2\n1\tb\t5\t5\t/d\t1\t11\t1\n";
     const std::string hash = "0123456789abcdef0123456789abcdef";
-    const std::string group = "duplicates\t1\n5\t" + hash + "\t2\n";
+    const std::string group = "folders\t0\nduplicates\t1\n5\t" + hash + "\t2\n";
     const std::string good = head + group + "0\t0\t0\t100\n1\t1\t1\t-5\nend\n";
     struct Case {
         std::string text;
@@ -234,19 +234,19 @@ TEST(ResultsFileRead, IdentitiesAndDuplicatesOfTheSecondFormat) {
     };
     const std::vector<Case> cases = {
         {good, 0},
-        {head + "duplicates\t-\nend\n", 0},
+        {head + "folders\t0\nduplicates\t-\nend\n", 0},
         {head + "end\n", 14},  // no duplicates line
-        {head + "duplicates\t1\nend\n", 15},
+        {head + "folders\t0\nduplicates\t1\nend\n", 16},
         {head.substr(0, head.rfind("\t1\t11\t1")) + "\n" + group, 13},        // a row of version 1
-        {head + "duplicates\t1\n5\t" + hash + "\t1\n0\t0\t0\t1\nend\n", 15},  // one member
-        {head + "duplicates\t1\n6\t" + hash + "\t2\n0\t0\t0\t1\n1\t1\t1\t1\nend\n", 16},
-        {head + "duplicates\t1\n5\tABCDEF6789abcdef0123456789abcdef\t2\n", 15},
-        {head + "duplicates\t1\n5\t" + hash.substr(1) + "\t2\n", 15},
-        {head + group + "0\t0\t0\t1\n2\t1\t1\t1\nend\n", 17},  // no such row
-        {head + group + "0\t0\t0\t1\n0\t1\t1\t1\nend\n", 17},  // a row twice
-        {head + group + "0\t1\t0\t1\n1\t1\t1\t1\nend\n", 16},  // a file below
-        {head + group + "0\t0\t0\t1\n1\t0\t1\t1\nend\n", 17},  // one file, two storages
-        {head + group + "0\t0\t0\t1\n1\t1\t1\tnoon\nend\n", 17},
+        {head + "folders\t0\nduplicates\t1\n5\t" + hash + "\t1\n0\t0\t0\t1\nend\n", 16},  // one member
+        {head + "folders\t0\nduplicates\t1\n6\t" + hash + "\t2\n0\t0\t0\t1\n1\t1\t1\t1\nend\n", 17},
+        {head + "folders\t0\nduplicates\t1\n5\tABCDEF6789abcdef0123456789abcdef\t2\n", 16},
+        {head + "folders\t0\nduplicates\t1\n5\t" + hash.substr(1) + "\t2\n", 16},
+        {head + group + "0\t0\t0\t1\n2\t1\t1\t1\nend\n", 18},  // no such row
+        {head + group + "0\t0\t0\t1\n0\t1\t1\t1\nend\n", 18},  // a row twice
+        {head + group + "0\t1\t0\t1\n1\t1\t1\t1\nend\n", 17},  // a file below
+        {head + group + "0\t0\t0\t1\n1\t0\t1\t1\nend\n", 18},  // one file, two storages
+        {head + group + "0\t0\t0\t1\n1\t1\t1\tnoon\nend\n", 18},
     };
     for (const Case& k : cases) {
         ResultStore store;
@@ -309,6 +309,120 @@ TEST(ResultsFileRead, DuplicatesComeBackOnTheirRows) {
         old, contents, ok);
     ASSERT_TRUE(ok);
     EXPECT_FALSE(old.identity(0).known());
+}
+
+// A store's folders as "path flags size disk files folders", flags r (a root) and i (incomplete).
+std::vector<std::string> folderTexts(const ResultStore& store) {
+    std::vector<std::string> out;
+    for (FolderId f = 0; f < store.folderCount(); ++f) {
+        if (!store.folderHasTotals(f)) continue;
+        const FolderTotals t = store.folderTotals(f);
+        const FolderId parent = store.parentFolder(f);
+        const bool root = parent == kNoFolder || !store.folderHasTotals(parent);
+        out.push_back(store.folderPath(f) + ' ' + (root ? "r" : "") + (t.incomplete ? "i" : "") +
+                      ' ' + std::to_string(t.size) + ' ' + std::to_string(t.diskSize) + ' ' +
+                      std::to_string(t.files) + ' ' + std::to_string(t.folders));
+    }
+    return out;
+}
+
+// The folder section keeps every folder's totals, the roots of a whole-computer run apart (a
+// volume mounted below another is a root of its own), and the rows' folders are not in it; a file
+// of the first format still opens, without totals.
+TEST(ResultsFileFolders, TotalsComeBackForEveryFolderAndVersionOneHasNone) {
+    ResultStore written;
+    const FolderId root = written.addFolder(kNoFolder, "/");
+    const FolderId odd = written.addFolder(root, "tab\there \xff");
+    const FolderId deep = written.addFolder(odd, "deep");
+    const FolderId home = written.addFolder(kNoFolder, "/home");
+    const FolderId user = written.addFolder(home, "u");
+    const RowId row = written.addRow(deep, "big", 9, 8);
+    written.setFolderTotals(deep, {100, 80, 3, 0, false});
+    written.setFolderTotals(odd, {100, 80, 3, 1, false});
+    written.setFolderTotals(root, {~0ull, 4096, (1ull << 62) - 1, 4000000000ull, true});
+    written.setFolderTotals(user, {7, 8, 1, 0, true});
+    written.setFolderTotals(home, {7, 8, 1, 1, true});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("v2.lumbrix"));
+    ResultsFile::Error error;
+    const std::vector<RowId> rows{row};
+    ASSERT_TRUE(ResultsFile::write(path, sampleFacts(), {}, written, rows, {}, error));
+    EXPECT_NE(readAll(path).find("Lumbrix results 2\n"), std::string::npos);
+
+    ResultStore store;
+    ResultsFile::Contents contents;
+    ASSERT_TRUE(ResultsFile::read(path, store, contents, error)) << error.message().toStdString();
+    EXPECT_TRUE(store.hasFolderTotals());
+    EXPECT_EQ(
+        folderTexts(store),
+        (std::vector<std::string>{"/ ri 18446744073709551615 4096 4611686018427387903 4000000000",
+                                  "/tab\there \xff  100 80 3 1", "/tab\there \xff/deep  100 80 3 0",
+                                  "/home ri 7 8 1 1", "/home/u i 7 8 1 0"}));
+    EXPECT_EQ(texts(store, contents.sizeList), texts(written, rows));
+    const QString again = dir.filePath(QStringLiteral("again.lumbrix"));
+    ASSERT_TRUE(ResultsFile::write(again, contents.facts, {}, store, contents.sizeList, {}, error));
+    EXPECT_EQ(readAll(again), readAll(path));
+
+    ResultStore old;
+    bool ok = false;
+    readText(
+        "Lumbrix results 1\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
+        "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
+        "version\t0.1.0\nreport\t0\nrows\t1\n1\ta\t5\t5\t/d\nend\n",
+        old, contents, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(old.hasFolderTotals());
+}
+
+// A folder line that does not fit the walk's order, or does not read, is refused with its line.
+TEST(ResultsFileFolders, BadFolderLinesAreNamed) {
+    const std::string head =
+        "Lumbrix results 2\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
+        "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\nversion\t0.1.0\n"
+        "report\t0\nrows\t0\n";
+    const auto folders = [&](const std::string& lines, int count) {
+        return head + "folders\t" + std::to_string(count) + "\n" + lines + "duplicates\t-\nend\n";
+    };
+    const std::string root = "r\t5\t5\t1\t0\t/d\n";
+    struct Case {
+        std::string text;
+        Kind kind;
+        std::int64_t line;
+    };
+    const std::vector<Case> cases = {
+        {head + "end\n", Kind::Malformed, 11},
+        {head + "folders\t2\n" + root, Kind::Truncated, 13},
+        {folders("x\t5\t5\t1\t0\t/d\n", 1), Kind::Malformed, 12},
+        {folders("-\t5\t5\t1\t0\t/d\n", 1), Kind::Malformed, 12},
+        {folders("r\t5\t5\t1\t0\td\n", 1), Kind::Malformed, 12},
+        {folders("r\t5\t5\t1\t0\t/d/\n", 1), Kind::Malformed, 12},
+        {folders("r\t5\t5\t4611686018427387904\t0\t/d\n", 1), Kind::Malformed, 12},
+        {folders("r\t5\t5\t1\t0\n", 1), Kind::Malformed, 12},
+        {folders(root + "-\t1\t1\t1\t0\t/e/f\n", 2), Kind::Malformed, 13},
+        {folders(root + "-\t1\t1\t1\t0\t/d/e/f\n", 2), Kind::Malformed, 13},
+        {folders(root + "-\t1\t1\t1\t0\t/d/e\n-\t1\t1\t1\t0\t/d/e\n", 3), Kind::Malformed, 14},
+        {folders(root + root, 2), Kind::Malformed, 13},
+    };
+    for (const Case& k : cases) {
+        ResultStore store;
+        ResultsFile::Contents contents;
+        bool ok = true;
+        const ResultsFile::Error error = readText(k.text, store, contents, ok);
+        const std::string shown = k.text.substr(head.size());
+        EXPECT_FALSE(ok) << shown;
+        EXPECT_EQ(error.kind, k.kind) << shown;
+        EXPECT_EQ(error.line, k.line) << shown;
+    }
+    ResultStore store;
+    ResultsFile::Contents contents;
+    bool ok = false;
+    readText(folders(root + "-\t1\t1\t1\t0\t/d/e\n-\t1\t1\t1\t0\t/d/e/f\n"
+                            "i\t1\t1\t1\t0\t/d/g\n",
+                     4),
+             store, contents, ok);
+    EXPECT_TRUE(ok) << "a sibling after a deeper subtree";
+    EXPECT_EQ(folderTexts(store), (std::vector<std::string>{"/d r 5 5 1 0", "/d/e  1 1 1 0",
+                                                            "/d/e/f  1 1 1 0", "/d/g i 1 1 1 0"}));
 }
 
 // Every folder is made once whatever the rows' order, and the root and deep folders come back

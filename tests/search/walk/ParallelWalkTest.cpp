@@ -77,6 +77,13 @@ void buildMixedTree(const TestTree& tree) {
         else
             tree.sparse(file, kSizes[below(std::size(kSizes))]);
     }
+    // Hard links to files on both sides of the limit, in the same folder and across folders: which
+    // folder counts each file depends on the walk's order alone.
+    for (int i = 0; i < 60; ++i) {
+        const std::string file = folders[below(400)] + "/file-" + std::to_string(below(2500));
+        const std::string name = folders[below(400)] + "/link-" + std::to_string(i);
+        link((tree / file).c_str(), (tree / name).c_str());
+    }
     for (int i = 0; i < 30; ++i) {
         const std::string& folder = folders[below(400)];
         tree.symlink(folder + "/up-" + std::to_string(i), "..");
@@ -108,7 +115,7 @@ struct Walk {
 };
 
 // The walk's whole account of `folder` as text: every sink event, the store row by row with both
-// lists, the counters, and how many descriptors it left open.
+// lists, every folder with its totals, the counters, and how many descriptors it left open.
 // How many threads read, and how they read ahead: only the subfolders of folders the walk has
 // entered (a warm cache), or deeper with the disk workers joining in (a cold one).
 struct Threads {
@@ -142,6 +149,12 @@ std::string record(const std::string& folder, const Walk& walk, const Threads& t
                 store.folderPath(store.folder(row)) + '\n';
     for (std::size_t i = 0; i < store.secondListCount(); ++i)
         text += "second " + std::to_string(store.secondListRow(i)) + '\n';
+    for (FolderId f = 0; f < store.folderCount(); ++f) {
+        const FolderTotals totals = store.folderTotals(f);
+        text += "folder " + store.folderPath(f) + ' ' + std::to_string(totals.size) + ' ' +
+                std::to_string(totals.diskSize) + ' ' + std::to_string(totals.files) + ' ' +
+                std::to_string(totals.folders) + ' ' + std::to_string(totals.incomplete) + '\n';
+    }
     text += "files " + std::to_string(progress.FileCount.value()) + " folders " +
             std::to_string(progress.FolderCount.value()) + " running " +
             std::to_string(progress.Running) + " descriptors left " +

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "FolderComparison.h"
+#include "ResultStore.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTreeView;
+
+namespace lumbrix {
+
+class FileActions;
+class FolderTreeModel;
+
+// The "ﾌｫﾙﾀﾞｻｲｽﾞ" page: every folder of the shown results with its totals, as a tree with one top
+// entry per starting folder, largest first; a click on a column header sorts every level by it.
+// The tree is built on a thread of its own when results arrive, so the window never waits for a
+// large one. A folder can be opened, shown in the file manager, moved to the trash or deleted, each
+// through the window's FileActions (off the GUI thread). Results without folder totals (a results
+// file of the first format, a run cancelled before its end) are said so on the page instead.
+class FolderSizePage : public QWidget {
+    Q_OBJECT
+public:
+    FolderSizePage(FileActions& actions, QWidget* parent = nullptr);
+    ~FolderSizePage() override;
+
+    // Shows the folders of `store`, complete (a run's thread has ended, or a file was read).
+    void showStore(std::shared_ptr<const ResultStore> store);
+    // Shows nothing and says why: the run was cancelled, or a new one is under way.
+    void showNothing(const QString& why);
+    // Shows `comparison` of the shown folders with earlier results (made off the GUI thread): the
+    // growth column, sorted largest growth first; an inactive one takes the column away.
+    void showComparison(FolderComparison comparison);
+    const FolderComparison& comparison() const { return mComparison; }
+    // The shown results were made on another computer: no action on their paths.
+    void setFromOtherComputer(bool other) { mOtherComputer = other; }
+
+    QTreeView* tree() const { return mTree; }
+    FolderTreeModel* model() const { return mModel; }
+    QLabel* notice() const { return mNotice; }
+
+    // The actions on the current folder.
+    void openCurrent();
+    void showCurrent();
+    void removeCurrent(bool forGood);
+
+Q_SIGNALS:
+    // The tree of the last showStore() is shown.
+    void treeShown();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void keepNumbersWhole();
+    // The path of the current folder, or empty (after saying why) when nothing may be done.
+    std::string currentPath() const;
+
+    FileActions& mActions;
+    QLabel* mNotice;
+    QTreeView* mTree;
+    FolderTreeModel* mModel;
+    QMenu* mMenu;
+    std::shared_ptr<const ResultStore> mStore;
+    FolderComparison mComparison;
+    // Counts the stores shown, so that a tree built for an older one is dropped.
+    std::uint64_t mGeneration = 0;
+    bool mOtherComputer = false;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "FolderTree.h"
+#include "ResultStore.h"
+
+namespace lumbrix {
+
+class FolderComparison;
+
+// The folders of a store with their totals as a tree for a QTreeView: one top entry per starting
+// folder (per searched volume for the whole computer), each folder's subfolders below it. Columns:
+// name, total size, size on disk, share of the parent, files, location, and the growth while
+// compared with earlier results. Every level is sorted by the same column and order, largest total
+// first at the start; a level is sorted when it is first shown and again when the sort changes,
+// so a tree of a million folders costs only the levels opened. The tree (FolderTree) is built off
+// the GUI thread by prepare(); the store and the tree are shared with whoever else shows them.
+class FolderTreeModel : public QAbstractItemModel {
+public:
+    enum Column { Name, Size, DiskSize, Share, Files, Location, GrowthColumn };
+    // The share of the parent as a fraction from 0 to 1, for the bar's delegate.
+    static constexpr int ShareRole = Qt::UserRole + 1;
+
+    // What the model shows, built from a complete store on any thread.
+    struct Contents {
+        std::shared_ptr<const ResultStore> store;
+        std::unique_ptr<FolderTree> tree;
+        // The folders with totals whose parent has none: the starting folders.
+        std::vector<FolderId> roots;
+    };
+    static std::shared_ptr<Contents> prepare(std::shared_ptr<const ResultStore> store);
+
+    explicit FolderTreeModel(QObject* parent = nullptr);
+    ~FolderTreeModel() override;
+
+    // Shows `contents` (nullptr: nothing), sorted as before.
+    void setContents(std::shared_ptr<Contents> contents);
+    // Adds the growth column for an active `comparison` (which must outlive its use), or takes it
+    // away for nullptr. The comparison's folder ids are those of the shown store.
+    void setComparison(const FolderComparison* comparison);
+    // Takes the folder of `index` out of the tree (after it was removed from the disk); the totals
+    // above it are left as the run found them.
+    void dropFolder(const QModelIndex& index);
+
+    FolderId folderAt(const QModelIndex& index) const;
+    QModelIndex indexOf(FolderId folder, int column = 0) const;
+    std::string folderPath(FolderId folder) const;
+    const ResultStore* store() const;
+    int sortColumn() const { return mSortColumn; }
+    Qt::SortOrder sortOrder() const { return mSortOrder; }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& index) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // The cell text of `folder` in `column`, as shown.
+    QString text(FolderId folder, int column) const;
+
+private:
+    // The subfolders of `folder` (kNoFolder: the roots) in the current order, sorting them first
+    // when this level has not been sorted yet.
+    const std::vector<FolderId>& children(FolderId folder) const;
+    void sortLevel(std::vector<FolderId>& level) const;
+    bool before(FolderId a, FolderId b) const;
+    // The size the share of `folder` is taken of: its parent's total, or all roots' for a root.
+    std::uint64_t shareBase(FolderId folder) const;
+    FolderId parentOf(FolderId folder) const;
+
+    std::shared_ptr<Contents> mContents;
+    const FolderComparison* mComparison = nullptr;
+    int mSortColumn = Size;
+    Qt::SortOrder mSortOrder = Qt::DescendingOrder;
+    std::uint64_t mRootsSize = 0;
+    // The levels shown so far, sorted, and each folder's row in its level; filled as levels open.
+    mutable std::unordered_map<FolderId, std::vector<FolderId>> mLevels;
+    mutable std::vector<std::uint32_t> mRow;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QStringList>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "Growth.h"
+#include "ResultStore.h"
+
+namespace lumbrix {
+
+// What changed in the folders' totals between earlier results and the current ones. Folders are
+// the same folder when their whole paths are equal byte for byte; only folders with totals take
+// part (a results file of the first format has none, and then nothing is compared). Each current
+// folder gets the growth of its total size (or is new); earlier folders not among the current ones
+// are gone, with the totals they had, also when a file now stands where the folder was.
+class FolderComparison {
+public:
+    struct Gone {
+        std::string path;
+        FolderTotals totals;
+    };
+
+    // Compares the folders of `current` with those of `earlier`, replacing what an earlier call
+    // found. Linear in the folders and their paths' lengths.
+    void compare(const ResultStore& current, const ResultStore& earlier);
+    void clear();
+    // Both stores had totals to compare.
+    bool active() const { return mActive; }
+
+    // The folder's growth in bytes of total size; 0 for a folder that was not compared.
+    Growth growth(FolderId folder) const {
+        if (folder >= mGrowth.size()) return {};
+        return mGrowth[folder];
+    }
+    // The growth by which folders sort: a new folder grew from nothing, by its total size.
+    Growth sortGrowth(const ResultStore& store, FolderId folder) const;
+    // The earlier folders missing now, largest total first.
+    const std::vector<Gone>& gone() const { return mGone; }
+    // Up to `count` folders that grew, most first, leaving out a folder whose growth lies wholly in
+    // one of its subfolders: that subfolder is named instead, so the list points at where the
+    // bytes went rather than at every folder above it.
+    std::vector<FolderId> grewMost(const ResultStore& store, std::size_t count) const;
+
+    // The report's lines: the counts, the folders that grew most (at most `listed`), and the gone
+    // folders with their old totals (at most `listed` by name, the rest counted).
+    QStringList reportLines(const ResultStore& store, std::size_t listed = 10) const;
+    // The report's line when one side has no folder totals (a results file of the first format).
+    static QString noTotalsLine();
+
+private:
+    bool mActive = false;
+    std::vector<Growth> mGrowth;
+    std::uint64_t mNew = 0;
+    std::uint64_t mGrown = 0;
+    std::uint64_t mShrunk = 0;
+    std::uint64_t mSame = 0;
+    std::vector<Gone> mGone;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QPersistentModelIndex>
+#include <QTreeView>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "FolderComparison.h"
+#include "FolderTreeModel.h"
+
+namespace lumbrix::test {
+namespace {
+
+// Folders given by path, total size and files; a path without its parent in the table is a root.
+// A folder named "odd" could not be read whole.
+std::shared_ptr<ResultStore> folders(
+    const std::vector<std::tuple<std::string, std::uint64_t, std::uint64_t>>& table) {
+    auto store = std::make_shared<ResultStore>();
+    std::map<std::string, FolderId> ids;
+    for (const auto& [path, size, files] : table) {
+        const std::size_t slash = path.rfind('/');
+        const auto parent = ids.find(path.substr(0, slash == 0 ? 1 : slash));
+        const FolderId id = parent == ids.end()
+                                ? store->addFolder(kNoFolder, path)
+                                : store->addFolder(parent->second, path.substr(slash + 1));
+        store->setFolderTotals(id, {size, size / 2, files, 0, path.ends_with("/odd")});
+        ids[path] = id;
+    }
+    return store;
+}
+
+// The names of the rows below `parent`, in the model's order.
+std::vector<std::string> level(const FolderTreeModel& model, const QModelIndex& parent = {}) {
+    std::vector<std::string> names;
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        names.push_back(
+            model.index(row, FolderTreeModel::Name, parent).data().toString().toStdString());
+    return names;
+}
+
+// The top entry named `name`.
+QModelIndex top(const FolderTreeModel& model, const QString& name) {
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.index(row, 0).data().toString() == name) return model.index(row, 0);
+    return {};
+}
+
+TEST(FolderTreeModel, EveryLevelSortsByTheChosenColumnAndExpandedFoldersStay) {
+    const auto store = folders({{"/", 1000, 9},
+                                {"/usr", 300, 5},
+                                {"/var", 600, 1},
+                                {"/var/log", 100, 0},
+                                {"/var/cache", 500, 1},
+                                {"/mnt/data", 250, 4},
+                                {"/mnt/data/odd", 250, 4}});
+    FolderTreeModel model;
+    model.setContents(FolderTreeModel::prepare(store));
+    QTreeView view;
+    view.setModel(&model);
+
+    // One top entry per starting folder ("/" and a volume mounted below it), largest first.
+    EXPECT_EQ(level(model), (std::vector<std::string>{"/", "/mnt/data"}));
+    const QModelIndex root = top(model, QStringLiteral("/"));
+    EXPECT_EQ(level(model, root), (std::vector<std::string>{"var", "usr"}));
+    const QModelIndex var = model.index(0, 0, root);
+    EXPECT_EQ(level(model, var), (std::vector<std::string>{"cache", "log"}));
+    EXPECT_EQ(model.index(0, FolderTreeModel::Share, var).data().toString().toStdString(), "83.3%");
+    EXPECT_DOUBLE_EQ(model.index(0, 0, root).data(FolderTreeModel::ShareRole).toDouble(), 0.6);
+    EXPECT_EQ(model.index(0, FolderTreeModel::DiskSize, var).data().toString().toStdString(),
+              "250");
+    EXPECT_EQ(model.index(0, FolderTreeModel::Location, var).data().toString().toStdString(),
+              "/var");
+    EXPECT_FALSE(model.hasChildren(model.index(0, 0, var)));
+    EXPECT_TRUE(model.index(0, 0, model.index(1, 0)).data(Qt::FontRole).value<QFont>().italic())
+        << "an incomplete total is marked";
+
+    view.expand(root);
+    view.expand(var);
+    const QPersistentModelIndex cache = model.index(0, 0, var);
+    struct Case {
+        int column;
+        Qt::SortOrder order;
+        std::vector<std::string> top, below;
+    };
+    for (const Case& k : std::vector<Case>{
+             {FolderTreeModel::Name, Qt::AscendingOrder, {"usr", "var"}, {"cache", "log"}},
+             {FolderTreeModel::Name, Qt::DescendingOrder, {"var", "usr"}, {"log", "cache"}},
+             {FolderTreeModel::Size, Qt::AscendingOrder, {"usr", "var"}, {"log", "cache"}},
+             {FolderTreeModel::Files, Qt::DescendingOrder, {"usr", "var"}, {"cache", "log"}},
+         }) {
+        view.sortByColumn(k.column, k.order);
+        const QModelIndex slash = top(model, QStringLiteral("/"));
+        EXPECT_EQ(level(model, slash), k.top) << k.column;
+        const QModelIndex varNow = model.index(k.top[0] == "var" ? 0 : 1, 0, slash);
+        EXPECT_EQ(level(model, varNow), k.below) << k.column;
+        EXPECT_EQ(cache.data().toString().toStdString(), "cache")
+            << "the persistent index follows its folder";
+        EXPECT_TRUE(view.isExpanded(varNow)) << "an expanded folder stays expanded";
+    }
+
+    // Compared with earlier results: the growth column, sortable like the others.
+    const auto earlier = folders({{"/", 900, 9}, {"/usr", 350, 5}, {"/var", 400, 1}});
+    FolderComparison comparison;
+    comparison.compare(*store, *earlier);
+    model.setComparison(&comparison);
+    ASSERT_EQ(model.columnCount(), 7);
+    view.sortByColumn(FolderTreeModel::GrowthColumn, Qt::DescendingOrder);
+    EXPECT_EQ(level(model), (std::vector<std::string>{"/mnt/data", "/"}))
+        << "a new folder grew by its whole total";
+    const QModelIndex slash = model.index(1, 0);
+    EXPECT_EQ(level(model, slash), (std::vector<std::string>{"var", "usr"}));
+    EXPECT_EQ(model.index(0, FolderTreeModel::GrowthColumn, slash).data().toString().toStdString(),
+              "+200");
+    EXPECT_EQ(model.index(1, FolderTreeModel::GrowthColumn, slash).data().toString().toStdString(),
+              "-50");
+    EXPECT_EQ(model.index(0, FolderTreeModel::GrowthColumn).data().toString().toStdString(),
+              "新規");
+    model.setComparison(nullptr);
+    EXPECT_EQ(model.columnCount(), 6);
+}
+
+}  // namespace
+}  // namespace lumbrix::test

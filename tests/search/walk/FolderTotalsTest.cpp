@@ -1,0 +1,145 @@
+#include <dirent.h>
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CancelToken.h"
+#include "FileSystem.h"
+#include "RecordingSink.h"
+#include "ResultStore.h"
+#include "RunOptions.h"
+#include "RunProgress.h"
+#include "SearchWalk.h"
+#include "TestTree.h"
+
+namespace lumbrix::test {
+namespace {
+
+constexpr std::uint64_t kMB = 1 << 20;
+const std::string kNotUtf8 = "\xff\xfe-name";
+
+// Fails every read of a folder named "unreadable", as a folder without the read right does for a
+// user that is not root.
+long refusingUnreadable(int fd, char* buffer, std::size_t size) {
+    std::string path;
+    if (FileSystem::folderPath(fd, path) && path.ends_with("/unreadable")) {
+        errno = EACCES;
+        return -1;
+    }
+    return DirectoryStream::readKernel(fd, buffer, size);
+}
+
+std::uint64_t diskSize(const std::string& path) {
+    struct stat status {};
+    lstat(path.c_str(), &status);
+    return std::uint64_t(status.st_blocks) * 512;
+}
+
+// Whether `first` comes before `second` in the folder's own order, which the walk follows: a
+// file linked from both is counted in the folder met first.
+bool listedBefore(const std::string& folder, const std::string& first, const std::string& second) {
+    DIR* dir = opendir(folder.c_str());
+    bool before = false;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name == first) {
+            before = true;
+            break;
+        }
+        if (entry->d_name == second) break;
+    }
+    closedir(dir);
+    return before;
+}
+
+struct Expected {
+    std::uint64_t size;
+    std::vector<std::string> counted;  // the files whose blocks make the size on disk
+    std::uint64_t files;
+    std::uint64_t folders;
+    bool incomplete;
+};
+
+// Every awkward case at once, against totals worked out by hand: files on both sides of the limit
+// (all counted), hard links inside one folder and across two (counted once, in the folder met
+// first), a sparse file, a folder that cannot be read, a mount point (a folder with nothing
+// below) and a name that is not UTF-8. One thread and four give the same.
+TEST(FolderTotals, EveryFolderGetsItsTotalsWhateverTheLimit) {
+    TestTree tree;
+    tree.file("top/a.bin", 2 * kMB);
+    tree.file("top/small", 1000);
+    tree.file("top/same1", 3000);
+    link((tree / "top/same1").c_str(), (tree / "top/same2").c_str());
+    tree.file("top/x/big", 2 * kMB);
+    link((tree / "top/x/big").c_str(), (tree / "top/x/big-link").c_str());
+    tree.file("top/x/cross", 5000);
+    tree.folder("top/y");
+    link((tree / "top/x/cross").c_str(), (tree / "top/y/cross").c_str());
+    tree.sparse("top/sparse/hole", 5 * kMB);
+    tree.file("top/unreadable/lost", 100);
+    tree.file("top/mnt/unseen", 700);
+    tree.file("top/" + kNotUtf8 + "/w", 10);
+    const bool xFirst = listedBefore(tree / "top", "x", "y");
+    const std::uint64_t cross = 5000;
+
+    const std::map<std::string, Expected> expected{
+        {"top",
+         {9 * kMB + 9010,
+          {"a.bin", "small", "same1", "x/big", "x/cross", "sparse/hole", kNotUtf8 + "/w"},
+          7,
+          6,
+          true}},
+        {"top/x",
+         {2 * kMB + (xFirst ? cross : 0),
+          {"x/big", xFirst ? "x/cross" : ""},
+          xFirst ? 2u : 1u,
+          0,
+          false}},
+        {"top/y", {xFirst ? 0 : cross, {xFirst ? "" : "x/cross"}, xFirst ? 0u : 1u, 0, false}},
+        {"top/sparse", {5 * kMB, {"sparse/hole"}, 1, 0, false}},
+        {"top/unreadable", {0, {}, 0, 0, true}},
+        {"top/" + kNotUtf8, {10, {kNotUtf8 + "/w"}, 1, 0, false}},
+    };
+
+    for (const int workers : {1, 4}) {
+        RunOptions options;
+        options.LimitBytes = kMB;
+        options.workers = workers;
+        options.readBatch = refusingUnreadable;
+        options.mountPoints = MountPoints({tree / "top/mnt"});
+        RunProgress progress;
+        CancelToken token;
+        ResultStore store;
+        RecordingSink sink;
+        SearchWalk(options, progress, token, store, sink).SearchFolder(tree / "top");
+
+        ASSERT_TRUE(store.hasFolderTotals());
+        std::map<std::string, FolderTotals> found;
+        for (FolderId f = 0; f < store.folderCount(); ++f)
+            found[store.folderPath(f).substr(tree.path().size() + 1)] = store.folderTotals(f);
+        ASSERT_EQ(found.size(), expected.size()) << "every folder entered, no mount point";
+        for (const auto& [folder, want] : expected) {
+            const std::string label = folder + ", " + std::to_string(workers) + " workers";
+            ASSERT_TRUE(found.contains(folder)) << label;
+            const FolderTotals& totals = found[folder];
+            std::uint64_t disk = 0;
+            for (const std::string& file : want.counted)
+                if (!file.empty()) disk += diskSize(tree / "top" + '/' + file);
+            EXPECT_EQ(totals.size, want.size) << label;
+            EXPECT_EQ(totals.diskSize, disk) << label;
+            EXPECT_EQ(totals.files, want.files) << label;
+            EXPECT_EQ(totals.folders, want.folders) << label;
+            EXPECT_EQ(totals.incomplete, want.incomplete) << label;
+        }
+        EXPECT_LT(found["top/sparse"].diskSize, found["top/sparse"].size);
+        // Rows are unchanged: every name of a large file is listed (the sparse one too).
+        EXPECT_EQ(store.rowCount(), 4u);
+    }
+}
+
+}  // namespace
+}  // namespace lumbrix::test
