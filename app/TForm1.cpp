@@ -36,6 +36,8 @@
 #include "FolderDialog.h"
 #include "HelpSystem.h"
 #include "LimitRule.h"
+#include "MapPage.h"
+#include "MapView.h"
 #include "MountTable.h"
 #include "ResultDragOut.h"
 #include "ResultListModel.h"
@@ -184,6 +186,12 @@ void TForm1::createPages() {
     panelLayout->addWidget(Memo1);
     TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("検索ﾚﾎﾟｰﾄ"), 0, 130, Panel1);
 
+    MapPage1 = new MapPage;
+    MapPage1->setObjectName(QStringLiteral("MapPage1"));
+    MapView1 = MapPage1->view();
+    TabSheetMap = page(QStringLiteral("TabSheetMap"), QStringLiteral("ﾏｯﾌﾟ"), 0, 170, MapPage1);
+    connectMapPage();
+
     // Each list's rows can be dragged out to other programs; the component lives with its list.
     new ResultDragOut(ListView1);
     new ResultDragOut(ListView2);
@@ -220,6 +228,50 @@ void TForm1::createPages() {
     };
     pageKey(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
     pageKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+}
+
+void TForm1::connectMapPage() {
+    // The map's selection is the size list's: the commands and the context menu act on its rows.
+    connect(MapView1, &MapView::rowActivated, this, &TForm1::selectListRow);
+    connect(MapView1, &MapView::folderActivated, ListView1, &QAbstractItemView::clearSelection);
+    connect(MapView1, &MapView::rowOpened, this, [this](RowId row) {
+        selectListRow(row);
+        mFileActions->open(*ListView1);
+    });
+    connect(MapView1, &MapView::pointed, this, &TForm1::setStatusText);
+    connect(ListView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    MapView1->selectRow(ListView1->resultModel()->rowId(current.row()));
+            });
+    // Rows a list drops (their files were moved, trashed or deleted) leave the map too.
+    for (ResultListView* list : {ListView1, ListView2}) {
+        connect(list->resultModel(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this, list](const QModelIndex&, int first, int last) {
+                    std::vector<RowId> rows;
+                    for (int place = first; place <= last; ++place)
+                        rows.push_back(list->resultModel()->rowId(place));
+                    MapView1->dropRows(rows);
+                });
+    }
+    MapView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MapView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        UpdateCommands();
+        PopupMenu1->popup(MapView1->mapToGlobal(point));
+    });
+}
+
+void TForm1::selectListRow(RowId row) {
+    const ResultListModel& model = *ListView1->resultModel();
+    for (int place = 0; place < model.rowCount(); ++place) {
+        if (model.rowId(place) != row) continue;
+        const QModelIndex index = model.index(place, 0);
+        ListView1->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ListView1->scrollTo(index);
+        return;
+    }
+    ListView1->clearSelection();
 }
 
 void TForm1::showSortKeys() {
@@ -469,7 +521,9 @@ void TForm1::OptionMenuEnvClick() {
 
 ResultListView* TForm1::activeList() const {
     QWidget* page = PageControl1->currentWidget();
-    return page == TabSheet1 ? ListView1 : page == TabSheet2 ? ListView2 : nullptr;
+    // The map selects the size list's rows, so its commands act on them.
+    if (page == TabSheet1 || page == TabSheetMap) return ListView1;
+    return page == TabSheet2 ? ListView2 : nullptr;
 }
 
 ResultSorting::Page TForm1::activePage() const {
@@ -672,6 +726,8 @@ SearchSettings TForm1::searchSettings() const {
 void TForm1::showStore(std::shared_ptr<const ResultStore> store) {
     ListView1->resultModel()->setStore(*store);
     ListView2->resultModel()->setStore(*store);
+    // The map draws only a complete store: the run's at its end (showLists), a file's at once.
+    MapView1->setStore(nullptr);
     mStore = std::move(store);
     mListedRows = mListedSecondRows = 0;
 }
@@ -694,6 +750,7 @@ void TForm1::showLists(std::vector<RowId> sizeList, std::vector<RowId> secondLis
     showSortKeys();
     ListView1->resumeUpdates();
     ListView2->resumeUpdates();
+    MapView1->setStore(mStore);
     mResultsFile->runEnded();
     QApplication::restoreOverrideCursor();
 }

@@ -28,6 +28,8 @@ namespace lumbrix {
 class CommandEnabler;
 class FileActions;
 class HelpSystem;
+class MapPage;
+class MapView;
 class ResultListView;
 class ResultsFileCommands;
 class TAboutDlg;
@@ -97,10 +99,13 @@ public:
     QWidget* TabSheet1;
     QWidget* TabSheet2;
     QWidget* TabSheet3;
+    QWidget* TabSheetMap;
     ResultListView* ListView1;
     ResultListView* ListView2;
     QFrame* Panel1;
     QPlainTextEdit* Memo1;
+    MapPage* MapPage1;
+    MapView* MapView1;
     QLabel* StatusBar1;
 
     QMenu* MainMenuFile;
@@ -151,6 +156,10 @@ private:
     void createMenus();
     void createToolBar();
     void createPages();
+    // Connects the map page with the size list; its selection is the list's.
+    void connectMapPage();
+    // Makes `row` the size list's only selected row and its current one, in sight.
+    void selectListRow(RowId row);
     void FormCreate();
     void FormResize();
     void FileMenuBrowsFolderClick();

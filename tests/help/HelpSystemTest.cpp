@@ -132,14 +132,14 @@ void HelpSystemTest::contentsLinksEveryTopic() {
     for (const QUrl& link : linksOf(HelpTopics::contentsPage())) {
         linked.insert(HelpTopics::contextOf(link));
     }
-    QCOMPARE(linked, (QSet<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153}));
-    QCOMPARE(topics.topics().size(), 10);
+    QCOMPARE(linked, (QSet<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 170}));
+    QCOMPARE(topics.topics().size(), 11);
 }
 
 void HelpSystemTest::everyLinkResolves_data() {
     QTest::addColumn<QUrl>("page");
     QTest::newRow("contents") << HelpTopics::contentsPage();
-    for (const int context : {10, 100, 110, 120, 130, 140, 150, 151, 152, 153}) {
+    for (const int context : {10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 170}) {
         QTest::newRow(qPrintable(QString::number(context))) << HelpTopics::pageFor(context);
     }
 }
@@ -178,7 +178,8 @@ void HelpSystemTest::searchFindsTopics_data() {
     QTest::newRow("in half-width katakana")
         << QStringLiteral("ｺﾞﾐ箱") << QList<int>{110, 120, 150, 151};
     QTest::newRow("nothing typed")
-        << QStringLiteral("  ") << QList<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153};
+        << QStringLiteral("  ") << QList<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 170};
+    QTest::newRow("word of the map") << QStringLiteral("凡例") << QList<int>{170};
     QTest::newRow("word of the comparison") << QStringLiteral("消えたﾌｧｲﾙ") << QList<int>{152};
     QTest::newRow("word of no topic") << QStringLiteral("xyzzy") << QList<int>{};
 }
