@@ -34,6 +34,7 @@ MapPage::MapPage(QWidget* parent) : QWidget(parent) {
     mFolder->setAccessibleName(QStringLiteral("表示中のﾌｫﾙﾀﾞ"));
     mFolder->setTextFormat(Qt::PlainText);
     mFolder->setText(QStringLiteral("検索したすべてのﾌｫﾙﾀﾞ"));
+    mFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(mFolder, 1);
     layout->addLayout(top);
 
@@ -42,17 +43,21 @@ MapPage::MapPage(QWidget* parent) : QWidget(parent) {
     mView->setAccessibleName(QStringLiteral("ﾏｯﾌﾟ"));
     layout->addWidget(mView, 1);
 
-    auto* legend = new QHBoxLayout;
+    // The legend and the folder's path are cut at the page's edge rather than widening the
+    // window: the page must fit the window's designed size like the others.
+    auto* legendRow = new QWidget(this);
+    legendRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* legend = new QHBoxLayout(legendRow);
     legend->setContentsMargins(2, 0, 2, 2);
     legend->setSpacing(6);
-    const auto entry = [this, legend](const QColor& colour, const QString& caption) {
+    const auto entry = [this, legend, legendRow](const QColor& colour, const QString& caption) {
         const int side = fontMetrics().ascent();
         QPixmap square(side, side);
         square.fill(colour);
-        auto* box = new QLabel(this);
+        auto* box = new QLabel(legendRow);
         box->setPixmap(square);
         box->setAccessibleName(caption);
-        auto* text = new QLabel(caption, this);
+        auto* text = new QLabel(caption, legendRow);
         text->setTextFormat(Qt::PlainText);
         legend->addWidget(box);
         legend->addWidget(text);
@@ -61,7 +66,7 @@ MapPage::MapPage(QWidget* parent) : QWidget(parent) {
         entry(MapView::kindColour(FileKind(kind)), MapView::kindCaption(FileKind(kind)));
     entry(MapView::restColour(), QStringLiteral("小さなﾌｧｲﾙ"));
     legend->addStretch(1);
-    layout->addLayout(legend);
+    layout->addWidget(legendRow);
 
     connect(mUp, &QToolButton::clicked, mView, &MapView::zoomOut);
     connect(mView, &MapView::zoomChanged, this, &MapPage::showZoom);

@@ -198,7 +198,7 @@ void HelpSystemTest::searchFieldOpensTheChosenTopic() {
     auto* matches = help.window()->findChild<QListWidget*>();
     QVERIFY(QTest::qWaitForWindowActive(help.window()));
     QCOMPARE(QApplication::focusWidget(), field);
-    QCOMPARE(matches->count(), 10);
+    QCOMPARE(matches->count(), 11);
 
     QTest::keyClicks(field, QStringLiteral("removable"));
     QCOMPARE(matches->count(), 1);

@@ -194,10 +194,9 @@ void TForm1Test::ctrlPageKeysTurnThePagesRound() {
     const struct {
         Qt::Key key;
         QWidget* page;
-    } steps[] = {{Qt::Key_PageDown, form.TabSheet2},
-                 {Qt::Key_PageDown, form.TabSheet3},
-                 {Qt::Key_PageDown, form.TabSheet1},
-                 {Qt::Key_PageUp, form.TabSheet3},
+    } steps[] = {{Qt::Key_PageDown, form.TabSheet2},   {Qt::Key_PageDown, form.TabSheet3},
+                 {Qt::Key_PageDown, form.TabSheetMap}, {Qt::Key_PageDown, form.TabSheet1},
+                 {Qt::Key_PageUp, form.TabSheetMap},   {Qt::Key_PageUp, form.TabSheet3},
                  {Qt::Key_PageUp, form.TabSheet2}};
     for (const auto& step : steps) {
         QWidget* focus = QApplication::focusWidget();
