@@ -8,17 +8,21 @@
 # picture on the same X server (see below). Prints the figures and appends them to
 # docs/benchmarks.md.
 #
-#   bench/map.sh [--runs R]        R runs of each end-to-end timing (default 3)
+#   bench/map.sh [--runs R] [--also DIR]
+#
+# R runs of each end-to-end timing (default 3); --also measures the layout and the program on the
+# tree DIR too (e.g. one of 1,000,000 files made by bench/make-tree.sh DIR 1000000 100000).
 #
 # Trees and raw results go under $BENCH_DIR (default /tmp/lumbrix-bench); the tree is the one
-# bench/run.sh makes. Installs what it lacks with apt-get (qdirstat, xvfb, x11-apps, bc) and
-# builds in Release into build-bench/ (or uses $BENCH_BUILD).
+# bench/run.sh makes. Installs what it lacks with apt-get (qdirstat, xvfb, x11-apps, bc, time)
+# and builds in Release into build-bench/ (or uses $BENCH_BUILD).
 set -euo pipefail
 
-runs=3
+runs=3 also=""
 while (($#)); do
     case $1 in
         --runs) runs=$2; shift 2 ;;
+        --also) also=$2; shift 2 ;;
         *) sed -n '2,/^set/p' "$0" | grep '^#'; exit 2 ;;
     esac
 done
@@ -29,7 +33,7 @@ out=$work/results
 mkdir -p "$out"
 
 need=()
-for pair in qdirstat:qdirstat Xvfb:xvfb xwd:x11-apps bc:bc cmake:cmake ninja:ninja-build; do
+for pair in qdirstat:qdirstat Xvfb:xvfb xwd:x11-apps bc:bc /usr/bin/time:time cmake:cmake ninja:ninja-build; do
     command -v "${pair%%:*}" >/dev/null || need+=("${pair#*:}")
 done
 if ((${#need[@]})); then
@@ -58,17 +62,21 @@ say() { echo "$*" | tee -a "$report"; }
 "$bin/lumbrix-scan" --all --save "$work/tree-all.lumbrix" "$tree" >/dev/null
 say "### Layout at 1920 x 1080 (map_benchmark; least of 5 layouts; peak = whole process)"
 say ""
-say '| Store | Rows | Folders | Index (s) | Layout (s) | Tiles | Mean aspect | Store (MiB) | Peak (MiB) |'
+say '| Store | Rows | Folders | Index (s) | Layout (s) | Tiles | Mean aspect (all / ≥ 100 px²) | Store (MiB) | Peak (MiB) |'
 say '|---|---|---|---|---|---|---|---|---|'
 row() {
     local name=$1; shift
     local line
     line=$("$bin/map_benchmark" "$@")
     eval "$(tr ' ' '\n' <<<"$line" | sed 's/^/local /')"
-    say "| $name | $rows | $folders | $index_seconds | $layout_seconds | $tiles | $mean_aspect |" \
+    say "| $name | $rows | $folders | $index_seconds | $layout_seconds | $tiles | $mean_aspect / $mean_aspect_100 |" \
         "$((store_kib / 1024)) | $((peak_kib / 1024)) |"
 }
 row "200,000-file tree, every file listed (results file)" file "$work/tree-all.lumbrix"
+if [[ -n $also ]]; then
+    "$bin/lumbrix-scan" --all --save "$work/also-all.lumbrix" "$also" >/dev/null
+    row "$also, every file listed (results file)" file "$work/also-all.lumbrix"
+fi
 row "synthetic, rows only" synthetic 1000000 100000
 row "synthetic, with folder totals" synthetic 1000000 100000 1920 1080 --totals
 say ""
@@ -90,6 +98,15 @@ for ((i = 0; i < runs; i++)); do
 done
 say '```'
 say ""
+if [[ -n $also ]]; then
+    say "### The program on $also, every file listed (gui-latency --all, Xvfb, 1 run)"
+    say ""
+    say '```'
+    QT_QPA_PLATFORM=xcb /usr/bin/time -f 'peak memory: %M KiB' "$bin/gui-latency" "$also" --all \
+        2>&1 | grep -v '^QStandardPaths' | tee -a "$report"
+    say '```'
+    say ""
+fi
 
 # QDirStat: from the start of its reading to its picture. It logs the start of its reading and
 # its end ("Reading finished after N sec", in /tmp/qdirstat-USER/qdirstat.log), but not when its

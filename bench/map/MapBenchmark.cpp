@@ -9,9 +9,11 @@
 //                                                      gives every folder a total half again its
 //                                                      rows
 //
-// Prints "store_seconds=S index_seconds=I layout_seconds=L tiles=T mean_aspect=A store_kib=K
-// peak_kib=P": the layout time is the least of five layouts; peak is the process's peak resident
-// memory, store is what the store holds. Not a test: nothing is asserted.
+// Prints "store_seconds=S index_seconds=I layout_seconds=L tiles=T mean_aspect=A
+// mean_aspect_100=B store_kib=K peak_kib=P": the layout time is the least of five layouts; the
+// mean aspect ratio over every tile that holds no others, and over those of 100 square pixels or
+// more (the ones large enough to see as rectangles); peak is the process's peak resident memory,
+// store is what the store holds. Not a test: nothing is asserted.
 
 #include <sys/resource.h>
 
@@ -112,8 +114,9 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "rows=%zu folders=%zu store_seconds=%.3f index_seconds=%.3f layout_seconds=%.4f "
-        "tiles=%zu mean_aspect=%.2f store_kib=%zu peak_kib=%ld\n",
+        "tiles=%zu mean_aspect=%.2f mean_aspect_100=%.2f store_kib=%zu peak_kib=%ld\n",
         store.rowCount(), store.folderCount(), storeSeconds, indexSeconds, layoutSeconds,
-        tiles.size(), TreemapLayout::meanAspect(tiles), store.memoryBytes() / 1024, peakKib());
+        tiles.size(), TreemapLayout::meanAspect(tiles), TreemapLayout::meanAspect(tiles, 100),
+        store.memoryBytes() / 1024, peakKib());
     return 0;
 }

@@ -208,12 +208,13 @@ int TreemapLayout::hit(std::span<const TreemapTile> tiles, QPointF point) {
     }
 }
 
-double TreemapLayout::meanAspect(std::span<const TreemapTile> tiles) {
+double TreemapLayout::meanAspect(std::span<const TreemapTile> tiles, double leastArea) {
     double sum = 0;
     std::size_t count = 0;
     for (std::size_t t = 0; t < tiles.size(); ++t) {
         const QRectF& rect = tiles[t].rect;
-        if (tiles[t].end != t + 1 || tiles[t].kind == TreemapTile::Kind::Top || rect.isEmpty())
+        if (tiles[t].end != t + 1 || tiles[t].kind == TreemapTile::Kind::Top || rect.isEmpty() ||
+            rect.width() * rect.height() < leastArea)
             continue;
         sum += std::max(rect.width() / rect.height(), rect.height() / rect.width());
         ++count;

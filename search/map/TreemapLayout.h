@@ -71,8 +71,9 @@ public:
 
     // The deepest tile under `point`, or -1 where there is none.
     static int hit(std::span<const TreemapTile> tiles, QPointF point);
-    // The mean ratio of the longer side to the shorter over the tiles that hold no others.
-    static double meanAspect(std::span<const TreemapTile> tiles);
+    // The mean ratio of the longer side to the shorter over the tiles that hold no others and
+    // cover at least `leastArea` square pixels.
+    static double meanAspect(std::span<const TreemapTile> tiles, double leastArea = 0);
 
 private:
     struct Item {
