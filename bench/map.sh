@@ -32,15 +32,8 @@ work=${BENCH_DIR:-/tmp/lumbrix-bench}
 out=$work/results
 mkdir -p "$out"
 
-need=()
-for pair in qdirstat:qdirstat Xvfb:xvfb xwd:x11-apps bc:bc /usr/bin/time:time cmake:cmake ninja:ninja-build; do
-    command -v "${pair%%:*}" >/dev/null || need+=("${pair#*:}")
-done
-if ((${#need[@]})); then
-    sudo=$( ((EUID == 0)) || echo sudo)
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
-fi
+"$repo/bench/install-missing.sh" qdirstat:qdirstat Xvfb:xvfb xwd:x11-apps bc:bc \
+    /usr/bin/time:time cmake:cmake ninja:ninja-build
 
 # BENCH_BUILD names a build folder configured already (with -DLUMBRIX_BENCHMARKS=ON) to use
 # instead of making build-bench/.
