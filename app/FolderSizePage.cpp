@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -62,6 +63,11 @@ FolderSizePage::FolderSizePage(FileActions& actions, QWidget* parent)
     connect(mTree->header(), &QHeaderView::sectionResized, this,
             [this](int, int, int) { keepNumbersWhole(); });
     connect(mModel, &QAbstractItemModel::columnsInserted, this, &FolderSizePage::keepNumbersWhole);
+    connect(mTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!mSelecting && current.isValid())
+                    Q_EMIT folderSelected(mModel->folderAt(current));
+            });
 
     mMenu = new QMenu(this);
     mMenu->setObjectName(QStringLiteral("FolderPopupMenu"));
@@ -214,6 +220,15 @@ bool FolderSizePage::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FolderSizePage::selectFolder(FolderId folder) {
+    const QModelIndex index = mModel->indexOf(folder);
+    if (!index.isValid()) return;
+    mSelecting = true;
+    mTree->setCurrentIndex(index);
+    mTree->scrollTo(index);
+    mSelecting = false;
 }
 
 }  // namespace lumbrix

@@ -43,6 +43,10 @@ public:
     FolderTreeModel* model() const { return mModel; }
     QLabel* notice() const { return mNotice; }
 
+    // Makes `folder` the current one, its parents expanded, without sending folderSelected();
+    // a folder the tree does not show is passed over.
+    void selectFolder(FolderId folder);
+
     // The actions on the current folder.
     void openCurrent();
     void showCurrent();
@@ -51,6 +55,8 @@ public:
 Q_SIGNALS:
     // The tree of the last showStore() is shown.
     void treeShown();
+    // The user made `folder` the current one.
+    void folderSelected(FolderId folder);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +73,8 @@ private:
     QMenu* mMenu;
     std::shared_ptr<const ResultStore> mStore;
     FolderComparison mComparison;
+    // selectFolder() is moving the current folder: nothing is sent back.
+    bool mSelecting = false;
     // Counts the stores shown, so that a tree built for an older one is dropped.
     std::uint64_t mGeneration = 0;
     bool mOtherComputer = false;

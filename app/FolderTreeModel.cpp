@@ -76,7 +76,10 @@ FolderId FolderTreeModel::folderAt(const QModelIndex& index) const {
 }
 
 QModelIndex FolderTreeModel::indexOf(FolderId folder, int column) const {
-    if (folder == kNoFolder || !mContents) return {};
+    // Folders without totals (the target's parents in a results file) are not in the tree.
+    if (folder == kNoFolder || !mContents || folder >= mContents->store->folderCount() ||
+        !mContents->store->folderHasTotals(folder))
+        return {};
     children(parentOf(folder));
     return createIndex(int(mRow[folder]), column, quintptr(folder));
 }

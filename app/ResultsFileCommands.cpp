@@ -15,6 +15,7 @@
 #include "FolderComparison.h"
 #include "FolderDialog.h"
 #include "FolderSizePage.h"
+#include "MapView.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "ResultOrder.h"
@@ -135,6 +136,7 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
     mWindow.showSortKeys();
     mWindow.ListView1->resumeUpdates();
     mWindow.ListView2->resumeUpdates();
+    mWindow.MapView1->setStore(loaded->store);
     mWindow.Memo1->setPlainText(contents.report);
     // The target list shows what the file searched, so that F5 searches what is shown. A whole
     // computer is this one's entry: another computer's name is no target here.

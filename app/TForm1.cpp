@@ -39,6 +39,8 @@
 #include "FolderSizePage.h"
 #include "HelpSystem.h"
 #include "LimitRule.h"
+#include "MapPage.h"
+#include "MapView.h"
 #include "MountTable.h"
 #include "ResultDragOut.h"
 #include "ResultListModel.h"
@@ -192,10 +194,16 @@ void TForm1::createPages() {
     FolderPage1->setObjectName(QStringLiteral("FolderPage1"));
     setHelpContext(FolderPage1->tree(), 160);
     TabSheet4 = page(QStringLiteral("TabSheet4"), QStringLiteral("ﾌｫﾙﾀﾞｻｲｽﾞ"), 0, 160, FolderPage1);
+    MapPage1 = new MapPage;
+    MapPage1->setObjectName(QStringLiteral("MapPage1"));
+    MapView1 = MapPage1->view();
+    TabSheetMap = page(QStringLiteral("TabSheetMap"), QStringLiteral("ﾏｯﾌﾟ"), 0, 170, MapPage1);
     DuplicatesPage1 = new DuplicatesPage(*mStore);
     DuplicatesPage1->setObjectName(QStringLiteral("DuplicatesPage1"));
     TabSheetDuplicates = page(QStringLiteral("TabSheetDuplicates"), QStringLiteral("重複ﾌｧｲﾙ"), 1,
                               180, DuplicatesPage1);
+    connectMapPage();
+
 
     // Each list's rows can be dragged out to other programs; the component lives with its list.
     new ResultDragOut(ListView1);
@@ -234,6 +242,53 @@ void TForm1::createPages() {
     };
     pageKey(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
     pageKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+}
+
+void TForm1::connectMapPage() {
+    // The map's selection is the size list's: the commands and the context menu act on its rows.
+    connect(MapView1, &MapView::rowActivated, this, &TForm1::selectListRow);
+    connect(MapView1, &MapView::folderActivated, ListView1, &QAbstractItemView::clearSelection);
+    // A folder is selected both ways with the folder page.
+    connect(MapView1, &MapView::folderActivated, FolderPage1, &FolderSizePage::selectFolder);
+    connect(FolderPage1, &FolderSizePage::folderSelected, MapView1, &MapView::selectFolder);
+    connect(MapView1, &MapView::rowOpened, this, [this](RowId row) {
+        selectListRow(row);
+        mFileActions->open(*ListView1);
+    });
+    connect(MapView1, &MapView::pointed, this, &TForm1::setStatusText);
+    connect(ListView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    MapView1->selectRow(ListView1->resultModel()->rowId(current.row()));
+            });
+    // Rows a list drops (their files were moved, trashed or deleted) leave the map too.
+    for (ResultListView* list : {ListView1, ListView2}) {
+        connect(list->resultModel(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this, list](const QModelIndex&, int first, int last) {
+                    std::vector<RowId> rows;
+                    for (int place = first; place <= last; ++place)
+                        rows.push_back(list->resultModel()->rowId(place));
+                    MapView1->dropRows(rows);
+                });
+    }
+    MapView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MapView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        UpdateCommands();
+        PopupMenu1->popup(MapView1->mapToGlobal(point));
+    });
+}
+
+void TForm1::selectListRow(RowId row) {
+    const ResultListModel& model = *ListView1->resultModel();
+    for (int place = 0; place < model.rowCount(); ++place) {
+        if (model.rowId(place) != row) continue;
+        const QModelIndex index = model.index(place, 0);
+        ListView1->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ListView1->scrollTo(index);
+        return;
+    }
+    ListView1->clearSelection();
 }
 
 void TForm1::showSortKeys() {
@@ -498,7 +553,9 @@ void TForm1::OptionMenuEnvClick() {
 ResultListView* TForm1::activeList() const {
     QWidget* page = PageControl1->currentWidget();
     if (page == TabSheetDuplicates) return DuplicatesPage1->list();
-    return page == TabSheet1 ? ListView1 : page == TabSheet2 ? ListView2 : nullptr;
+    // The map selects the size list's rows, so its commands act on them.
+    if (page == TabSheet1 || page == TabSheetMap) return ListView1;
+    return page == TabSheet2 ? ListView2 : nullptr;
 }
 
 ResultSorting::Page TForm1::activePage() const {
@@ -742,6 +799,8 @@ void TForm1::showStore(std::shared_ptr<const ResultStore> store) {
     ListView1->resultModel()->setStore(*store);
     ListView2->resultModel()->setStore(*store);
     DuplicatesPage1->setStore(store);
+    // The map draws only a complete store: the run's at its end (showLists), a file's at once.
+    MapView1->setStore(nullptr);
     mStore = std::move(store);
     mListedRows = mListedSecondRows = 0;
     FolderPage1->showNothing(QString());
@@ -765,6 +824,7 @@ void TForm1::showLists(std::vector<RowId> sizeList, std::vector<RowId> secondLis
     showSortKeys();
     ListView1->resumeUpdates();
     ListView2->resumeUpdates();
+    MapView1->setStore(mStore);
     mResultsFile->runEnded();
     QApplication::restoreOverrideCursor();
 }

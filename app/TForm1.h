@@ -31,6 +31,8 @@ class DuplicatesPage;
 class FileActions;
 class FolderSizePage;
 class HelpSystem;
+class MapPage;
+class MapView;
 class ResultListView;
 class ResultsFileCommands;
 class TAboutDlg;
@@ -38,10 +40,10 @@ class TForm2;
 class TForm5;
 
 // The main window: the tool bar with the Run and folder buttons and the search-target list, the
-// three pages (the two result lists and the search report), the menus and the status bar. It owns
-// the search run (a SearchJob, shown by the progress dialog) and shows the run's rows and report as
-// they come; it keeps the store both lists show, a run's or a results file's, until the next
-// replaces it.
+// pages (the two result lists, the search report, the folder totals, the map and the copies), the
+// menus and the status bar. It owns the search run (a SearchJob, shown by the progress dialog)
+// and shows the run's rows and report as they come; it keeps the store the pages show, a run's or
+// a results file's, until the next replaces it.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -107,12 +109,15 @@ public:
     QWidget* TabSheet3;
     QWidget* TabSheet4;
     FolderSizePage* FolderPage1;
+    QWidget* TabSheetMap;
     ResultListView* ListView1;
     ResultListView* ListView2;
     QWidget* TabSheetDuplicates;
     DuplicatesPage* DuplicatesPage1;
     QFrame* Panel1;
     QPlainTextEdit* Memo1;
+    MapPage* MapPage1;
+    MapView* MapView1;
     QLabel* StatusBar1;
 
     QMenu* MainMenuFile;
@@ -166,6 +171,10 @@ private:
     void createMenus();
     void createToolBar();
     void createPages();
+    // Connects the map page with the size list; its selection is the list's.
+    void connectMapPage();
+    // Makes `row` the size list's only selected row and its current one, in sight.
+    void selectListRow(RowId row);
     void FormCreate();
     void FormResize();
     void FileMenuBrowsFolderClick();

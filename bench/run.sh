@@ -38,16 +38,8 @@ out=$work/results
 mkdir -p "$out"
 
 # --- tools ------------------------------------------------------------------------------
-need=()
-for pair in hyperfine:hyperfine bfs:bfs fdfind:fd-find gdu:gdu ncdu:ncdu /usr/bin/time:time strace:strace \
-            jq:jq cmake:cmake ninja:ninja-build c++:g++ Xvfb:xvfb; do
-    command -v "${pair%%:*}" >/dev/null || need+=("${pair#*:}")
-done
-if ((${#need[@]})); then
-    sudo=$( ((EUID == 0)) || echo sudo)
-    $sudo apt-get update
-    $sudo apt-get install -y --no-install-recommends "${need[@]}"
-fi
+"$repo/bench/install-missing.sh" hyperfine:hyperfine bfs:bfs fdfind:fd-find gdu:gdu ncdu:ncdu \
+    /usr/bin/time:time strace:strace jq:jq cmake:cmake ninja:ninja-build c++:g++ Xvfb:xvfb
 
 # --- build and trees --------------------------------------------------------------------
 cmake -S "$repo" -B "$repo/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \

@@ -1,17 +1,23 @@
 // Times the program's run, from the Run command to the sorted lists, and how long the GUI thread is
-// kept from its event loop meanwhile: the longest gap between two shots of a 5 ms timer; then the
-// time from the end of the run to the folder page shown, and the store's bytes per folder.
+// kept from its event loop meanwhile: the longest gap between two shots of a 5 ms timer; the time
+// from the end of the run to the folder page shown, and the store's bytes per folder. Then the
+// map page: the time from the sorted lists to its first picture, and from the Run command; and
+// while the window is resized 20 times, 40 ms apart, the longest gap and the time from the last
+// resize to the picture of the last size.
 // Usage: gui-latency FOLDER [--all]   (prints the figures; not a test, no limit is asserted)
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
 #include "FolderSizePage.h"
+#include "MapView.h"
 #include "ProgramForms.h"
 #include "ResultListView.h"
 
@@ -48,7 +54,6 @@ int main(int argc, char** argv) {
     // is built on a thread of its own meanwhile.
     qint64 endedAt = -1;
     qint64 shownAt = -1;
-    bool runReturned = false;
     QObject::connect(&form1.searchJob(), &lumbrix::SearchJob::listsReady,
                      [&] { endedAt = clock.nsecsElapsed(); });
     QObject::connect(form1.FolderPage1, &lumbrix::FolderSizePage::treeShown, [&] {
@@ -62,19 +67,51 @@ int main(int argc, char** argv) {
                     "folder: 40 + %.1f of name = %.1f\n",
                     double(shownAt - endedAt) / 1e6, store.folderCount(), double(names) / folders,
                     40.0 + double(names) / folders);
-        if (runReturned) QApplication::quit();
     });
     QTimer::singleShot(0, [&] {
         clock.start();
         probe.start();
         form1.RunMrenuRun->trigger();
-        probe.stop();
+        const qint64 listed = clock.nsecsElapsed();
         std::printf("run: %.3f s, rows: %d, probe shots: %lld, longest gap: %.1f ms\n",
-                    double(clock.nsecsElapsed()) / 1e9, form1.ListView1->rowCount(),
+                    double(listed) / 1e9, form1.ListView1->rowCount(),
                     static_cast<long long>(shots), double(longest) / 1e6);
-        runReturned = true;
-        // The folder page may have been shown while the progress dialog waited for its OK.
-        if (shownAt >= 0) QApplication::quit();
+        std::fflush(stdout);
+        longest = 0;
+        lumbrix::MapView* map = form1.MapView1;
+        int resizes = 0;
+        qint64 lastResize = 0;
+        QEventLoop mapShown;
+        QTimer resizer;
+        resizer.setInterval(40);
+        QObject::connect(&resizer, &QTimer::timeout, [&] {
+            form1.resize(900 + 23 * (resizes % 7), 640 - 17 * (resizes % 5));
+            lastResize = clock.nsecsElapsed();
+            if (++resizes == 20) resizer.stop();
+        });
+        QObject::connect(map, &lumbrix::MapView::pictureShown, [&] {
+            if (resizes == 0 && !resizer.isActive()) {
+                const qint64 now = clock.nsecsElapsed();
+                std::printf(
+                    "map: first picture %.3f s after the lists, %.3f s after Run, "
+                    "longest gap: %.1f ms\n",
+                    double(now - listed) / 1e9, double(now) / 1e9, double(longest) / 1e6);
+                longest = 0;
+                resizer.start();
+            } else if (resizes == 20 && map->upToDate()) {
+                std::printf(
+                    "map resizing: 20 resizes, longest gap: %.1f ms, last picture %.3f s "
+                    "after the last resize\n",
+                    double(longest) / 1e6, double(clock.nsecsElapsed() - lastResize) / 1e9);
+                probe.stop();
+                mapShown.quit();
+            }
+        });
+        form1.resize(900, 640);
+        form1.PageControl1->setCurrentWidget(form1.TabSheetMap);
+        // The probe keeps running while this loop turns until the map is done.
+        mapShown.exec();
+        QApplication::quit();
     });
     return QApplication::exec();
 }

@@ -234,6 +234,19 @@ public:
         return true;
     }
 
+    // The folder made for `location`, a path folderOf() took; kNoFolder when no row is there.
+    FolderId find(std::string_view location) const {
+        std::size_t slot = 0;
+        FolderId folder = mFolders.find(kNoFolder, "/", slot);
+        for (std::size_t start = 1; folder != kNoFolder && start < location.size();) {
+            std::size_t end = location.find('/', start);
+            if (end == std::string_view::npos) end = location.size();
+            folder = mFolders.find(folder, location.substr(start, end - start), slot);
+            start = end + 1;
+        }
+        return folder;
+    }
+
 private:
     // The folder `name` below `parent`, made when there is none yet.
     FolderId child(FolderId parent, std::string_view name) {
@@ -568,14 +581,23 @@ private:
     // subfolders, each subfolder right below its parent's line or its siblings' subtrees (the
     // walk's order), so that a line's parent is one of the folders on the way down to it. A root
     // (a starting folder) keeps its whole path as its name, as in a run's store.
+    //
+    // The rows were given folders by their locations before; each row then moves to the folder of
+    // this section with its location, so that a folder's rows and its totals are one folder, as
+    // in a run's store.
     bool folders() {
         std::uint64_t folders = 0;
         if (!count("folders", folders)) return false;
+        mRowFolderTotals.assign(mStore.folderCount(), kNoFolder);
         std::string buffer;
         for (std::uint64_t i = 0; i < folders; ++i) {
             std::string_view line;
             if (!nextLine(line)) return failLine();
             if (!folder(line, buffer)) return fail(ResultsFile::Error::Kind::Malformed);
+        }
+        for (RowId row = 0; row < mStore.rowCount(); ++row) {
+            const FolderId moved = mRowFolderTotals[mStore.folder(row)];
+            if (moved != kNoFolder) mStore.moveRow(row, moved);
         }
         return true;
     }
@@ -620,6 +642,9 @@ private:
         const FolderId id = mStore.addFolder(parent, name);
         mTotalFolders.insert(slot, id);
         mStore.setFolderTotals(id, totals);
+        const FolderId rowFolder = mFolders.find(path);
+        if (rowFolder != kNoFolder && rowFolder < mRowFolderTotals.size())
+            mRowFolderTotals[rowFolder] = id;
         mFolderPath.assign(path);
         mFolderStack.emplace_back(id, path.size());
         return true;
@@ -665,6 +690,8 @@ private:
     IdTable<FolderId, FolderKey> mTotalFolders{kNoFolder, {&mStore}};
     std::string mFolderPath;
     std::vector<std::pair<FolderId, std::size_t>> mFolderStack;
+    // For each folder the rows were given, the folder of the folder section at its path.
+    std::vector<FolderId> mRowFolderTotals;
 };
 
 // Every folder with totals, in the store's order (the walk's: parents first, each subtree whole).

@@ -12,8 +12,10 @@ void countsToOffsets(std::vector<std::uint32_t>& start) {
 }  // namespace
 
 FolderTree::FolderTree(const ResultStore& store) {
-    const std::size_t folders = store.folderCount();
+    // Rows first: a folder is stored before the rows in it, so every row counted here has its
+    // folder below the folder count read next, even while a run left behind still appends.
     const std::size_t rows = store.rowCount();
+    const std::size_t folders = store.folderCount();
     mFolderStart.assign(folders + 1, 0);
     mRowStart.assign(folders + 1, 0);
     for (FolderId f = 0; f < folders; ++f) {

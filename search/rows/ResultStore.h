@@ -62,6 +62,9 @@ public:
     // Gives `folder` its totals, once the walk has left it. Totals are read only after the run
     // has ended (they are not published to readers while it appends).
     void setFolderTotals(FolderId folder, const FolderTotals& totals);
+    // Gives `row` another folder (the same path's, found later by a reader). Only before readers
+    // are given the store.
+    void moveRow(RowId row, FolderId folder) { mRows.at(row).folder = folder; }
     // Puts an existing row into the compressed-size list too.
     void addToSecondList(RowId row);
     void clear();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,7 +21,9 @@
 #include "ApplicationSetup.h"
 #include "FileActions.h"
 #include "HelpWindow.h"
+#include "MapView.h"
 #include "ProgramForms.h"
+#include "ResultListModel.h"
 #include "ResultListView.h"
 #include "ResultOrder.h"
 #include "ResultsFile.h"
@@ -31,7 +34,8 @@ namespace {
 // A few folders with files worth listing: big sparse ones, and one that really takes its space.
 void makeSampleTree(const QString& root) {
     const QDir dir(root);
-    for (const char* folder : {"Videos/2024", "Backups", "Projects/lumbrix/build"})
+    for (const char* folder :
+         {"Videos/2024", "Backups", "Projects/lumbrix/build", "Pictures/2024", "Downloads", "VMs"})
         dir.mkpath(QString::fromLatin1(folder));
     const struct {
         const char* path;
@@ -41,7 +45,15 @@ void makeSampleTree(const QString& root) {
                  {"Videos/2024/concert.mp4", 734003200, false},
                  {"Backups/home-2024-11.tar.zst", 2147483648, false},
                  {"Projects/lumbrix/build/lumbrix", 9437184, true},
-                 {"Projects/notes.txt", 2048, true}};
+                 {"Projects/notes.txt", 2048, true},
+                 {"Downloads/debian-12.9.0-amd64-DVD-1.iso", 3994091520, false},
+                 {"Downloads/photos-2023.zip", 412090368, false},
+                 {"VMs/win11.qcow2", off_t(5) << 30, false},
+                 {"Pictures/2024/IMG_0412.jpg", 9961472, false},
+                 {"Pictures/2024/IMG_0413.jpg", 8388608, false},
+                 {"Pictures/2024/IMG_0415.png", 15728640, false},
+                 {"Pictures/2024/panorama.tif", 146800640, false},
+                 {"Projects/report.pdf", 31457280, false}};
     for (const auto& file : files) {
         const QByteArray path = QFile::encodeName(dir.filePath(QString::fromLatin1(file.path)));
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -138,6 +150,17 @@ int main(int argc, char** argv) {
     const QSize designed = form1.size();
     form1.resize(1270, 420);
     save(&form1, out, "file-size-page-wide");
+
+    // The map, once its picture has been laid out and drawn, with the largest file selected.
+    form1.resize(760, 520);
+    form1.PageControl1->setCurrentWidget(form1.TabSheetMap);
+    QElapsedTimer waited;
+    waited.start();
+    while (!form1.MapView1->upToDate() && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    form1.ListView1->setCurrentIndex(form1.ListView1->resultModel()->index(0, 0));
+    save(&form1, out, "map-page");
+    form1.PageControl1->setCurrentWidget(form1.TabSheet1);
     form1.resize(designed);
 
     // The same results as if made on another computer: the status bar says so, and an action on

@@ -199,9 +199,14 @@ void TForm1Test::ctrlPageKeysTurnThePagesRound() {
     const struct {
         Qt::Key key;
         QWidget* page;
-    } steps[] = {{Qt::Key_PageDown, form.TabSheet2},          {Qt::Key_PageDown, form.TabSheet3},
-                 {Qt::Key_PageDown, form.TabSheet4},          {Qt::Key_PageDown, form.TabSheetDuplicates},
-                 {Qt::Key_PageDown, form.TabSheet1},          {Qt::Key_PageUp, form.TabSheetDuplicates},
+    } steps[] = {{Qt::Key_PageDown, form.TabSheet2},
+                 {Qt::Key_PageDown, form.TabSheet3},
+                 {Qt::Key_PageDown, form.TabSheet4},
+                 {Qt::Key_PageDown, form.TabSheetMap},
+                 {Qt::Key_PageDown, form.TabSheetDuplicates},
+                 {Qt::Key_PageDown, form.TabSheet1},
+                 {Qt::Key_PageUp, form.TabSheetDuplicates},
+                 {Qt::Key_PageUp, form.TabSheetMap},
                  {Qt::Key_PageUp, form.TabSheet4}};
     for (const auto& step : steps) {
         QWidget* focus = QApplication::focusWidget();

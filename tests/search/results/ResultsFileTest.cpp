@@ -359,6 +359,9 @@ TEST(ResultsFileFolders, TotalsComeBackForEveryFolderAndVersionOneHasNone) {
                                   "/tab\there \xff  100 80 3 1", "/tab\there \xff/deep  100 80 3 0",
                                   "/home ri 7 8 1 1", "/home/u i 7 8 1 0"}));
     EXPECT_EQ(texts(store, contents.sizeList), texts(written, rows));
+    // The row lives in the folder that holds its totals, as in a run's store.
+    EXPECT_EQ(store.folderPath(store.folder(contents.sizeList[0])), "/tab\there \xff/deep");
+    EXPECT_TRUE(store.folderHasTotals(store.folder(contents.sizeList[0])));
     const QString again = dir.filePath(QStringLiteral("again.lumbrix"));
     ASSERT_TRUE(ResultsFile::write(again, contents.facts, {}, store, contents.sizeList, {}, error));
     EXPECT_EQ(readAll(again), readAll(path));

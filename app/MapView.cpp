@@ -1,0 +1,415 @@
+#include "MapView.h"
+
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+#include <unordered_set>
+
+#include "FolderTree.h"
+#include "SearchReport.h"
+
+namespace lumbrix {
+
+struct MapView::Index {
+    Index(std::shared_ptr<const ResultStore> shown,
+          std::shared_ptr<const std::vector<bool>> removed)
+        : store(std::move(shown)),
+          gone(std::move(removed)),
+          tree(*store),
+          layout(*store, tree, gone.get()) {}
+    std::shared_ptr<const ResultStore> store;
+    std::shared_ptr<const std::vector<bool>> gone;
+    FolderTree tree;
+    TreemapLayout layout;
+};
+
+namespace {
+
+// Rectangles at least this wide and high get the cushion's light-to-dark gradient and an edge;
+// smaller ones are filled flat, which is all a few pixels can show.
+constexpr double kCushionLeast = 4.0;
+
+QColor folderColour(std::uint16_t depth) {
+    const int grey = std::max(0x38, 0x90 - 0x0c * int(depth));
+    return QColor(grey, grey, grey + 0x08);
+}
+
+void fillCushion(QPainter& painter, const QRectF& rect, const QColor& colour) {
+    if (rect.width() < kCushionLeast || rect.height() < kCushionLeast) {
+        painter.fillRect(rect, colour);
+        return;
+    }
+    QLinearGradient cushion(rect.topLeft(), rect.bottomRight());
+    cushion.setColorAt(0, colour.lighter(135));
+    cushion.setColorAt(1, colour.darker(135));
+    painter.fillRect(rect, cushion);
+    painter.setPen(colour.darker(190));
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+QString bytesText(std::uint64_t size) {
+    return QStringLiteral("%1 ﾊﾞｲﾄ").arg(QString::number(size));
+}
+
+}  // namespace
+
+MapView::MapView(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&mWatcher, &QFutureWatcher<Picture>::finished, this, &MapView::workerFinished);
+}
+
+MapView::~MapView() {
+    // The worker holds what it reads; it is only told to stop, never waited for.
+    if (mStop) *mStop = true;
+}
+
+QColor MapView::kindColour(FileKind kind) {
+    switch (kind) {
+        case FileKind::Video:
+            return QColor(0x9b, 0x59, 0xb6);
+        case FileKind::Image:
+            return QColor(0x3c, 0xa5, 0x5c);
+        case FileKind::Archive:
+            return QColor(0xe6, 0x7e, 0x22);
+        case FileKind::DiskImage:
+            return QColor(0xc0, 0x39, 0x2b);
+        case FileKind::Document:
+            return QColor(0x34, 0x7d, 0xc9);
+        case FileKind::Code:
+            return QColor(0x1a, 0xae, 0xa8);
+        case FileKind::Other:
+            break;
+    }
+    return QColor(0xd4, 0xb1, 0x6a);
+}
+
+QString MapView::kindCaption(FileKind kind) {
+    switch (kind) {
+        case FileKind::Video:
+            return QStringLiteral("動画･音楽");
+        case FileKind::Image:
+            return QStringLiteral("画像");
+        case FileKind::Archive:
+            return QStringLiteral("圧縮ﾌｧｲﾙ");
+        case FileKind::DiskImage:
+            return QStringLiteral("ﾃﾞｨｽｸｲﾒｰｼﾞ");
+        case FileKind::Document:
+            return QStringLiteral("文書");
+        case FileKind::Code:
+            return QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ");
+        case FileKind::Other:
+            break;
+    }
+    return QStringLiteral("その他");
+}
+
+QColor MapView::restColour() { return QColor(0xc8, 0xc8, 0xc8); }
+
+void MapView::setStore(std::shared_ptr<const ResultStore> store) {
+    if (mStop) *mStop = true;
+    mStore = std::move(store);
+    mGone.reset();
+    mIndex.reset();
+    ++mGeneration;
+    mPicture = Picture();
+    mMark = MarkKind::None;
+    mMarkedTile = mPointedTile = -1;
+    if (mZoom != kNoFolder) {
+        mZoom = kNoFolder;
+        Q_EMIT zoomChanged(mZoom);
+    }
+    update();
+    relayout();
+}
+
+void MapView::dropRows(std::span<const RowId> rows) {
+    if (!mStore || rows.empty()) return;
+    auto gone = mGone ? std::make_shared<std::vector<bool>>(*mGone)
+                      : std::make_shared<std::vector<bool>>(mStore->rowCount(), false);
+    for (RowId row : rows)
+        if (row < gone->size()) (*gone)[row] = true;
+    mGone = std::move(gone);
+    // The index is made again with the rows left out; the picture shown stays until then.
+    mIndex.reset();
+    ++mGeneration;
+    relayout();
+}
+
+bool MapView::upToDate() const {
+    return !mWatcher.isRunning() && mPicture.generation == mGeneration &&
+           !mPicture.image.isNull() && mPicture.size == size() && mPicture.zoom == mZoom;
+}
+
+void MapView::relayout() {
+    if (!mStore || !isVisible() || width() <= 0 || height() <= 0) return;
+    if (mWatcher.isRunning()) {
+        // The worker's picture is out of date: it stops, and its end starts the next.
+        if (mStop) *mStop = true;
+        return;
+    }
+    if (!upToDate()) startWorker();
+}
+
+void MapView::startWorker() {
+    mStop = std::make_shared<std::atomic<bool>>(false);
+    mWatcher.setFuture(
+        QtConcurrent::run([index = mIndex, store = mStore, gone = mGone, zoom = mZoom,
+                           pixels = size(), generation = mGeneration, stop = mStop] {
+            return makePicture(index ? index : std::make_shared<const Index>(store, gone), zoom,
+                               pixels, generation, *stop);
+        }));
+}
+
+MapView::Picture MapView::makePicture(std::shared_ptr<const Index> index, FolderId zoom,
+                                      QSize pixels, quint64 generation,
+                                      const std::atomic<bool>& stop) {
+    Picture picture;
+    picture.index = std::move(index);
+    picture.zoom = zoom;
+    picture.size = pixels;
+    picture.generation = generation;
+    picture.tiles =
+        picture.index->layout.layout(zoom, QRectF(QPointF(0, 0), QSizeF(pixels)), &stop);
+    picture.stopped = stop.load();
+    if (!picture.stopped) picture.image = draw(*picture.index->store, picture.tiles, pixels);
+    return picture;
+}
+
+QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
+                     QSize pixels) {
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(folderColour(0));
+    QPainter painter(&image);
+    for (const TreemapTile& tile : tiles) {
+        switch (tile.kind) {
+            case TreemapTile::Kind::Top:
+                break;
+            case TreemapTile::Kind::Folder:
+                painter.fillRect(tile.rect, folderColour(tile.depth));
+                break;
+            case TreemapTile::Kind::File:
+                fillCushion(painter, tile.rect, kindColour(fileKindOf(store.name(tile.id))));
+                break;
+            case TreemapTile::Kind::Rest:
+                fillCushion(painter, tile.rect, restColour());
+                break;
+        }
+    }
+    return image;
+}
+
+void MapView::workerFinished() {
+    Picture picture = mWatcher.future().takeResult();
+    if (picture.generation == mGeneration) {
+        if (!mIndex) mIndex = picture.index;
+        if (!picture.stopped) {
+            mPicture = std::move(picture);
+            mPointedTile = -1;
+            resolveMark();
+            update();
+            Q_EMIT pictureShown();
+        }
+    }
+    relayout();
+}
+
+QRectF MapView::widgetRect(const TreemapTile& tile) const {
+    if (mPicture.size.isEmpty()) return {};
+    const double x = double(width()) / mPicture.size.width();
+    const double y = double(height()) / mPicture.size.height();
+    const QRectF& r = tile.rect;
+    return {r.left() * x, r.top() * y, r.width() * x, r.height() * y};
+}
+
+int MapView::tileAt(QPointF point) const {
+    if (mPicture.tiles.empty() || width() <= 0 || height() <= 0) return -1;
+    const QPointF at(point.x() * mPicture.size.width() / width(),
+                     point.y() * mPicture.size.height() / height());
+    return TreemapLayout::hit(mPicture.tiles, at);
+}
+
+QRect MapView::rowRect(RowId row) const {
+    for (const TreemapTile& tile : mPicture.tiles)
+        if (tile.kind == TreemapTile::Kind::File && tile.id == row)
+            return widgetRect(tile).toAlignedRect();
+    return {};
+}
+
+const TreemapTile* MapView::markedTile() const {
+    return mMarkedTile < 0 ? nullptr : &mPicture.tiles[std::size_t(mMarkedTile)];
+}
+
+void MapView::selectRow(RowId row) {
+    mMark = MarkKind::Row;
+    mMarkId = row;
+    resolveMark();
+    update();
+}
+
+void MapView::selectFolder(FolderId folder) {
+    mMark = MarkKind::Folder;
+    mMarkId = folder;
+    resolveMark();
+    update();
+}
+
+void MapView::resolveMark() {
+    mMarkedTile = -1;
+    if (mMark == MarkKind::None || !mStore || mPicture.tiles.empty()) return;
+    const std::vector<TreemapTile>& tiles = mPicture.tiles;
+    FolderId folder = mMarkId;
+    if (mMark == MarkKind::Row) {
+        if (mMarkId >= mStore->rowCount()) return;
+        for (std::size_t t = 0; t < tiles.size(); ++t) {
+            if (tiles[t].kind == TreemapTile::Kind::File && tiles[t].id == mMarkId) {
+                mMarkedTile = int(t);
+                return;
+            }
+        }
+        folder = mStore->folder(mMarkId);
+    }
+    if (folder >= mStore->folderCount()) return;
+    std::unordered_set<FolderId> around;
+    for (FolderId f = folder; f != kNoFolder; f = mStore->parentFolder(f)) around.insert(f);
+    int deepest = -1;
+    for (std::size_t t = 0; t < tiles.size(); ++t) {
+        const TreemapTile& tile = tiles[t];
+        if (tile.kind == TreemapTile::Kind::Folder && around.contains(tile.id) &&
+            (deepest < 0 || tile.depth > tiles[std::size_t(deepest)].depth))
+            deepest = int(t);
+    }
+    mMarkedTile = deepest;
+}
+
+void MapView::markTile(int tile) {
+    const TreemapTile& marked = mPicture.tiles[std::size_t(tile)];
+    mMark = marked.kind == TreemapTile::Kind::File ? MarkKind::Row : MarkKind::Folder;
+    mMarkId = marked.id;
+    mMarkedTile = tile;
+    update();
+}
+
+void MapView::zoomInto(FolderId folder) {
+    if (folder == mZoom || !mStore || (folder != kNoFolder && folder >= mStore->folderCount()))
+        return;
+    mZoom = folder;
+    Q_EMIT zoomChanged(mZoom);
+    relayout();
+}
+
+void MapView::zoomOut() {
+    if (mZoom == kNoFolder || !mStore) return;
+    const FolderId from = mZoom;
+    // Folders that only lead to the one shown draw the same picture: out past them at once.
+    FolderId out = mStore->parentFolder(from);
+    while (mIndex && out != kNoFolder && mIndex->layout.passesThrough(out))
+        out = mStore->parentFolder(out);
+    zoomInto(out);
+    selectFolder(from);
+}
+
+QString MapView::describe(const TreemapTile& tile) const {
+    switch (tile.kind) {
+        case TreemapTile::Kind::Top:
+            break;
+        case TreemapTile::Kind::File:
+            return QStringLiteral("%1  %2").arg(
+                SearchReport::displayText(mStore->filePath(tile.id)), bytesText(tile.size));
+        case TreemapTile::Kind::Folder:
+            return QStringLiteral("%1  %2").arg(
+                SearchReport::displayText(mStore->folderPath(tile.id)), bytesText(tile.size));
+        case TreemapTile::Kind::Rest:
+            if (tile.id == kNoFolder) break;
+            return QStringLiteral("%1  小さなﾌｧｲﾙ %2")
+                .arg(SearchReport::displayText(mStore->folderPath(tile.id)), bytesText(tile.size));
+    }
+    return bytesText(tile.size);
+}
+
+void MapView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (mPicture.image.isNull()) {
+        painter.fillRect(rect(), palette().window());
+        if (mStore)
+            painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("ﾏｯﾌﾟを作成しています..."));
+        return;
+    }
+    if (mPicture.image.size() == size())
+        painter.drawImage(0, 0, mPicture.image);
+    else
+        painter.drawImage(QRectF(rect()), mPicture.image);
+    if (const TreemapTile* tile = markedTile()) {
+        const QRectF mark = widgetRect(*tile).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(Qt::black, 3));
+        painter.drawRect(mark);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(mark);
+    }
+}
+
+void MapView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void MapView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    relayout();
+}
+
+void MapView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::BackButton) {
+        zoomOut();
+        return;
+    }
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+    const int tile = tileAt(event->position());
+    if (tile < 0 || mPicture.tiles[std::size_t(tile)].kind == TreemapTile::Kind::Top) return;
+    markTile(tile);
+    const TreemapTile& clicked = mPicture.tiles[std::size_t(tile)];
+    if (clicked.kind == TreemapTile::Kind::File)
+        Q_EMIT rowActivated(clicked.id);
+    else if (clicked.id != kNoFolder)
+        Q_EMIT folderActivated(clicked.id);
+}
+
+void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const int tile = tileAt(event->position());
+    if (tile < 0) return;
+    const TreemapTile& clicked = mPicture.tiles[std::size_t(tile)];
+    if (clicked.kind == TreemapTile::Kind::File)
+        Q_EMIT rowOpened(clicked.id);
+    else if (clicked.kind != TreemapTile::Kind::Top && clicked.id != kNoFolder)
+        zoomInto(clicked.id);
+}
+
+void MapView::mouseMoveEvent(QMouseEvent* event) {
+    const int tile = tileAt(event->position());
+    if (tile == mPointedTile) return;
+    mPointedTile = tile;
+    if (tile >= 0 && mPicture.tiles[std::size_t(tile)].kind != TreemapTile::Kind::Top)
+        Q_EMIT pointed(describe(mPicture.tiles[std::size_t(tile)]));
+}
+
+void MapView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Backspace) {
+        zoomOut();
+        return;
+    }
+    const TreemapTile* tile = markedTile();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && tile) {
+        if (tile->kind == TreemapTile::Kind::File)
+            Q_EMIT rowOpened(tile->id);
+        else if (tile->id != kNoFolder)
+            zoomInto(tile->id);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace lumbrix

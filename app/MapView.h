@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "FileKind.h"
+#include "ResultStore.h"
+#include "TreemapLayout.h"
+
+namespace lumbrix {
+
+// The map of the shown results: every folder a framed rectangle whose area is its bytes, every
+// listed file a rectangle of its own coloured by its kind, the rest of a folder's files (and
+// whatever is too small to draw) one grey rectangle. It only reads a complete store, so a run's
+// and a results file's draw alike.
+//
+// The GUI thread never lays out or draws the map: a worker indexes the store's folders once per
+// store, then lays out and draws a picture for each size and zoom asked for. One worker runs at a
+// time; a newer request stops the one under way and takes its place, and until its picture
+// arrives the last one is shown scaled to the widget. Painting copies that picture and draws the
+// mark of the selected entry on it.
+//
+// A click selects what is under the pointer and says so (rowActivated, folderActivated); a
+// double-click on a file asks to open it (rowOpened), on a folder or its rest zooms into the
+// folder. Enter does the same for the selected entry; Backspace and the mouse's back button
+// zoom out one folder. Nothing is laid out while the widget is hidden.
+class MapView : public QWidget {
+    Q_OBJECT
+public:
+    explicit MapView(QWidget* parent = nullptr);
+    ~MapView() override;
+
+    // Shows the map of `store`, which must be complete and stay unchanged while shown; nullptr
+    // shows none. The zoom and the mark start over.
+    void setStore(std::shared_ptr<const ResultStore> store);
+    const std::shared_ptr<const ResultStore>& store() const { return mStore; }
+    // The folder shown whole, or kNoFolder for every searched folder side by side.
+    FolderId zoomFolder() const { return mZoom; }
+    // Leaves `rows` out of the map from now on: their files are gone from the disk.
+    void dropRows(std::span<const RowId> rows);
+    // Whether the picture shown is the one of the widget's size and zoom, with none under way.
+    bool upToDate() const;
+    // The widget rectangle of the tile showing `row` in the shown picture; empty when none does.
+    QRect rowRect(RowId row) const;
+    // The tile marked as selected in the shown picture, or nullptr.
+    const TreemapTile* markedTile() const;
+
+    // The colour files of `kind` are drawn in, and what the legend calls them.
+    static QColor kindColour(FileKind kind);
+    static QString kindCaption(FileKind kind);
+    // The colour of a folder's rest.
+    static QColor restColour();
+
+public Q_SLOTS:
+    // Marks the tile of `row`, or where it is too small to draw, the nearest folder around it that
+    // is drawn; says nothing back.
+    void selectRow(RowId row);
+    // Marks the tile of `folder` (or the nearest drawn folder around it); says nothing back.
+    void selectFolder(FolderId folder);
+    // Shows `folder` whole; kNoFolder shows every searched folder.
+    void zoomInto(FolderId folder);
+    // Shows the folder around the one shown whole.
+    void zoomOut();
+
+Q_SIGNALS:
+    // The user clicked a file's rectangle.
+    void rowActivated(RowId row);
+    // The user clicked a folder's rectangle (its frame) or its rest.
+    void folderActivated(FolderId folder);
+    // The user asked to open a file (a double-click, or Enter on a selected file).
+    void rowOpened(RowId row);
+    // The pointer is over an entry: its path and size, for the status bar.
+    void pointed(const QString& text);
+    void zoomChanged(FolderId folder);
+    // A new picture is on screen.
+    void pictureShown();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // What the worker keeps of a store: the store itself, its folder tree and their weights.
+    struct Index;
+    // A laid-out, drawn map.
+    struct Picture {
+        std::shared_ptr<const Index> index;
+        std::vector<TreemapTile> tiles;
+        QImage image;
+        FolderId zoom = kNoFolder;
+        QSize size;
+        quint64 generation = 0;
+        bool stopped = false;
+    };
+    enum class MarkKind { None, Row, Folder };
+
+    static Picture makePicture(std::shared_ptr<const Index> index, FolderId zoom, QSize pixels,
+                               quint64 generation, const std::atomic<bool>& stop);
+    static QImage draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
+                       QSize pixels);
+    // Asks for a picture of the current size and zoom, unless the shown one is that already.
+    void relayout();
+    void startWorker();
+    void workerFinished();
+    // The tile at a point of the widget in the shown picture, or -1.
+    int tileAt(QPointF point) const;
+    // Marks the shown tile that best stands for the mark (see selectRow).
+    void resolveMark();
+    void markTile(int tile);
+    // The tile's text for the status bar.
+    QString describe(const TreemapTile& tile) const;
+    // The widget rectangle of a tile of the shown picture, scaled while the picture is stale.
+    QRectF widgetRect(const TreemapTile& tile) const;
+
+    std::shared_ptr<const ResultStore> mStore;
+    std::shared_ptr<const std::vector<bool>> mGone;  // by row: left out of the map
+    std::shared_ptr<const Index> mIndex;
+    quint64 mGeneration = 0;  // counts the stores shown, so that a late picture is known as stale
+    Picture mPicture;
+    FolderId mZoom = kNoFolder;
+    QFutureWatcher<Picture> mWatcher;
+    std::shared_ptr<std::atomic<bool>> mStop;
+    MarkKind mMark = MarkKind::None;
+    std::uint32_t mMarkId = 0;
+    int mMarkedTile = -1;
+    int mPointedTile = -1;
+};
+
+}  // namespace lumbrix
