@@ -394,6 +394,24 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
     mPointedTile = tile;
     if (tile >= 0 && mPicture.tiles[std::size_t(tile)].kind != TreemapTile::Kind::Top)
         Q_EMIT pointed(describe(mPicture.tiles[std::size_t(tile)]));
+    else
+        Q_EMIT pointed(QString());
+}
+
+void MapView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    stopPointing();
+}
+
+void MapView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    stopPointing();
+}
+
+void MapView::stopPointing() {
+    if (mPointedTile < 0) return;
+    mPointedTile = -1;
+    Q_EMIT pointed(QString());
 }
 
 void MapView::keyPressEvent(QKeyEvent* event) {

@@ -74,7 +74,8 @@ Q_SIGNALS:
     void folderActivated(FolderId folder);
     // The user asked to open a file (a double-click, or Enter on a selected file).
     void rowOpened(RowId row);
-    // The pointer is over an entry: its path and size, for the status bar.
+    // The pointer is over an entry: its path and size, for the status bar; an empty text when it
+    // is over none any more (it left the map, or the map was hidden).
     void pointed(const QString& text);
     void zoomChanged(FolderId folder);
     // A new picture is on screen.
@@ -87,9 +88,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The pointer is over no entry any more: the status bar's own text comes back.
+    void stopPointing();
     // What the worker keeps of a store: the store itself, its folder tree and their weights.
     struct Index;
     // A laid-out, drawn map.

@@ -255,7 +255,11 @@ void TForm1::connectMapPage() {
         selectListRow(row);
         mFileActions->open(*ListView1);
     });
-    connect(MapView1, &MapView::pointed, this, &TForm1::setStatusText);
+    connect(MapView1, &MapView::pointed, this, [this](const QString& text) {
+        const QString shown = text.isEmpty() ? mStatusText : text;
+        StatusBar1->setText(shown);
+        StatusBar1->setToolTip(shown);
+    });
     connect(ListView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
@@ -852,6 +856,7 @@ void TForm1::showRunState(SearchJob::State state) {
 }
 
 void TForm1::setStatusText(const QString& text) {
+    mStatusText = text;
     StatusBar1->setText(text);
     // A long text is cut at the window's edge; the whole of it is a hover away.
     StatusBar1->setToolTip(text);

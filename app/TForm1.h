@@ -73,6 +73,7 @@ public:
     // The store now holds `rows` rows and `secondRows` entries of the compressed-size list: the
     // lists take the new ones at their ends, unsorted and not yet drawn.
     void rowsArrived(std::size_t rows, std::size_t secondRows);
+    // The window's status; a text the map shows while pointing gives way to it again.
     void setStatusText(const QString& text);
     // The duplicates page's list, its groups (saved with the results), and showing groups a
     // results file brought.
@@ -168,6 +169,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The status setStatusText() gave, shown again once the map no longer points at anything.
+    QString mStatusText;
     void createMenus();
     void createToolBar();
     void createPages();

@@ -79,6 +79,15 @@ void MapTest::selectionGoesBothWaysWithTheSizeList() {
     QCOMPARE(form.ListView1->selectedRows(), std::vector<int>{program.placeOf("sub/mid.mkv")});
     QCOMPARE(map->markedTile()->id, program.rowOf("sub/mid.mkv"));
 
+    // The window's own status comes back once the map is left.
+    const QString own = QStringLiteral("検索終了");
+    form.setStatusText(own);
+    QTest::mouseMove(map, program.centreOf("big.iso"));
+    QTRY_VERIFY(form.StatusBar1->text().contains(QStringLiteral("big.iso")));
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    QCOMPARE(form.StatusBar1->text(), own);
+    form.PageControl1->setCurrentWidget(form.TabSheetMap);
+
     // A row chosen in the list is marked on the map.
     form.ListView1->setCurrentIndex(
         form.ListView1->resultModel()->index(program.placeOf("big.iso"), 0));
