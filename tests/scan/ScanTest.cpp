@@ -72,7 +72,9 @@ TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
              {{"--workers", "257", "/x"}, "(\"257\" は使えません)"},
              {{"--folders", "0", "/x"},
               "--folders には 1 以上のﾌｫﾙﾀﾞ数を指定して下さい (\"0\" は使えません)"},
-             {{"--folders=x", "/x"}, "(\"x\" は使えません)"}}) {
+             {{"--folders=x", "/x"}, "(\"x\" は使えません)"},
+             {{"--csv", "--folders", "2", "--duplicates", "/x"},
+              "--csv では --folders と --duplicates を同時に指定できません"}}) {
         std::string error;
         EXPECT_FALSE(parse(arguments, &error));
         EXPECT_THAT(error, ::testing::EndsWith(message));
