@@ -164,10 +164,7 @@ bool ResultsCsv::writeFolders(const std::function<bool(std::string_view)>& out,
             text += RowText::growth(comparison->growth(folder)).toStdString();
         }
         text += "\r\n";
-        if (text.size() >= kBlock) {
-            if (!out(text)) return false;
-            text.clear();
-        }
+        if (!handFull(out, text)) return false;
     }
     return out(text);
 }
