@@ -1,14 +1,15 @@
 // Lumbrix: finds the large files on this computer.
 
 #include "ApplicationSetup.h"
-#include "DetachedThreads.h"
 #include "HelpKeyFilter.h"
+#include "LeavableTask.h"
 #include "LumbrixApplication.h"
 #include "ProgramForms.h"
 
 namespace {
 
-// The program itself; every owner of a search thread (the window's run) is gone when it returns.
+// The program itself; every owner of a task (the window's run, its pages and dialogs) is gone
+// when it returns.
 int runProgram(lumbrix::LumbrixApplication& application, int argc, char** argv) {
     lumbrix::ProgramForms forms;
     // Folders named on the command line (a desktop's "open with" passes them so) join the target
@@ -25,11 +26,11 @@ int runProgram(lumbrix::LumbrixApplication& application, int argc, char** argv) 
 
 }  // namespace
 
-// A search left behind, blocked in the kernel on a dead network mount, may wake up at any time,
-// even while the application object and the statics are destroyed; with such a thread about, the
-// program ends at once instead (see DetachedThreads).
+// A task left behind (a search, a file call), blocked in the kernel on a dead network mount, may
+// wake up at any time, even while the application object and the statics are destroyed; with such a
+// thread about, the program ends at once instead (see LeavableTask).
 int main(int argc, char** argv) {
     lumbrix::LumbrixApplication application(argc, argv);
     lumbrix::ApplicationSetup::apply(application);
-    return lumbrix::DetachedThreads::endProgram(runProgram(application, argc, argv));
+    return lumbrix::LeavableTask::endProgram(runProgram(application, argc, argv));
 }

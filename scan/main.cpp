@@ -14,7 +14,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -22,11 +21,10 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <thread>
 
 #include "Computer.h"
-#include "DetachedThreads.h"
 #include "ExitRelay.h"
+#include "LeavableTask.h"
 #include "MountTable.h"
 #include "SafeSave.h"
 #include "ScanOptions.h"
@@ -50,30 +48,27 @@ bool waitForEndOrInterrupt(const lumbrix::SearchWorker& worker, const sigset_t& 
     return false;
 }
 
-// Runs `finish` on a thread of its own while this thread waits for its end (SIGUSR1) or a Ctrl+C
-// (while `interruptible`, SIGINT is still blocked and waited for). true when it ended by itself.
+// Runs `finish` as a task while this thread waits for its end (SIGUSR1) or a Ctrl+C (while
+// `interruptible`, SIGINT is still blocked and waited for). true when it ended by itself (or could
+// not start: then `finish` never ran). `finish` reads the caller's locals: a Ctrl+C leaves it
+// behind only for the process to end at once.
 template <typename Finish>
 bool finishUnlessInterrupted(Finish finish, bool interruptible) {
     sigset_t waited;
     sigemptyset(&waited);
     sigaddset(&waited, SIGUSR1);
     if (interruptible) sigaddset(&waited, SIGINT);
-    std::atomic<bool> done{false};
     const pthread_t mainThread = pthread_self();
-    std::thread thread([&] {
-        finish();
-        done = true;
-        pthread_kill(mainThread, SIGUSR1);
-    });
-    while (!done) {
+    lumbrix::LeavableTask task;
+    task.start(finish, [mainThread] { pthread_kill(mainThread, SIGUSR1); });
+    while (!task.ended()) {
         int signal = 0;
         if (sigwait(&waited, &signal) == 0 && signal == SIGINT) {
-            thread.detach();
+            task.abandon();
             return false;
         }
     }
-    thread.join();
-    return true;
+    return task.join();
 }
 
 // The scanner itself; its search thread's owner is gone when it returns.
@@ -119,7 +114,7 @@ int scan(int argc, char** argv) {
         sigaddset(&interrupt, SIGINT);
         pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
         worker.cancel();
-        if (!worker.waitEnded(SearchWorker::kCancelGrace) && worker.onDisk()) worker.abandon();
+        if (!worker.waitEnded(LeavableTask::kGrace) && worker.onDisk()) worker.abandon();
     }
 
     QStringList report;
@@ -167,4 +162,4 @@ int scan(int argc, char** argv) {
 
 // A search left behind may stay in the kernel for long: the scanner then ends without waiting for
 // it or cleaning up after it.
-int main(int argc, char** argv) { return lumbrix::DetachedThreads::endProgram(scan(argc, argv)); }
+int main(int argc, char** argv) { return lumbrix::LeavableTask::endProgram(scan(argc, argv)); }

@@ -15,7 +15,9 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <system_error>
+
+#include "LeavableTask.h"
 
 namespace lumbrix {
 
@@ -26,11 +28,11 @@ std::atomic<int> gAbandoned{0};
 // How long after the box's going a window manager may still answer it.
 constexpr int kLateAnswerMilliseconds = 100;
 
-// What the caller and the call's thread share. The thread holds it as long as it runs, so it
-// outlives an abandoned caller; `loop` is how the thread wakes a caller still waiting.
+// What the caller and the call's task share. The task holds it as long as it runs, so it
+// outlives an abandoned caller; whichever of the two comes second counts an abandoned call back
+// out.
 struct Shared {
     std::mutex mutex;
-    QEventLoop* loop = nullptr;  // cleared by the caller before it stops waiting
     bool done = false;
     bool abandoned = false;
     std::exception_ptr failure;
@@ -169,21 +171,24 @@ bool BlockingCall::call(QWidget* parent, const QString& label, std::function<voi
     });
 
     auto shared = std::make_shared<Shared>();
-    shared->loop = &loop;
-    std::thread([shared, work = std::move(work)] {
-        std::exception_ptr failure;
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const std::lock_guard lock(shared->mutex);
-        shared->done = true;
-        shared->failure = failure;
-        if (shared->abandoned) gAbandoned.fetch_sub(1);
-        if (shared->loop)
-            QMetaObject::invokeMethod(shared->loop, &QEventLoop::quit, Qt::QueuedConnection);
-    }).detach();
+    LeavableTask task;
+    // The task wakes the loop as it ends; once it is left behind it no longer does.
+    const bool started = task.start(
+        [shared, work = std::move(work)] {
+            std::exception_ptr failure;
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            const std::lock_guard lock(shared->mutex);
+            shared->done = true;
+            shared->failure = failure;
+            if (shared->abandoned) gAbandoned.fetch_sub(1);
+        },
+        [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    if (!started)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
 
     {
         const InputGuard guard(box);
@@ -191,19 +196,21 @@ bool BlockingCall::call(QWidget* parent, const QString& label, std::function<voi
         loop.exec();
         appear.stop();
     }
+    // Work that may read what the caller owns is waited for, whatever ended the loop.
+    if (mode == Mode::ToEnd) task.join();
     bool done;
     std::exception_ptr failure;
     {
         const std::lock_guard lock(shared->mutex);
-        shared->loop = nullptr;
         done = shared->done;
         failure = shared->failure;
         // A call that returned just as Cancel was pressed counts as done: nothing is left behind.
-        if (!done && cancelled) {
+        if (!done) {
             shared->abandoned = true;
             gAbandoned.fetch_add(1);
         }
     }
+    if (!done) task.abandon();
     // Cancel has hidden the box already.
     if (appeared) {
         box.hide();

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
-#include <QThread>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -90,41 +89,39 @@ FolderSizePage::FolderSizePage(FileActions& actions, QWidget* parent)
 FolderSizePage::~FolderSizePage() = default;
 
 void FolderSizePage::showStore(std::shared_ptr<const ResultStore> store) {
-    const std::uint64_t generation = ++mGeneration;
     mStore = store;
     mComparison.clear();
     mModel->setContents(nullptr);
     if (!store->hasFolderTotals()) {
+        mTrees.drop();
         mNotice->setText(kNoTotals);
         mNotice->show();
         return;
     }
     mNotice->hide();
-    // A large tree takes a moment to build: on a thread of its own, shown when done unless other
+    // A large tree takes a moment to build: off the GUI thread, shown when done unless other
     // results were shown meanwhile.
-    auto built = std::make_shared<std::shared_ptr<FolderTreeModel::Contents>>();
-    QThread* thread =
-        QThread::create([store, built] { *built = FolderTreeModel::prepare(std::move(store)); });
-    connect(thread, &QThread::finished, this, [this, built, generation] {
-        if (generation != mGeneration) return;
-        mModel->setContents(*built);
-        bool incomplete = false;
-        for (const FolderId root : (*built)->roots)
-            incomplete = incomplete || (*built)->store->folderTotals(root).incomplete;
-        if (incomplete) {
-            mNotice->setText(kIncompleteNote);
-            mNotice->show();
-        }
-        if (mModel->rowCount() == 1) mTree->expand(mModel->index(0, 0));
-        keepNumbersWhole();
-        Q_EMIT treeShown();
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    mTrees.run(
+        [store](const std::atomic<bool>&) { return FolderTreeModel::prepare(store); },
+        [this](std::shared_ptr<FolderTreeModel::Contents> built) { treeBuilt(std::move(built)); });
+}
+
+void FolderSizePage::treeBuilt(std::shared_ptr<FolderTreeModel::Contents> contents) {
+    mModel->setContents(contents);
+    bool incomplete = false;
+    for (const FolderId root : contents->roots)
+        incomplete = incomplete || contents->store->folderTotals(root).incomplete;
+    if (incomplete) {
+        mNotice->setText(kIncompleteNote);
+        mNotice->show();
+    }
+    if (mModel->rowCount() == 1) mTree->expand(mModel->index(0, 0));
+    keepNumbersWhole();
+    Q_EMIT treeShown();
 }
 
 void FolderSizePage::showNothing(const QString& why) {
-    ++mGeneration;
+    mTrees.drop();
     mStore.reset();
     mComparison.clear();
     mModel->setContents(nullptr);

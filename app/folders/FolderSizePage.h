@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "FolderComparison.h"
+#include "FolderTreeModel.h"
+#include "GuiDelivery.h"
 #include "ResultStore.h"
 
 class QAction;
@@ -14,7 +16,6 @@ class QTreeView;
 namespace lumbrix {
 
 class FileActions;
-class FolderTreeModel;
 
 // The "ﾌｫﾙﾀﾞｻｲｽﾞ" page: every folder of the shown results with its totals, as a tree with one top
 // entry per starting folder, largest first; a click on a column header sorts every level by it.
@@ -62,6 +63,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void treeBuilt(std::shared_ptr<FolderTreeModel::Contents> contents);
     void keepNumbersWhole();
     // The path of the current folder, or empty (after saying why) when nothing may be done.
     std::string currentPath() const;
@@ -75,9 +77,9 @@ private:
     FolderComparison mComparison;
     // selectFolder() is moving the current folder: nothing is sent back.
     bool mSelecting = false;
-    // Counts the stores shown, so that a tree built for an older one is dropped.
-    std::uint64_t mGeneration = 0;
     bool mOtherComputer = false;
+    // Builds the tree of the store shown last; a tree built for an older one is dropped.
+    GuiDelivery mTrees{*this};
 };
 
 }  // namespace lumbrix

@@ -4,7 +4,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 #include <unordered_set>
 
 #include "FolderTree.h"
@@ -59,11 +58,10 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&mWatcher, &QFutureWatcher<Picture>::finished, this, &MapView::workerFinished);
 }
 
+// The worker holds what it reads; it is only told to stop, never waited for.
 MapView::~MapView() {
-    // The worker holds what it reads; it is only told to stop, never waited for.
     if (mStop) *mStop = true;
 }
 
@@ -111,10 +109,10 @@ QColor MapView::restColour() { return QColor(0xc8, 0xc8, 0xc8); }
 
 void MapView::setStore(std::shared_ptr<const ResultStore> store) {
     if (mStop) *mStop = true;
+    mPictures.drop();
     mStore = std::move(store);
     mGone.reset();
     mIndex.reset();
-    ++mGeneration;
     mPicture = Picture();
     mMark = MarkKind::None;
     mMarkedTile = mPointedTile = -1;
@@ -134,19 +132,20 @@ void MapView::dropRows(std::span<const RowId> rows) {
         if (row < gone->size()) (*gone)[row] = true;
     mGone = std::move(gone);
     // The index is made again with the rows left out; the picture shown stays until then.
+    if (mStop) *mStop = true;
+    mPictures.drop();
     mIndex.reset();
-    ++mGeneration;
     relayout();
 }
 
 bool MapView::upToDate() const {
-    return !mWatcher.isRunning() && mPicture.generation == mGeneration &&
-           !mPicture.image.isNull() && mPicture.size == size() && mPicture.zoom == mZoom;
+    return !mPictures.pending() && mPicture.index == mIndex && !mPicture.image.isNull() &&
+           mPicture.size == size() && mPicture.zoom == mZoom;
 }
 
 void MapView::relayout() {
     if (!mStore || !isVisible() || width() <= 0 || height() <= 0) return;
-    if (mWatcher.isRunning()) {
+    if (mPictures.pending()) {
         // The worker's picture is out of date: it stops, and its end starts the next.
         if (mStop) *mStop = true;
         return;
@@ -156,22 +155,21 @@ void MapView::relayout() {
 
 void MapView::startWorker() {
     mStop = std::make_shared<std::atomic<bool>>(false);
-    mWatcher.setFuture(
-        QtConcurrent::run([index = mIndex, store = mStore, gone = mGone, zoom = mZoom,
-                           pixels = size(), generation = mGeneration, stop = mStop] {
+    mPictures.run(
+        [index = mIndex, store = mStore, gone = mGone, zoom = mZoom, pixels = size(),
+         stop = mStop](const std::atomic<bool>&) {
             return makePicture(index ? index : std::make_shared<const Index>(store, gone), zoom,
-                               pixels, generation, *stop);
-        }));
+                               pixels, *stop);
+        },
+        [this](Picture picture) { pictureMade(std::move(picture)); });
 }
 
 MapView::Picture MapView::makePicture(std::shared_ptr<const Index> index, FolderId zoom,
-                                      QSize pixels, quint64 generation,
-                                      const std::atomic<bool>& stop) {
+                                      QSize pixels, const std::atomic<bool>& stop) {
     Picture picture;
     picture.index = std::move(index);
     picture.zoom = zoom;
     picture.size = pixels;
-    picture.generation = generation;
     picture.tiles =
         picture.index->layout.layout(zoom, QRectF(QPointF(0, 0), QSizeF(pixels)), &stop);
     picture.stopped = stop.load();
@@ -202,17 +200,14 @@ QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& t
     return image;
 }
 
-void MapView::workerFinished() {
-    Picture picture = mWatcher.future().takeResult();
-    if (picture.generation == mGeneration) {
-        if (!mIndex) mIndex = picture.index;
-        if (!picture.stopped) {
-            mPicture = std::move(picture);
-            mPointedTile = -1;
-            resolveMark();
-            update();
-            Q_EMIT pictureShown();
-        }
+void MapView::pictureMade(Picture picture) {
+    if (!mIndex) mIndex = picture.index;
+    if (!picture.stopped) {
+        mPicture = std::move(picture);
+        mPointedTile = -1;
+        resolveMark();
+        update();
+        Q_EMIT pictureShown();
     }
     relayout();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QImage>
 #include <QWidget>
 #include <atomic>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "FileKind.h"
+#include "GuiDelivery.h"
 #include "ResultStore.h"
 #include "TreemapLayout.h"
 
@@ -21,7 +21,8 @@ namespace lumbrix {
 //
 // The GUI thread never lays out or draws the map: a worker indexes the store's folders once per
 // store, then lays out and draws a picture for each size and zoom asked for. One worker runs at a
-// time; a newer request stops the one under way and takes its place, and until its picture
+// time for the rows shown (one for rows shown before may still be stopping); a newer request
+// stops the one under way and takes its place, and until its picture
 // arrives the last one is shown scaled to the widget. Painting copies that picture and draws the
 // mark of the selected entry on it.
 //
@@ -104,19 +105,18 @@ private:
         QImage image;
         FolderId zoom = kNoFolder;
         QSize size;
-        quint64 generation = 0;
         bool stopped = false;
     };
     enum class MarkKind { None, Row, Folder };
 
     static Picture makePicture(std::shared_ptr<const Index> index, FolderId zoom, QSize pixels,
-                               quint64 generation, const std::atomic<bool>& stop);
+                               const std::atomic<bool>& stop);
     static QImage draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
                        QSize pixels);
     // Asks for a picture of the current size and zoom, unless the shown one is that already.
     void relayout();
     void startWorker();
-    void workerFinished();
+    void pictureMade(Picture picture);
     // The tile at a point of the widget in the shown picture, or -1.
     int tileAt(QPointF point) const;
     // Marks the shown tile that best stands for the mark (see selectRow).
@@ -130,15 +130,15 @@ private:
     std::shared_ptr<const ResultStore> mStore;
     std::shared_ptr<const std::vector<bool>> mGone;  // by row: left out of the map
     std::shared_ptr<const Index> mIndex;
-    quint64 mGeneration = 0;  // counts the stores shown, so that a late picture is known as stale
     Picture mPicture;
     FolderId mZoom = kNoFolder;
-    QFutureWatcher<Picture> mWatcher;
-    std::shared_ptr<std::atomic<bool>> mStop;
+    std::shared_ptr<std::atomic<bool>> mStop;  // tells the picture under way to stop
     MarkKind mMark = MarkKind::None;
     std::uint32_t mMarkId = 0;
     int mMarkedTile = -1;
     int mPointedTile = -1;
+    // The picture of the store and rows shown; one of those shown before is dropped.
+    GuiDelivery mPictures{*this};
 };
 
 }  // namespace lumbrix

@@ -13,9 +13,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <atomic>
-#include <mutex>
+#include <cerrno>
 #include <string>
-#include <thread>
 
 #include "Computer.h"
 #include "SearchReport.h"
@@ -55,17 +54,9 @@ bool isWithin(const QByteArray& path, const QByteArray& folder) {
 
 }  // namespace
 
-// What the dialog and its reading threads share: a thread that comes back after the dialog has
-// gone finds no dialog to hand its names to.
-struct FolderDialog::Link {
-    std::mutex mutex;
-    FolderDialog* dialog = nullptr;
-};
-
 FolderDialog::FolderDialog(QWidget* parent, const std::vector<QByteArray>& roots,
                            std::optional<Files> files)
-    : QDialog(parent), mFiles(std::move(files)), mLink(std::make_shared<Link>()) {
-    mLink->dialog = this;
+    : QDialog(parent), mFiles(std::move(files)) {
     setObjectName(mFiles ? QStringLiteral("FileDialog") : QStringLiteral("FolderDialog"));
     setWindowTitle(QStringLiteral("検索ﾌｫﾙﾀﾞを指定して下さい"));
     resize(360, 420);
@@ -106,11 +97,6 @@ FolderDialog::FolderDialog(QWidget* parent, const std::vector<QByteArray>& roots
             &FolderDialog::chosen);
     for (const QByteArray& root : roots)
         addEntry(mModel.invisibleRootItem(), root, displayed(root), true);
-}
-
-FolderDialog::~FolderDialog() {
-    const std::lock_guard lock(mLink->mutex);
-    mLink->dialog = nullptr;
 }
 
 QByteArray FolderDialog::getFolder(QWidget* parent, const QByteArray& start) {
@@ -275,20 +261,30 @@ void FolderDialog::read(const QModelIndex& index) {
     item->setData(Reading, kStateRole);
     const QByteArray path = item->data(kPathRole).toByteArray();
     const std::string suffix = mFiles ? mFiles->suffix.toStdString() : std::string();
+    auto listing = std::make_shared<FolderNames::Listing>();
+    auto error = std::make_shared<int>(0);
+    auto task = std::make_unique<LeavableTask>();
     gReads.fetch_add(1);
-    std::thread([link = mLink, path, suffix] {
-        FolderNames::Listing listing;
-        const int error = FolderNames::read(path.toStdString(), suffix, listing);
-        gReads.fetch_sub(1);
-        const std::lock_guard lock(link->mutex);
-        if (FolderDialog* dialog = link->dialog)
+    const bool started = task->start(
+        [path, suffix, listing, error] {
+            *error = FolderNames::read(path.toStdString(), suffix, *listing);
+            gReads.fetch_sub(1);
+        },
+        [this, path, listing, error] {
             QMetaObject::invokeMethod(
-                dialog, [dialog, path, listing, error] { dialog->listed(path, listing, error); },
+                this, [this, path, listing, error] { listed(path, *listing, *error); },
                 Qt::QueuedConnection);
-    }).detach();
+        });
+    if (!started) {
+        gReads.fetch_sub(1);
+        listed(path, {}, EAGAIN);
+        return;
+    }
+    mReads.push_back(std::move(task));
 }
 
 void FolderDialog::listed(const QByteArray& path, const FolderNames::Listing& listing, int error) {
+    std::erase_if(mReads, [](const std::unique_ptr<LeavableTask>& read) { return read->ended(); });
     QStandardItem* item = itemOf(path);
     if (!item) return;
     item->setData(Read, kStateRole);

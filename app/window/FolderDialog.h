@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FolderNames.h"
+#include "LeavableTask.h"
 
 class QLineEdit;
 class QPushButton;
@@ -19,14 +20,14 @@ namespace lumbrix {
 // The dialog of the folder button, a tree of folders to pick the search target from, and the file
 // dialog of results files, which lists the files of one kind in the same tree. It never asks
 // anything of an entry it shows: a folder's entries come from one directory read when it is first
-// opened (the entry types the read gives, no stat per entry), made on a thread of its own. A
+// opened (the entry types the read gives, no stat per entry), made as a task of its own. A
 // folder on a network mount that stopped answering therefore shows "読み込み中..." for as long as
 // it does not answer, while the dialog goes on answering, and OK or Cancel close it at once.
 // Hidden entries and symbolic links to folders are not shown; the walk does not follow links
 // either.
 //
-// A read that never comes back keeps its thread; at most kMaxReads are under way in the program at
-// once, and a folder opened past that shows that it cannot be read now.
+// A read that never comes back is left behind as the dialog goes; at most kMaxReads are under way
+// in the program at once, and a folder opened past that shows that it cannot be read now.
 class FolderDialog : public QDialog {
 public:
     static constexpr int kMaxReads = 8;
@@ -42,7 +43,6 @@ public:
     // `roots` are the tree's top entries, as path bytes; without `files` only folders are listed.
     FolderDialog(QWidget* parent, const std::vector<QByteArray>& roots,
                  std::optional<Files> files = std::nullopt);
-    ~FolderDialog() override;
 
     // Lets the user pick a folder below "/" or the home folder, starting at `start` (the home
     // folder when empty): its path bytes, or empty when the dialog was cancelled.
@@ -68,7 +68,6 @@ public:
     QStandardItem* itemOf(const QByteArray& path) const;
 
 private:
-    struct Link;
     QStandardItem* addEntry(QStandardItem* parent, const QByteArray& path, const QString& text,
                             bool folder);
     QStandardItem* folderItem() const;
@@ -87,7 +86,9 @@ private:
     QByteArray mGoal;
     bool mSteering = false;
     QByteArray mFile;
-    std::shared_ptr<Link> mLink;
+    // The reads started and not yet taken in; they go first as the dialog goes, and a read that
+    // has not ended by then is left behind, handing its names to no one.
+    std::vector<std::unique_ptr<LeavableTask>> mReads;
 };
 
 }  // namespace lumbrix

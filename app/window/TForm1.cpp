@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -536,7 +537,9 @@ void TForm1::CmbFolderChange() { CmbFolder->setToolTip(CmbFolder->currentText())
 // F5: the run starts here, into a store of its own that the lists show from the first batch on;
 // the job's signals fill the lists and the report, and the dialog shows the run until its OK.
 void TForm1::RunMrenuRunClick() {
-    if (!mForm5 || mJob.underWay()) return;
+    if (!mForm5 || mRunStarting || mJob.underWay()) return;
+    // Before anything lets events through: the job is under way only once it has started.
+    const QScopedValueRollback starting(mRunStarting, true);
     Memo1->clear();
     PageControl1->setCurrentWidget(TabSheet3);
     QApplication::processEvents();

@@ -218,6 +218,8 @@ private:
 
     std::shared_ptr<const ResultStore> mStore = std::make_shared<const ResultStore>();
     SearchJob mJob;
+    // The Run command is starting a run: an F5 that the start lets through is dropped.
+    bool mRunStarting = false;
     std::unique_ptr<ResultSorting> mSorting;
     TForm2* mForm2 = nullptr;
     TForm5* mForm5 = nullptr;

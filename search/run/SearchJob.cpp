@@ -17,7 +17,7 @@ SearchJob::SearchJob(QObject* parent) : QObject(parent) {
     mBatchTimer.setInterval(kBatchMilliseconds);
     connect(&mBatchTimer, &QTimer::timeout, this, &SearchJob::deliverBatch);
     mGraceTimer.setSingleShot(true);
-    mGraceTimer.setInterval(SearchWorker::kCancelGrace);
+    mGraceTimer.setInterval(LeavableTask::kGrace);
     connect(&mGraceTimer, &QTimer::timeout, this, &SearchJob::graceOver);
 }
 
@@ -30,11 +30,7 @@ void SearchJob::start(const SearchSettings& settings, std::shared_ptr<const Volu
     mSink = std::make_shared<QueuedSearchSink>();
     mWorker = std::make_unique<SearchWorker>(std::move(volumes), mSink);
     mFailure.clear();
-    const unsigned generation = ++mGeneration;
-    const auto ended = [this, generation] {
-        QMetaObject::invokeMethod(
-            this, [this, generation] { workerEnded(generation); }, Qt::QueuedConnection);
-    };
+    const std::function<void()> ended = mEnd.forward([this] { workerEnded(); });
     setState(State::Searching);
     mBatchTimer.start();
     if (!mWorker->start(settings, ended)) ended();  // no thread could be started
@@ -65,8 +61,8 @@ void SearchJob::deliverBatch() {
     Q_EMIT rowsArrived(store->rowCount(), store->secondListCount());
 }
 
-void SearchJob::workerEnded(unsigned generation) {
-    if (generation != mGeneration || !underWay() || !mWorker->join()) return;
+void SearchJob::workerEnded() {
+    if (!underWay() || !mWorker->join()) return;
     mGraceTimer.stop();
     mBatchTimer.stop();
     deliverBatch();
@@ -90,6 +86,7 @@ void SearchJob::graceOver() {
     if (mState != State::Cancelling || !mWorker->onDisk()) return;
     mBatchTimer.stop();
     mWorker->abandon();
+    mEnd.drop();
     deliverBatch();
     closeForRun();
     setState(State::Cancelled);

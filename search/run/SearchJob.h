@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "GuiDelivery.h"
 #include "QueuedSearchSink.h"
 #include "ResultStore.h"
 #include "SearchSettings.h"
@@ -20,7 +21,7 @@ namespace lumbrix {
 // shows the run's store as it grows and what the job signals. All calls and signals are on the GUI
 // thread.
 //
-// Cancel always answers within a second: the run gets SearchWorker::kCancelGrace to stop by itself
+// Cancel always answers within a second: the run gets LeavableTask::kGrace to stop by itself
 // (its report then ends exactly as a single thread's would); a run still blocked in the kernel
 // after that is left behind: the report gets the cancellation line and the totals so far, the lists
 // keep the rows found so far, and whatever the thread finds later stays in its own store, below
@@ -36,7 +37,7 @@ public:
     // Starts a run of `settings` on the volumes of `volumes`, into a store of its own. Only when
     // no run is under way. Every signal of the run comes later, from the event loop.
     void start(const SearchSettings& settings, std::shared_ptr<const VolumeSource> volumes);
-    // Turns a run under way into a cancelled one, within SearchWorker::kCancelGrace and a little.
+    // Turns a run under way into a cancelled one, within LeavableTask::kGrace and a little.
     void cancel();
 
     State state() const { return mState; }
@@ -60,16 +61,18 @@ Q_SIGNALS:
 private:
     void setState(State state);
     void deliverBatch();
-    void workerEnded(unsigned generation);
+    void workerEnded();
     void graceOver();
     void closeForRun();
 
+    // Tells the end of the run started last from a late word of an earlier one. Declared before
+    // the worker, so that a run left behind by the worker's going finds it still there.
+    GuiDelivery mEnd{*this};
     std::shared_ptr<QueuedSearchSink> mSink;
     std::unique_ptr<SearchWorker> mWorker;
     QTimer mBatchTimer;
     QTimer mGraceTimer;
     State mState = State::Idle;
-    unsigned mGeneration = 0;  // tells a late word from an earlier run's thread from this one's
     QString mFailure;
 };
 

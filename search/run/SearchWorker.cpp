@@ -1,17 +1,15 @@
 #include "SearchWorker.h"
 
 #include <atomic>
-#include <condition_variable>
+#include <cerrno>
 #include <exception>
-#include <mutex>
-#include <system_error>
 
-#include "DetachedThreads.h"
 #include "SearchReport.h"
+#include "SystemErrorText.h"
 
 namespace lumbrix {
 
-// What the run's thread keeps alive for itself, whatever becomes of its owner.
+// What the run's task keeps alive for itself, whatever becomes of its owner.
 struct SearchWorker::Core {
     Core(std::shared_ptr<const VolumeSource> volumeSource, std::shared_ptr<SearchSink> searchSink)
         : volumes(std::move(volumeSource)),
@@ -19,7 +17,7 @@ struct SearchWorker::Core {
           run(*volumes, *store, *sink) {}
 
     void work(const SearchSettings& settings);
-    void fail(const char* what);
+    void fail(const QString& what);
 
     std::shared_ptr<ResultStore> store = std::make_shared<ResultStore>();
     std::shared_ptr<const VolumeSource> volumes;
@@ -27,100 +25,58 @@ struct SearchWorker::Core {
     SearchRun run;
     bool wantCompressed = false;
     std::atomic<bool> onDisk{true};
-    std::mutex mutex;
-    std::condition_variable endedChanged;
-    bool ended = false;
-    std::function<void()> onEnded;  // cleared when the run is left behind
+    // Written by the task before its end, read by the owner after join().
     bool failed = false;
     QString failure;
     ResultOrder::Lists order;
 };
 
-void SearchWorker::Core::fail(const char* what) {
+void SearchWorker::Core::fail(const QString& what) {
     if (failed) return;
     failed = true;
-    failure = QString::fromLocal8Bit(what);
+    failure = what;
 }
 
 void SearchWorker::Core::work(const SearchSettings& settings) {
     try {
         run.search(settings);
     } catch (const std::exception& error) {
-        fail(error.what());
+        fail(QString::fromLocal8Bit(error.what()));
     }
     onDisk.store(false);
     // A failed run's lists are shown too, in the same order as a finished one's.
     try {
         order = ResultOrder::endOfRun(*store);
     } catch (const std::exception& error) {
-        fail(error.what());
+        fail(QString::fromLocal8Bit(error.what()));
     }
-    const std::lock_guard lock(mutex);
-    ended = true;
-    endedChanged.notify_all();
-    if (onEnded) onEnded();
 }
 
 SearchWorker::SearchWorker(std::shared_ptr<const VolumeSource> volumes,
                            std::shared_ptr<SearchSink> sink)
     : mCore(std::make_shared<Core>(std::move(volumes), std::move(sink))) {}
 
-SearchWorker::~SearchWorker() {
-    if (!mThread.joinable()) return;
-    if (ended())
-        mThread.join();
-    else
-        abandon();
-}
-
 bool SearchWorker::start(const SearchSettings& settings, std::function<void()> onEnded) {
-    mCore->onEnded = std::move(onEnded);
     mCore->wantCompressed = settings.wantCompressed;
-    try {
-        DetachedThreads::add();
-        mThread = std::thread([core = mCore, settings]() mutable {
-            core->work(settings);
-            core.reset();
-            DetachedThreads::remove();
-        });
-    } catch (const std::system_error& error) {
-        DetachedThreads::remove();
-        mCore->fail(error.what());
+    const bool started =
+        mTask.start([core = mCore, settings] { core->work(settings); }, std::move(onEnded),
+                    [core = mCore] { core->run.token().cancel(); });
+    if (!started) {
+        mCore->fail(QString::fromStdString(SystemErrorText::text(EAGAIN)));
         mCore->onDisk.store(false);
-        mCore->ended = true;
-        return false;
     }
-    return true;
+    return started;
 }
 
-bool SearchWorker::waitEnded(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mCore->mutex);
-    return mCore->endedChanged.wait_for(lock, timeout, [this] { return mCore->ended; });
-}
+bool SearchWorker::waitEnded(std::chrono::milliseconds timeout) { return mTask.waitEnded(timeout); }
 
-bool SearchWorker::ended() const {
-    const std::lock_guard lock(mCore->mutex);
-    return mCore->ended;
-}
+bool SearchWorker::ended() const { return mTask.ended(); }
 
 bool SearchWorker::onDisk() const { return mCore->onDisk.load(); }
 
-bool SearchWorker::join() {
-    if (mAbandoned) return false;
-    if (mThread.joinable()) mThread.join();
-    return true;
-}
+bool SearchWorker::join() { return mTask.join(); }
 
-void SearchWorker::abandon() {
-    if (mAbandoned) return;
-    mAbandoned = true;
-    mCore->run.token().cancel();
-    {
-        const std::lock_guard lock(mCore->mutex);
-        mCore->onEnded = nullptr;
-    }
-    if (mThread.joinable()) mThread.detach();
-}
+void SearchWorker::abandon() { mTask.abandon(); }
 
 void SearchWorker::cancel() { mCore->run.token().cancel(); }
 
@@ -135,13 +91,13 @@ bool SearchWorker::failed() const { return mCore->failed; }
 const QString& SearchWorker::failure() const { return mCore->failure; }
 
 ResultOrder::Lists SearchWorker::takeOrder() {
-    if (mAbandoned) return ResultOrder::endOfRun(*mCore->store);
+    if (abandoned()) return ResultOrder::endOfRun(*mCore->store);
     return std::move(mCore->order);
 }
 
 QStringList SearchWorker::closingLines(const ResultOrder::Lists& lists) const {
     QStringList lines;
-    if (mAbandoned) lines.append(SearchReport::cancelLine());
+    if (abandoned()) lines.append(SearchReport::cancelLine());
     lines +=
         SearchRun::closingLines(false, progress(), lists.sizeList.size(), lists.secondList.size(),
                                 mCore->wantCompressed, store()->linkedRows(lists.sizeList.size()));

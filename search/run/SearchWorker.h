@@ -5,8 +5,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
+#include "LeavableTask.h"
 #include "ResultOrder.h"
 #include "ResultStore.h"
 #include "SearchRun.h"
@@ -16,14 +16,14 @@
 
 namespace lumbrix {
 
-// Carries out one search run on a thread of its own (counted among the DetachedThreads), into a
-// store of its own, for an owner that must answer at once whatever the run meets: the window's run,
-// the scanner's Ctrl+C. The thread shares ownership of everything it touches (the store, the
-// volumes, the sink, the run and its counters) and of nothing else. So a run blocked in the kernel
-// for ever (a dead network mount) can be left behind: the owner shows the store as it stands and
-// closes the report from the counters so far, while the thread, once the kernel returns, stops at
-// its next check and lets go of what it holds. The store lives on for as long as anyone shows it;
-// nothing the thread could touch is ever freed under it.
+// Carries out one search run as a LeavableTask, into a store of its own, for an owner that must
+// answer at once whatever the run meets: the window's run, the scanner's Ctrl+C. The thread shares
+// ownership of everything it touches (the store, the volumes, the sink, the run and its counters)
+// and of nothing else. So a run blocked in the kernel for ever (a dead network mount) can be left
+// behind: the owner shows the store as it stands and closes the report from the counters so far,
+// while the thread, once the kernel returns, stops at its next check and lets go of what it holds.
+// The store lives on for as long as anyone shows it; nothing the thread could touch is ever freed
+// under it.
 //
 // Once its walk is over the thread also works out the lists' end-of-run order, which takes too
 // long for a user interface thread on a million rows. A run whose walk is over cannot be blocked
@@ -31,13 +31,9 @@ namespace lumbrix {
 // and sorting a second time.
 class SearchWorker {
 public:
-    // How long a cancelled run gets to stop by itself (its report then ends as it always does)
-    // before its owner leaves it behind.
-    static constexpr std::chrono::milliseconds kCancelGrace{300};
-
     SearchWorker(std::shared_ptr<const VolumeSource> volumes, std::shared_ptr<SearchSink> sink);
     // Leaves a run that has not ended behind; never waits for it.
-    ~SearchWorker();
+    ~SearchWorker() = default;
     SearchWorker(const SearchWorker&) = delete;
     SearchWorker& operator=(const SearchWorker&) = delete;
 
@@ -59,7 +55,7 @@ public:
     bool join();
     // Leaves the run behind: its thread ends by itself, whenever the kernel lets it.
     void abandon();
-    bool abandoned() const { return mAbandoned; }
+    bool abandoned() const { return mTask.abandoned(); }
 
     // Any time: the store the run fills. Readers read below its counts while it grows.
     std::shared_ptr<const ResultStore> store() const;
@@ -82,8 +78,7 @@ private:
     struct Core;
 
     std::shared_ptr<Core> mCore;
-    std::thread mThread;
-    bool mAbandoned = false;
+    LeavableTask mTask;
 };
 
 }  // namespace lumbrix

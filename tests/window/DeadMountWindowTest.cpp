@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -16,6 +15,7 @@
 #include "DeadMount.h"
 #include "FileActions.h"
 #include "FolderDialog.h"
+#include "LeavableTask.h"
 #include "Program.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
@@ -28,33 +28,9 @@ namespace lumbrix::test {
 
 namespace {
 
-// A blocked GUI thread shows as a gap of seconds (the dead mount never answers); a loaded test
-// machine as one of some tens of milliseconds. The longest gap is printed for the record.
-constexpr qint64 kAnswerMilliseconds = 1000;
-
-// Ticks on the GUI thread every 10 ms and keeps the longest gap between two ticks.
-class Probe {
-public:
-    Probe() {
-        QObject::connect(&mTimer, &QTimer::timeout, &mTimer,
-                         [this] { mLongest = std::max(mLongest, mClock.restart()); });
-        mClock.start();
-        mTimer.start(10);
-    }
-    qint64 longest() {
-        mLongest = std::max(mLongest, mClock.restart());
-        qInfo("longest pause of the GUI thread: %lld ms", mLongest);
-        return mLongest;
-    }
-
-private:
-    QTimer mTimer;
-    QElapsedTimer mClock;
-    qint64 mLongest = 0;
-};
-
 // Presses Cancel in the box of a blocked call once it is up, as a person would, and counts the
-// boxes seen.
+// boxes seen. A box pressed shows that the window went on answering while the call was blocked:
+// the press is made on the GUI thread.
 class Canceller {
 public:
     Canceller() {
@@ -154,7 +130,6 @@ void DeadMountWindowTest::fileActionsOnADeadMountCancelAndKeepTheRows() {
     QWidget* focus = QApplication::focusWidget();
 
     Canceller canceller;
-    Probe probe;
     switch (action) {
         case 0:
             form.fileActions().open(*form.ListView1);
@@ -168,7 +143,6 @@ void DeadMountWindowTest::fileActionsOnADeadMountCancelAndKeepTheRows() {
         default:
             form.fileActions().remove(*form.ListView1, FileActions::Removal::ForGood);
     }
-    QVERIFY(probe.longest() < kAnswerMilliseconds);
     QCOMPARE(canceller.boxes, 1);
     QCOMPARE(BlockingCall::abandonedCount(), 1);
     QCOMPARE(form.ListView1->rowCount(), 1);
@@ -198,7 +172,6 @@ void DeadMountWindowTest::resultsFilesOnADeadMountCancelAndKeepTheResults() {
     const QString remote = QString::fromStdString(rows.tree / "remote/");
 
     Canceller canceller;
-    Probe probe;
     bool done = true;
     switch (command) {
         case 0:
@@ -213,9 +186,9 @@ void DeadMountWindowTest::resultsFilesOnADeadMountCancelAndKeepTheResults() {
         default:
             done = results.compareFile(remote + QStringLiteral("file"));
     }
-    QVERIFY(probe.longest() < kAnswerMilliseconds);
     QVERIFY(!done);
     QCOMPARE(canceller.boxes, 1);
+    QCOMPARE(BlockingCall::abandonedCount(), 1);
     QCOMPARE(form.ListView1->rowCount(), 1);
     QCOMPARE(rows.program->row(form.ListView1, 0), rows.tree / "remote/file");
     QCOMPARE(form.ListView1->resultModel()->columnCount(), 3);
@@ -224,17 +197,17 @@ void DeadMountWindowTest::resultsFilesOnADeadMountCancelAndKeepTheResults() {
     rows.searchLocally();
 }
 
-// The folder is taken as the target within a moment whether or not its mount answers; the run
-// finds out.
+// The folder is taken as the target whether or not its mount answers: the look at it is given up,
+// and the run finds out.
 void DeadMountWindowTest::aDeadFolderNamedOrDroppedBecomesTheTargetAtOnce() {
     DeadRows rows;
     if (!rows.dead->mounted()) QSKIP(rows.dead->failure().c_str());
     TForm1& form = rows.form();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const std::string remote = rows.tree / "remote";
-    Probe probe;
     QCOMPARE(TForm1::namedFolders({remote}),
              std::vector<QByteArray>{QByteArray::fromStdString(remote)});
+    QCOMPARE(BlockingCall::abandonedCount(), 1);
 
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"),
@@ -244,17 +217,17 @@ void DeadMountWindowTest::aDeadFolderNamedOrDroppedBecomesTheTargetAtOnce() {
     QVERIFY(enter.isAccepted());
     QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(&form, &dropped);
-    QVERIFY(probe.longest() < kAnswerMilliseconds);
+    QCOMPARE(BlockingCall::abandonedCount(), 2);
     QCOMPARE(form.targetBytes(form.CmbFolder->currentIndex()), QByteArray::fromStdString(remote));
     rows.searchLocally();
 }
 
 // The folder dialog reads each folder it opens on a thread of its own and never looks at an entry:
 // the mount point is listed from its parent's read, opening it waits without holding the dialog,
-// and the dialog closes and goes while that read is still blocked. The file dialog of results
-// files lists the files of its kind from the same reads; asked to start inside the dead mount, it
-// opens the way there, shows the mount as being read, holds back saving where it cannot tell
-// whether the name is taken, and closes at once too.
+// and the dialog closes and goes while that read is still blocked, leaving it behind. The file
+// dialog of results files lists the files of its kind from the same reads; asked to start inside
+// the dead mount, it opens the way there, shows the mount as being read, holds back saving where it
+// cannot tell whether the name is taken, and closes at once too.
 void DeadMountWindowTest::theDialogsListWithoutWaitingForADeadMount() {
     TestTree tree;
     tree.folder("remote");
@@ -268,7 +241,8 @@ void DeadMountWindowTest::theDialogsListWithoutWaitingForADeadMount() {
     const auto bytes = [&tree](const std::string& name) {
         return QByteArray::fromStdString(tree / name);
     };
-    Probe probe;
+    // Tasks of the tests before, left behind, have come back by now.
+    QTRY_COMPARE_WITH_TIMEOUT(LeavableTask::alive(), 0, 10000);
     {
         FolderDialog dialog(nullptr, {QByteArray::fromStdString(tree.path())});
         dialog.show();
@@ -300,7 +274,10 @@ void DeadMountWindowTest::theDialogsListWithoutWaitingForADeadMount() {
         QVERIFY(dialog.isVisible());
         dialog.reject();
     }
-    QVERIFY(probe.longest() < kAnswerMilliseconds);
+    // Both reads of the dead mount are still blocked, left behind by the dialogs that went.
+    QTRY_COMPARE(LeavableTask::alive(), 2);
+    dead.release();
+    QTRY_COMPARE_WITH_TIMEOUT(LeavableTask::alive(), 0, 10000);
 }
 
 }  // namespace lumbrix::test

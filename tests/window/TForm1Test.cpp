@@ -50,6 +50,7 @@ private Q_SLOTS:
     void theTargetListFillsTheToolBarWiderOrNarrower();
     void hiddenEditCommandsStillHaveTheirShortcuts();
     void runCommandSearchesReportsAndSortsLargestFirst();
+    void aSecondRunCommandWhileTheFirstStartsIsDropped();
     void cancelStopsTheRunAndSaysSo();
     void closingHidesTheWindowAndEmptiesTheList();
     void ctrlPageKeysTurnThePagesRound();
@@ -162,6 +163,26 @@ void TForm1Test::runCommandSearchesReportsAndSortsLargestFirst() {
     QCOMPARE(program.report().count(SearchReport::finishLine()), 1);
     QCOMPARE(form.ListView1->rowCount(), 4);
     QCOMPARE(program.row(form.ListView1, 0), tree / "six");
+}
+
+// The Run command lets events through before its run starts (to paint the report page): an F5
+// waiting among them starts no second run.
+void TForm1Test::aSecondRunCommandWhileTheFirstStartsIsDropped() {
+    TestTree tree;
+    tree.sparse("big", 3 << 20);
+    Program program;
+    TForm1& form = program.form1;
+    form.selectSearchFolder(QByteArray::fromStdString(tree.path()));
+    int started = 0;
+    QObject::connect(&form.searchJob(), &SearchJob::stateChanged, &form,
+                     [&started](SearchJob::State state) {
+                         if (state == SearchJob::State::Searching) ++started;
+                     });
+    QMetaObject::invokeMethod(form.RunMrenuRun, &QAction::trigger, Qt::QueuedConnection);
+    program.run();
+    QCOMPARE(started, 1);
+    QCOMPARE(program.report().count(SearchReport::finishLine()), 1);
+    QCOMPARE(form.ListView1->rowCount(), 1);
 }
 
 void TForm1Test::cancelStopsTheRunAndSaysSo() {

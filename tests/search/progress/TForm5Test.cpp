@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "DeadMount.h"
-#include "DetachedThreads.h"
+#include "LeavableTask.h"
 #include "MountTable.h"
 #include "SearchJob.h"
 #include "SearchReport.h"
@@ -65,7 +65,7 @@ private Q_SLOTS:
 // Lets the mount answer and waits for every search thread, those left behind included, to end.
 void releaseAndWait(DeadMount& dead) {
     dead.release();
-    QTRY_COMPARE_WITH_TIMEOUT(DetachedThreads::alive(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(LeavableTask::alive(), 0, 10000);
 }
 
 void TForm5Test::runsToTheEndAndClosesOnEnter() {
@@ -144,7 +144,7 @@ void TForm5Test::cancelAnswersWhileTheRunIsBlocked() {
     QVERIFY(run.report.contains(SearchReport::totalsLine(0, 0)));
     QCOMPARE(run.report.last(), SearchReport::sizeCountLine(0));
     QCOMPARE(run.listsShown, 1);
-    QCOMPARE(DetachedThreads::alive(), 1);  // still in the kernel
+    QCOMPARE(LeavableTask::alive(), 1);  // still in the kernel
     QTest::keyClick(&dialog, Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
 
@@ -183,7 +183,7 @@ void TForm5Test::destroyingTheJobOfABlockedRunReturns() {
     closing.start();
     run.reset();
     const qint64 milliseconds = closing.elapsed();
-    const bool stillBlocked = DetachedThreads::alive() == 1;
+    const bool stillBlocked = LeavableTask::alive() == 1;
     closed = true;
     watchdog.join();
     QVERIFY2(stillBlocked, qPrintable(QStringLiteral("closing took %1 ms").arg(milliseconds)));

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "DeadMount.h"
-#include "DetachedThreads.h"
+#include "LeavableTask.h"
 #include "MountTable.h"
 #include "SearchHarness.h"
 #include "SearchReport.h"
@@ -183,8 +183,8 @@ TEST(DeadMount, QuittingWhileBlockedEndsAtOnce) {
             worker.start(SearchHarness::folderSettings(tree / "remote"), [] {});
             std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the blocked call
         }
-        std::printf("left behind: %d\n", DetachedThreads::alive());
-        std::exit(DetachedThreads::endProgram(7));
+        std::printf("left behind: %d\n", LeavableTask::alive());
+        std::exit(LeavableTask::endProgram(7));
     });
     ASSERT_GT(program.pid, 0);
     const std::string out = readUntil(program.output, "\n");
