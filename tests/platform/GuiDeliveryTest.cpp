@@ -50,7 +50,8 @@ TEST(GuiDelivery, OnlyTheNewestRequestIsDelivered) {
 
         ASSERT_TRUE(delivery.run([](const std::atomic<bool>&) { return 3; },
                                  [&delivered](int result) { delivered.push_back(result); }));
-        deliverUntil([] { return LeavableTask::alive() == 0; });
+        // Its result is on its way to the receiver, not taken in yet.
+        while (LeavableTask::alive() != 0) std::this_thread::yield();
         delivery.drop();
         QCoreApplication::processEvents();
         EXPECT_FALSE(delivery.pending());
