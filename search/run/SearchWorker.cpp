@@ -33,7 +33,10 @@ struct SearchWorker::Core {
     std::function<void()> onEnded;  // cleared when the run is left behind
     bool failed = false;
     QString failure;
+    // The walk went through everything: not cancelled, not failed.
+    bool complete = false;
     ResultOrder::Lists order;
+    std::shared_ptr<const FolderTree> tree;
 };
 
 void SearchWorker::Core::fail(const char* what) {
@@ -49,9 +52,12 @@ void SearchWorker::Core::work(const SearchSettings& settings) {
         fail(error.what());
     }
     onDisk.store(false);
+    complete = !failed && run.progress().Running;
+    if (!complete) store->clearFolderTotals();
     // A failed run's lists are shown too, in the same order as a finished one's.
     try {
         order = ResultOrder::endOfRun(*store);
+        tree = std::make_shared<const FolderTree>(*store);
     } catch (const std::exception& error) {
         fail(error.what());
     }
@@ -134,17 +140,30 @@ bool SearchWorker::failed() const { return mCore->failed; }
 
 const QString& SearchWorker::failure() const { return mCore->failure; }
 
-ResultOrder::Lists SearchWorker::takeOrder() {
-    if (mAbandoned) return ResultOrder::endOfRun(*mCore->store);
-    return std::move(mCore->order);
+RunOutcome SearchWorker::takeOutcome() {
+    RunOutcome outcome;
+    if (mAbandoned) {
+        std::shared_ptr<ResultStore> rows = mCore->store->copyWithoutTotals();
+        outcome.order = ResultOrder::endOfRun(*rows);
+        outcome.tree = std::make_shared<const FolderTree>(*rows);
+        outcome.store = std::move(rows);
+        return outcome;
+    }
+    outcome.store = mCore->store;
+    outcome.order = std::move(mCore->order);
+    outcome.tree =
+        mCore->tree ? std::move(mCore->tree) : std::make_shared<const FolderTree>(*mCore->store);
+    outcome.complete = mCore->complete && !mCore->failed;
+    outcome.hasTotals = outcome.complete && mCore->store->hasFolderTotals();
+    return outcome;
 }
 
-QStringList SearchWorker::closingLines(const ResultOrder::Lists& lists) const {
+QStringList SearchWorker::closingLines(const RunOutcome& outcome) const {
     QStringList lines;
     if (mAbandoned) lines.append(SearchReport::cancelLine());
-    lines +=
-        SearchRun::closingLines(false, progress(), lists.sizeList.size(), lists.secondList.size(),
-                                mCore->wantCompressed, store()->linkedRows(lists.sizeList.size()));
+    const std::size_t rows = outcome.order.sizeList.size();
+    lines += SearchRun::closingLines(false, progress(), rows, outcome.order.secondList.size(),
+                                     mCore->wantCompressed, outcome.store->linkedRows(rows));
     return lines;
 }
 

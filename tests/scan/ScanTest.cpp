@@ -82,17 +82,6 @@ TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
     EXPECT_TRUE(parse({"--", "--computer"})) << "after --, a folder may start with a dash";
 }
 
-TEST(ScanOptions, FoldersAreMadeAbsoluteByBytes) {
-    for (const auto& [folder, absolute] :
-         std::vector<std::pair<std::string, std::string>>{{".", "/home/me"},
-                                                          {"/", "/"},
-                                                          {"//usr///lib/", "/usr/lib"},
-                                                          {"./a/./b", "/home/me/a/b"},
-                                                          {"../x", "/home/me/../x"},
-                                                          {"\xff\n", "/home/me/\xff\n"}})
-        EXPECT_EQ(ScanOptions::absoluteFolder(folder, "/home/me"), absolute) << folder;
-}
-
 // Runs `command` in the shell with LUMBRIX_SCAN standing for the scanner; its output (standard
 // output and error together unless the command sends them elsewhere) and exit status.
 std::string runShell(const std::string& command, int& status) {

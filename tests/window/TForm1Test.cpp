@@ -303,10 +303,9 @@ void TForm1Test::aFolderNamedOrDroppedBecomesTheTarget() {
     tree.folder("sub");
     tree.file("file", 10);
     const QByteArray sub = QByteArray::fromStdString(tree / "sub");
-    QCOMPARE(TForm1::folderTarget(tree / "sub/"), sub);
-    QCOMPARE(TForm1::folderTarget(tree / "sub/../sub/."), sub);
-    QCOMPARE(TForm1::namedFolders({tree / "file", tree / "missing", tree / "sub/"}),
-             std::vector<QByteArray>{sub});
+    QCOMPARE(TForm1::namedFolders(
+                 {tree / "file", tree / "missing", tree / "sub/", tree / "sub/../sub/.", ""}),
+             (std::vector<QByteArray>{sub, sub}));
 
     Program program;
     TForm1& form = program.form1;
