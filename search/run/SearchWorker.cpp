@@ -52,8 +52,6 @@ void SearchWorker::Core::work(const SearchSettings& settings) {
         fail(error.what());
     }
     onDisk.store(false);
-    complete = !failed && run.progress().Running;
-    if (!complete) store->clearFolderTotals();
     // A failed run's lists are shown too, in the same order as a finished one's.
     try {
         order = ResultOrder::endOfRun(*store);
@@ -61,6 +59,9 @@ void SearchWorker::Core::work(const SearchSettings& settings) {
     } catch (const std::exception& error) {
         fail(error.what());
     }
+    // Running tells of the walk alone: a Cancel after it (while ordering) cut nothing short.
+    complete = !failed && run.progress().Running;
+    if (!complete) store->clearFolderTotals();
     const std::lock_guard lock(mutex);
     ended = true;
     endedChanged.notify_all();
@@ -153,7 +154,7 @@ RunOutcome SearchWorker::takeOutcome() {
     outcome.order = std::move(mCore->order);
     outcome.tree =
         mCore->tree ? std::move(mCore->tree) : std::make_shared<const FolderTree>(*mCore->store);
-    outcome.complete = mCore->complete && !mCore->failed;
+    outcome.complete = mCore->complete;
     outcome.hasTotals = outcome.complete && mCore->store->hasFolderTotals();
     return outcome;
 }

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAccessible>
@@ -243,8 +244,8 @@ void TForm1Test::headersMarkTheSortKey() {
 }
 
 // After a run the page shows its one starting folder opened, largest subfolder first, every file
-// counted whatever the limit; a results file of the first format has no totals, and the page says
-// so.
+// counted whatever the limit and every folder's own entry, as du counts them; a results file of
+// the first format has no totals, and the page says so.
 void TForm1Test::theFolderPageShowsTheRunsFoldersOrSaysWhyNot() {
     TestTree tree;
     tree.file("a/f", 1000);
@@ -260,7 +261,14 @@ void TForm1Test::theFolderPageShowsTheRunsFoldersOrSaysWhyNot() {
     QCOMPARE(model->rowCount(), 1);
     const QModelIndex top = model->index(0, 0);
     QCOMPARE(top.data().toString(), QString::fromStdString(tree.path()));
-    QCOMPARE(model->index(0, FolderTreeModel::Size).data().toString(), QStringLiteral("3010"));
+    std::uint64_t entries = 0;
+    for (const char* folder : {".", "a", "a/b", "c"}) {
+        struct stat status {};
+        QCOMPARE(lstat((tree / folder).c_str(), &status), 0);
+        entries += std::uint64_t(status.st_size);
+    }
+    QCOMPARE(model->index(0, FolderTreeModel::Size).data().toString(),
+             QString::number(3010 + entries));
     QVERIFY(page->tree()->isExpanded(top));
     QCOMPARE(model->index(0, 0, top).data().toString(), QStringLiteral("a"));
     QCOMPARE(model->index(1, 0, top).data().toString(), QStringLiteral("c"));
