@@ -111,7 +111,7 @@ exports=()
 if command -v gdu >/dev/null; then gdu -n -o "$out/gdu.json" "$tree" >/dev/null && exports+=(gdu); fi
 if command -v ncdu >/dev/null; then ncdu -0 -o "$out/ncdu.json" "$tree" && exports+=(ncdu); fi
 agreement=$(python3 - "$out" "$tree" "${exports[@]}" <<'PY'
-import json, sys
+import json, os, sys
 out, tree, exports = sys.argv[1], sys.argv[2], sys.argv[3:]
 ours = {}
 for line in open(f"{out}/lumbrix.tsv", encoding="utf-8", errors="surrogateescape"):
@@ -137,7 +137,13 @@ for tool in exports:
     def walk(node, base):
         info = node[0]
         path = info["name"] if base is None else base + "/" + info["name"]
-        size, disk = info.get("asize", 0), info.get("dsize", 0)
+        # ncdu's export gives each folder's own entry; gdu's leaves it out (gdu counts it in its
+        # own totals), so it is taken from the folder itself.
+        if "asize" in info:
+            size, disk = info["asize"], info.get("dsize", 0)
+        else:
+            entry = os.lstat(path)
+            size, disk = entry.st_size, entry.st_blocks * 512
         for child in node[1:]:
             if isinstance(child, list):
                 s, d = walk(child, path)
