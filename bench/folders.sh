@@ -13,9 +13,10 @@
 # Installs what it lacks with apt-get (hyperfine, gdu, ncdu, xvfb). Trees and raw results go under
 # $BENCH_DIR (default /tmp/lumbrix-bench).
 #
-# du counts a folder's own entry (its size, its blocks) in its total; Lumbrix counts the files
-# below it only. The comparison takes du's figures less the folders' own sizes below each folder
-# (from find), so that both count the same bytes; they must then be equal, byte for byte.
+# Lumbrix counts a folder's total as du does, the entries of the folder and of the folders below
+# it included (du -b for the size, du -B1 for the size on disk), so the figures are compared as
+# they are: they must be equal, byte for byte, for every folder. The peers' exports are summed the
+# same way, each folder's own entry with its contents.
 set -euo pipefail
 
 files=200000 folders=20000 runs=10 coldRuns=5 cold=1 computer=1
@@ -106,34 +107,23 @@ page=$(grep '^folder page' "$out/gui.txt")
     >"$out/lumbrix.tsv"
 du -b "$tree" >"$out/du-apparent.txt"
 du -B1 "$tree" >"$out/du-disk.txt"
-find "$tree" -type d -printf '%s\t%b\t%p\n' >"$out/folders.txt"
 exports=()
 if command -v gdu >/dev/null; then gdu -n -o "$out/gdu.json" "$tree" >/dev/null && exports+=(gdu); fi
 if command -v ncdu >/dev/null; then ncdu -0 -o "$out/ncdu.json" "$tree" && exports+=(ncdu); fi
 agreement=$(python3 - "$out" "$tree" "${exports[@]}" <<'PY'
-import json, sys, os
+import json, os, sys
 out, tree, exports = sys.argv[1], sys.argv[2], sys.argv[3:]
 ours = {}
 for line in open(f"{out}/lumbrix.tsv", encoding="utf-8", errors="surrogateescape"):
     if not line.strip(): continue
     size, disk, files, path = line.rstrip("\n").split("\t")[:4]
     ours[path] = (int(size), int(disk))
-# Each folder's own entry, added up over the folders below it (itself included).
-own = {}
-for line in open(f"{out}/folders.txt", encoding="utf-8", errors="surrogateescape"):
-    size, blocks, path = line.rstrip("\n").split("\t", 2)
-    p = path
-    while True:
-        s, d = own.get(p, (0, 0))
-        own[p] = (s + int(size), d + int(blocks) * 512)
-        if p == tree: break
-        p = os.path.dirname(p)
 def du(name, index):
     equal = differ = 0
     for line in open(f"{out}/{name}", encoding="utf-8", errors="surrogateescape"):
         value, path = line.rstrip("\n").split("\t", 1)
         if path not in ours: continue
-        if int(value) - own[path][index] == ours[path][index]: equal += 1
+        if int(value) == ours[path][index]: equal += 1
         else: differ += 1
     return equal, differ
 rows = []
@@ -147,7 +137,13 @@ for tool in exports:
     def walk(node, base):
         info = node[0]
         path = info["name"] if base is None else base + "/" + info["name"]
-        size = disk = 0
+        # ncdu's export gives each folder's own entry; gdu's leaves it out (gdu counts it in its
+        # own totals), so it is taken from the folder itself.
+        if "asize" in info:
+            size, disk = info["asize"], info.get("dsize", 0)
+        else:
+            entry = os.lstat(path)
+            size, disk = entry.st_size, entry.st_blocks * 512
         for child in node[1:]:
             if isinstance(child, list):
                 s, d = walk(child, path)
@@ -183,8 +179,8 @@ $computerRow
 
 The program on the same tree (gui-latency): $page.
 
-Every folder's totals against du (less the folders' own entries, which du counts and Lumbrix does
-not) and the peers' exports:
+Every folder's totals against du and the peers' exports, compared as they are (the folders' own
+entries counted by all):
 
 | Against | folders | equal | different |
 |---|---|---|---|

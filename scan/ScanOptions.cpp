@@ -3,35 +3,13 @@
 #include <QString>
 #include <algorithm>
 #include <charconv>
-#include <climits>
-#include <cstdlib>
 #include <iterator>
 #include <string_view>
 
+#include "FolderArgument.h"
 #include "LimitRule.h"
 
 namespace lumbrix {
-
-namespace {
-
-// `folder` (absolute, from absoluteFolder) with its ".." components resolved as the kernel
-// resolves them: the part up to the last ".." is resolved with its links, the rest kept as given.
-// Rows' locations then never hold "..", which a results file refuses. A part that does not exist
-// is left as it is: the search reports the folder as not found.
-std::string withoutDotDot(const std::string& folder) {
-    std::size_t end = 0;
-    for (std::size_t at = folder.find("/.."); at != std::string::npos;
-         at = folder.find("/..", at + 1))
-        if (at + 3 == folder.size() || folder[at + 3] == '/') end = at + 3;
-    if (end == 0) return folder;
-    char resolved[PATH_MAX];
-    if (!::realpath(folder.substr(0, end).c_str(), resolved)) return folder;
-    const std::string rest = folder.substr(end);
-    if (std::string(resolved) == "/") return rest.empty() ? "/" : rest;
-    return resolved + rest;
-}
-
-}  // namespace
 
 const char* ScanOptions::usage() {
     return "使い方: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
@@ -242,26 +220,8 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
         options.settings.target = SearchSettings::Computer{"\\\\" + computerName};
     else
         options.settings.target =
-            SearchSettings::Folder{withoutDotDot(absoluteFolder(*folder, currentFolder))};
+            SearchSettings::Folder{FolderArgument::target(*folder, currentFolder)};
     return options;
-}
-
-std::string ScanOptions::absoluteFolder(const std::string& folder,
-                                        const std::string& currentFolder) {
-    const std::string whole = folder.starts_with('/') ? folder : currentFolder + '/' + folder;
-    std::string result;
-    std::size_t start = 0;
-    while (start <= whole.size()) {
-        std::size_t end = whole.find('/', start);
-        if (end == std::string::npos) end = whole.size();
-        const std::string_view part(whole.data() + start, end - start);
-        if (!part.empty() && part != ".") {
-            result += '/';
-            result += part;
-        }
-        start = end + 1;
-    }
-    return result.empty() ? "/" : result;
 }
 
 }  // namespace lumbrix

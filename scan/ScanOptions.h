@@ -31,10 +31,6 @@ public:
     // Japanese whatever the locale, as the report and the window are.
     static const char* usage();
 
-    // A folder made absolute against `currentFolder` by bytes alone: "." components and repeated or
-    // trailing "/" dropped, ".." kept as given (a symbolic link may stand before it), the root "/".
-    static std::string absoluteFolder(const std::string& folder, const std::string& currentFolder);
-
     SearchSettings settings;
     bool help = false;
     // Where to save the results as a results file, and which earlier results file to compare them

@@ -120,13 +120,13 @@ int scan(int argc, char** argv) {
     QStringList report;
     int status = 0;
     const bool joined = worker.join();
-    const ResultOrder::Lists lists = worker.takeOrder();
+    const RunOutcome outcome = worker.takeOutcome();
     if (!joined) {
-        report = sink->report() + worker.closingLines(lists);
+        report = sink->report() + worker.closingLines(outcome);
         sink->finished(true);
         status = kExitCancelled;
     } else if (worker.failed()) {
-        report = sink->report() + worker.closingLines(lists);
+        report = sink->report() + worker.closingLines(outcome);
         sink->finished(false);
         std::fprintf(stderr, "lumbrix-scan: 検索が止まりました: %s\n",
                      worker.failure().toLocal8Bit().constData());
@@ -139,7 +139,7 @@ int scan(int argc, char** argv) {
     }
     bool finished = false;
     const bool ended = finishUnlessInterrupted(
-        [&] { finished = results.finish(report, *worker.store(), lists); }, !interrupted);
+        [&] { finished = results.finish(report, *outcome.store, outcome.order); }, !interrupted);
     if (!ended) {
         // Ctrl+C while comparing, saving or printing: no results file is left half written, and
         // the report is printed unless the lists' printing had begun with it.

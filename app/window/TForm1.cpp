@@ -36,6 +36,7 @@
 #include "Computer.h"
 #include "DuplicatesPage.h"
 #include "FileActions.h"
+#include "FolderArgument.h"
 #include "FolderDialog.h"
 #include "FolderSizePage.h"
 #include "HelpSystem.h"
@@ -115,7 +116,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         move(screen->availableGeometry().center() - rect().center());
     connect(&mJob, &SearchJob::reportLine, Memo1, &QPlainTextEdit::appendPlainText);
     connect(&mJob, &SearchJob::rowsArrived, this, &TForm1::rowsArrived);
-    connect(&mJob, &SearchJob::listsReady, this, &TForm1::showLists);
+    connect(&mJob, &SearchJob::outcomeReady, this, &TForm1::showOutcome);
     connect(&mJob, &SearchJob::stateChanged, this, &TForm1::showRunState);
     FormCreate();
 }
@@ -646,28 +647,28 @@ std::vector<std::string> TForm1::droppedPaths(const QMimeData& data) {
 }
 
 std::vector<QByteArray> TForm1::namedFolders(const std::vector<std::string>& paths) {
-    auto targets = std::make_shared<std::vector<QByteArray>>();
-    for (const std::string& path : paths)
-        if (QByteArray target = folderTarget(path); !target.isEmpty()) targets->push_back(target);
-    auto folders = std::make_shared<std::vector<QByteArray>>();
-    if (!BlockingCall::runFor(kFolderCheckMilliseconds, [targets, folders] {
-            for (const QByteArray& target : *targets) {
-                std::error_code error;
-                if (std::filesystem::is_directory(target.toStdString(), error))
-                    folders->push_back(target);
-            }
-        }))
-        return *targets;
-    return *folders;
-}
-
-QByteArray TForm1::folderTarget(const std::string& path) {
-    if (path.empty()) return {};
     std::error_code error;
-    std::string normal = std::filesystem::absolute(path, error).lexically_normal().native();
-    if (error) return {};
-    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-    return QByteArray::fromStdString(normal);
+    const std::string current = std::filesystem::current_path(error).native();
+    auto targets = std::make_shared<std::vector<std::string>>();
+    for (const std::string& path : paths)
+        if (std::string target = FolderArgument::absolute(path, current); !target.empty())
+            targets->push_back(std::move(target));
+    auto folders = std::make_shared<std::vector<QByteArray>>();
+    // Resolving ".." asks the disk too, so it is done with the look at each folder.
+    if (!BlockingCall::runFor(kFolderCheckMilliseconds, [targets, folders] {
+            for (const std::string& target : *targets) {
+                const std::string folder = FolderArgument::withoutDotDot(target);
+                std::error_code missing;
+                if (std::filesystem::is_directory(folder, missing))
+                    folders->push_back(QByteArray::fromStdString(folder));
+            }
+        })) {
+        std::vector<QByteArray> asGiven;
+        for (const std::string& target : *targets)
+            asGiven.push_back(QByteArray::fromStdString(target));
+        return asGiven;
+    }
+    return *folders;
 }
 
 bool TForm1::ListViewXKeyDown(ResultListView* sender, QEvent& event) {
@@ -826,12 +827,26 @@ void TForm1::rowsArrived(std::size_t rows, std::size_t secondRows) {
     mListedSecondRows = secondRows;
 }
 
-void TForm1::showLists(std::vector<RowId> sizeList, std::vector<RowId> secondList) {
-    mSorting->sortAfterRun(std::move(sizeList), std::move(secondList));
+// Every page takes the run's end-of-run value: a run left behind hands over a copy of its rows,
+// so the pages let go of the store its thread may still write. The folder page and the map show
+// totals by one rule, the outcome's.
+void TForm1::showOutcome(std::shared_ptr<const RunOutcome> outcome) {
+    if (outcome->store != mStore) {
+        ListView1->resultModel()->setStore(*outcome->store);
+        ListView2->resultModel()->setStore(*outcome->store);
+        DuplicatesPage1->setStore(outcome->store);
+        mStore = outcome->store;
+    }
+    mSorting->sortAfterRun(outcome->order.sizeList, outcome->order.secondList);
     showSortKeys();
     ListView1->resumeUpdates();
     ListView2->resumeUpdates();
     MapView1->setStore(mStore);
+    if (outcome->hasTotals)
+        FolderPage1->showStore(mStore);
+    else
+        FolderPage1->showNothing(
+            QStringLiteral("検索が中断されたため、ﾌｫﾙﾀﾞの合計ｻｲｽﾞはありません。"));
     mResultsFile->runEnded();
     QApplication::restoreOverrideCursor();
 }
@@ -843,7 +858,6 @@ void TForm1::showRunState(SearchJob::State state) {
             return;
         case SearchJob::State::Done:
             setStatusText(SearchReport::finishLine());
-            FolderPage1->showStore(mStore);
             return;
         case SearchJob::State::Cancelling:
             setStatusText(SearchReport::cancelLine());
@@ -851,9 +865,6 @@ void TForm1::showRunState(SearchJob::State state) {
         case SearchJob::State::Cancelled:
         case SearchJob::State::Failed:
             setStatusText(SearchReport::cancelLine());
-            // A run left behind may still be adding to its store: only a whole run has totals.
-            FolderPage1->showNothing(
-                QStringLiteral("検索が中断されたため、ﾌｫﾙﾀﾞの合計ｻｲｽﾞはありません。"));
             return;
     }
 }

@@ -89,14 +89,11 @@ public:
     // Selects the folder `path` in the target list, adding it at the end when no entry is equal
     // (byte for byte), and shows its text as the list's hint.
     void selectSearchFolder(const QByteArray& path);
-    // The target-list form of a folder the user named (on the command line, or by dropping it on
-    // the window): its absolute path without "." or ".." steps or a trailing "/", made from the
-    // text alone. Empty for an empty `path`.
-    static QByteArray folderTarget(const std::string& path);
-    // The folders among `paths`, as folderTarget(), in their order. They are looked at off the GUI
-    // thread for a moment only: when the disk does not answer by then (a network mount that
-    // stopped answering), every path is taken as it is and the run reports those it cannot search,
-    // as it reports any target it cannot read.
+    // The folders among `paths` (named on the command line, or dropped on the window) in their
+    // order, each in the target-list form the scanner takes too (FolderArgument::target). They are
+    // looked at off the GUI thread for a moment only: when the disk does not answer by then (a
+    // network mount that stopped answering), every path is taken absolute by its bytes alone and
+    // the run reports those it cannot search, as it reports any target it cannot read.
     static std::vector<QByteArray> namedFolders(const std::vector<std::string>& paths);
 
     QToolBar* ToolBar1;
@@ -185,7 +182,7 @@ private:
     void RunMrenuRunClick();
     // Puts both lists in their end-of-run order (`sizeList` and `secondList` are their rows in
     // that order) and draws them again.
-    void showLists(std::vector<RowId> sizeList, std::vector<RowId> secondList);
+    void showOutcome(std::shared_ptr<const RunOutcome> outcome);
     void showRunState(SearchJob::State state);
     void OptionMenuEnvClick();
     void FileMenuExecExplorerClick();

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     // is built on a thread of its own meanwhile.
     qint64 endedAt = -1;
     qint64 shownAt = -1;
-    QObject::connect(&form1.searchJob(), &lumbrix::SearchJob::listsReady,
+    QObject::connect(&form1.searchJob(), &lumbrix::SearchJob::outcomeReady,
                      [&] { endedAt = clock.nsecsElapsed(); });
     QObject::connect(form1.FolderPage1, &lumbrix::FolderSizePage::treeShown, [&] {
         shownAt = clock.nsecsElapsed();

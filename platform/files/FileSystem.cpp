@@ -51,12 +51,14 @@ std::size_t openFileLimit() {
 
 int folderIdentity(int fd, FolderIdentity& identity) {
     struct statx info;
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_MNT_ID, &info) !=
-        0)
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT,
+                STATX_INO | STATX_MNT_ID | STATX_SIZE | STATX_BLOCKS, &info) != 0)
         return errno;
     identity.device = makedev(info.stx_dev_major, info.stx_dev_minor);
     identity.inode = info.stx_ino;
     identity.mountId = (info.stx_mask & STATX_MNT_ID) ? info.stx_mnt_id : 0;
+    identity.size = info.stx_size;
+    identity.diskSize = (info.stx_mask & STATX_BLOCKS) ? info.stx_blocks * 512 : info.stx_size;
     return 0;
 }
 

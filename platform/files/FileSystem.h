@@ -12,12 +12,19 @@ namespace lumbrix {
 namespace FileSystem {
 
 // Which folder an open descriptor is, for the loop check, and which mount it was reached through,
-// so that a walk can stay on the mount it started on.
+// so that a walk can stay on the mount it started on. It also carries the folder's own entry as
+// `du` counts it in a total (its size, and its allocated blocks in bytes, or its size where the
+// file system reports none): they come with the same call at no extra cost, and are no part of
+// which folder it is.
 struct FolderIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t mountId = 0;  // 0 when the kernel does not report mount IDs; compare devices then
-    bool operator==(const FolderIdentity&) const = default;
+    std::uint64_t size = 0;
+    std::uint64_t diskSize = 0;
+    bool operator==(const FolderIdentity& other) const {
+        return device == other.device && inode == other.inode && mountId == other.mountId;
+    }
 };
 
 // What the walk needs of a file: its size, the space it takes on disk, and which file it is (the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 namespace lumbrix {
 
@@ -27,6 +28,7 @@ double worstAspect(double largest, double smallest, double sum, double side) {
 TreemapLayout::TreemapLayout(const ResultStore& store, const FolderTree& tree,
                              const std::vector<bool>* gone)
     : mStore(store), mTree(tree), mGone(gone) {
+    markOtherNames();
     const std::size_t folders = store.folderCount();
     mWeight.assign(folders, 0);
     mRest.assign(folders, 0);
@@ -48,18 +50,20 @@ TreemapLayout::TreemapLayout(const ResultStore& store, const FolderTree& tree,
         std::uint64_t listed = 0;
         std::uint64_t removed = 0;
         for (RowId row : tree.rows(folder)) {
-            if (drawn(row))
-                listed = saturatingAdd(listed, store.size(row));
-            else
+            if (otherName(row)) continue;
+            if (isGone(row))
                 removed = saturatingAdd(removed, store.size(row));
+            else
+                listed = saturatingAdd(listed, store.size(row));
         }
         for (FolderId child : tree.subfolders(folder)) {
             listed = saturatingAdd(listed, mWeight[child]);
             if (!goneBelow.empty()) removed = saturatingAdd(removed, goneBelow[child]);
         }
         if (!goneBelow.empty()) goneBelow[folder] = removed;
-        // A total below what is listed (files with several links count once in a total, and
-        // every one of their names is listed) gives way to the listed bytes.
+        // A total below what is listed (a file counted in the total of the folder where the walk
+        // met its first name, which was not listed, or rows of a file without identities) gives
+        // way to the listed bytes.
         const std::uint64_t total = totals ? store.folderTotals(folder).size : 0;
         const std::uint64_t weight = std::max(listed, total - std::min(total, removed));
         mWeight[folder] = weight;
@@ -192,8 +196,43 @@ bool TreemapLayout::passesThrough(FolderId folder) const {
     return weighty == 1;
 }
 
+// Of a file's listed names, the first that is not gone stands for it, as the walk counted it at
+// the first name it met; when every name is gone, the first gone one carries the bytes that left.
+void TreemapLayout::markOtherNames() {
+    const std::size_t rows = mStore.rowCount();
+    std::unordered_set<FileKey, FileKey::Hash> kept;
+    std::vector<RowId> goneNames;
+    for (RowId row = 0; row < rows; ++row) {
+        const FileIdentity identity = mStore.identity(row);
+        if (!identity.known() || identity.links < 2) continue;
+        if (isGone(row)) {
+            goneNames.push_back(row);
+            continue;
+        }
+        if (kept.insert({identity.device, identity.inode}).second) continue;
+        if (mOtherName.empty()) mOtherName.assign(rows, false);
+        mOtherName[row] = true;
+    }
+    std::unordered_set<FileKey, FileKey::Hash> counted;
+    for (RowId row : goneNames) {
+        const FileIdentity identity = mStore.identity(row);
+        const FileKey key{identity.device, identity.inode};
+        if (!kept.contains(key) && counted.insert(key).second) continue;
+        if (mOtherName.empty()) mOtherName.assign(rows, false);
+        mOtherName[row] = true;
+    }
+}
+
+bool TreemapLayout::isGone(RowId row) const {
+    return mGone && row < mGone->size() && (*mGone)[row];
+}
+
+bool TreemapLayout::otherName(RowId row) const {
+    return row < mOtherName.size() && mOtherName[row];
+}
+
 bool TreemapLayout::drawn(RowId row) const {
-    return mStore.size(row) > 0 && !(mGone && row < mGone->size() && (*mGone)[row]);
+    return mStore.size(row) > 0 && !isGone(row) && !otherName(row);
 }
 
 int TreemapLayout::hit(std::span<const TreemapTile> tiles, QPointF point) {

@@ -32,10 +32,11 @@ struct TreemapTile {
 
 // The squarified treemap of a store's folders. A folder's weight is its total where the store has
 // totals (its listed files and subfolders get their own rectangles, the rest of its bytes share
-// one), and otherwise the sum of the listed files below it. Each folder's contents are laid out
-// inside its rectangle less a frame, so nesting shows; what would take less than a pixel is
-// merged into its folder's rest, which keeps the tile count bounded by the picture's pixels
-// however many files the store holds.
+// one), and otherwise the sum of the listed files below it. A file listed under several names (hard
+// links) weighs once, as in the totals: its first listed name gets the rectangle, the others none.
+// Each folder's contents are laid out inside its rectangle less a frame, so nesting shows; what
+// would take less than a pixel is merged into its folder's rest, which keeps the tile count bounded
+// by the picture's pixels however many files the store holds.
 //
 // The weights are computed once (linear in folders and rows); each layout then costs the shown
 // tiles plus one look at every entry of each folder it opens. Both the store and the tree must
@@ -60,7 +61,8 @@ public:
     std::vector<TreemapTile> layout(FolderId top, const QRectF& bounds,
                                     const std::atomic<bool>* stop = nullptr) const;
 
-    // Whether the row is drawn: it has bytes and is not gone.
+    // Whether the row is drawn: it has bytes, is not gone and is not a later name of a file drawn
+    // at another row.
     bool drawn(RowId row) const;
     // Whether `folder` draws the same as its only subfolder with bytes: it has no bytes of its own.
     bool passesThrough(FolderId folder) const;
@@ -81,6 +83,10 @@ private:
         std::uint32_t id;
         TreemapTile::Kind kind;
     };
+    void markOtherNames();
+    bool isGone(RowId row) const;
+    // Whether the row is a name of a file that another row stands for.
+    bool otherName(RowId row) const;
     void layoutFolder(FolderId folder, const QRectF& rect, std::uint16_t depth,
                       std::vector<TreemapTile>& tiles, const std::atomic<bool>* stop) const;
     // Lays `items` (all of weight > 0, summing to `total`) out in `rect` as tiles one level below
@@ -96,6 +102,8 @@ private:
     const std::vector<bool>* mGone;
     std::vector<std::uint64_t> mWeight;
     std::vector<std::uint64_t> mRest;
+    // By row: a name of a file another row stands for; empty when no row is.
+    std::vector<bool> mOtherName;
 };
 
 }  // namespace lumbrix

@@ -58,6 +58,30 @@ FileIdentity ResultStore::identity(RowId row) const {
 
 void ResultStore::addToSecondList(RowId row) { mSecondList.append(row); }
 
+void ResultStore::clearFolderTotals() {
+    for (std::size_t f = 0; f < mFolders.size(); ++f) {
+        Folder& folder = mFolders.at(f);
+        folder.size = folder.diskSize = folder.files = 0;
+        folder.folders = 0;
+    }
+    mHasTotals = false;
+}
+
+std::shared_ptr<ResultStore> ResultStore::copyWithoutTotals() const {
+    // Each count is read before the one its entries point into: a second-list entry names a row
+    // stored before it, and a row a folder stored before it.
+    const std::size_t secondRows = secondListCount();
+    const std::size_t rows = rowCount();
+    const std::size_t folders = folderCount();
+    auto copy = std::make_shared<ResultStore>();
+    for (FolderId f = 0; f < folders; ++f) copy->addFolder(parentFolder(f), folderName(f));
+    for (RowId r = 0; r < rows; ++r)
+        copy->addRow(folder(r), name(r), size(r), diskSize(r), identity(r));
+    for (std::size_t entry = 0; entry < secondRows; ++entry)
+        copy->addToSecondList(secondListRow(entry));
+    return copy;
+}
+
 void ResultStore::clear() {
     mRows.clear();
     mSecondList.clear();

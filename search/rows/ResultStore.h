@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,10 +30,25 @@ struct FileIdentity {
     }
 };
 
+// A file as a key of a hash table, for counting each file once among its names.
+struct FileKey {
+    std::uint64_t device;
+    std::uint64_t inode;
+    bool operator==(const FileKey&) const = default;
+
+    struct Hash {
+        std::size_t operator()(const FileKey& key) const {
+            return std::hash<std::uint64_t>()(key.inode * 0x9e3779b97f4a7c15ull ^ key.device);
+        }
+    };
+};
+
 // What lies below a folder the walk entered, all files counted whatever the limit: their bytes
-// (size and size on disk), how many files and folders. A file with several links counts once, for
-// the first name met. `incomplete` says some folder below could not be read, so the totals are a
-// lower bound.
+// (size and size on disk) with the entries of the folder itself and of the folders below it, as
+// `du -b` and `du -B1` count them, and how many files and folders. A file with several links counts
+// once, for the first name met. `incomplete` says some folder below could not be read, so the
+// totals are a lower bound. Results files of the second format written before folders counted
+// their own entries hold totals without them.
 struct FolderTotals {
     std::uint64_t size = 0;
     std::uint64_t diskSize = 0;
@@ -67,7 +84,14 @@ public:
     void moveRow(RowId row, FolderId folder) { mRows.at(row).folder = folder; }
     // Puts an existing row into the compressed-size list too.
     void addToSecondList(RowId row);
+    // Takes every folder's totals away (the folders stay): for a walk cut short, whose totals
+    // would pass for whole ones. Only by the writer, before readers are given the totals.
+    void clearFolderTotals();
     void clear();
+    // A store of its own holding the folders, rows and compressed-size list stored so far, in the
+    // same ids, without any totals. Safe while the writer appends (it reads below the counts, as
+    // any reader does); nothing appended later reaches the copy.
+    std::shared_ptr<ResultStore> copyWithoutTotals() const;
 
     std::size_t rowCount() const { return mRows.size(); }
     std::size_t secondListCount() const { return mSecondList.size(); }

@@ -29,6 +29,7 @@ void SearchJob::start(const SearchSettings& settings, std::shared_ptr<const Volu
     // A run left behind before may still be blocked: it keeps its own sink and store.
     mSink = std::make_shared<QueuedSearchSink>();
     mWorker = std::make_unique<SearchWorker>(std::move(volumes), mSink);
+    mOutcome.reset();
     mFailure.clear();
     const std::function<void()> ended = mEnd.forward([this] { workerEnded(); });
     setState(State::Searching);
@@ -44,6 +45,7 @@ void SearchJob::cancel() {
 }
 
 std::shared_ptr<const ResultStore> SearchJob::store() const {
+    if (mOutcome) return mOutcome->store;
     return mWorker ? mWorker->store() : nullptr;
 }
 
@@ -72,8 +74,7 @@ void SearchJob::workerEnded() {
         setState(State::Failed);
         return;
     }
-    ResultOrder::Lists lists = mWorker->takeOrder();
-    Q_EMIT listsReady(std::move(lists.sizeList), std::move(lists.secondList));
+    handOver(mWorker->takeOutcome());
     SearchRun& run = mWorker->run();
     run.finish();
     deliverBatch();
@@ -94,10 +95,13 @@ void SearchJob::graceOver() {
 
 // The lists and the report's last lines of a run that could not write them itself.
 void SearchJob::closeForRun() {
-    ResultOrder::Lists lists = mWorker->takeOrder();
-    const QStringList lines = mWorker->closingLines(lists);
-    Q_EMIT listsReady(std::move(lists.sizeList), std::move(lists.secondList));
-    for (const QString& line : lines) Q_EMIT reportLine(line);
+    handOver(mWorker->takeOutcome());
+    for (const QString& line : mWorker->closingLines(*mOutcome)) Q_EMIT reportLine(line);
+}
+
+void SearchJob::handOver(RunOutcome outcome) {
+    mOutcome = std::make_shared<const RunOutcome>(std::move(outcome));
+    Q_EMIT outcomeReady(mOutcome);
 }
 
 }  // namespace lumbrix

@@ -10,6 +10,7 @@
 #include "GuiDelivery.h"
 #include "QueuedSearchSink.h"
 #include "ResultStore.h"
+#include "RunOutcome.h"
 #include "SearchSettings.h"
 #include "SearchWorker.h"
 #include "VolumeSource.h"
@@ -23,9 +24,10 @@ namespace lumbrix {
 //
 // Cancel always answers within a second: the run gets LeavableTask::kGrace to stop by itself
 // (its report then ends exactly as a single thread's would); a run still blocked in the kernel
-// after that is left behind: the report gets the cancellation line and the totals so far, the lists
-// keep the rows found so far, and whatever the thread finds later stays in its own store, below
-// no list. A new run can start at once, and destroying the job never waits for a thread.
+// after that is left behind: the report gets the cancellation line and the totals so far, the
+// outcome holds a copy of the rows found so far, and whatever the thread finds later stays in its
+// own store, below no page. A new run can start at once, and destroying the job never waits for a
+// thread.
 class SearchJob : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +44,8 @@ public:
 
     State state() const { return mState; }
     bool underWay() const { return mState == State::Searching || mState == State::Cancelling; }
-    // The store of the run started last, from start() on and after the run; null before.
+    // The store of the run started last: the one it fills from start() on, the outcome's once the
+    // run has ended; null before.
     std::shared_ptr<const ResultStore> store() const;
     // Why the run failed, in state Failed.
     const QString& failure() const { return mFailure; }
@@ -54,9 +57,9 @@ Q_SIGNALS:
     void reportLine(const QString& line);
     // The store holds `rows` rows and `secondRows` entries of the compressed-size list.
     void rowsArrived(std::size_t rows, std::size_t secondRows);
-    // The search is over; both lists' rows in their end-of-run order. The closing report lines
-    // follow, then the change to the final state.
-    void listsReady(std::vector<RowId> sizeList, std::vector<RowId> secondList);
+    // The search is over: its one end-of-run value (see RunOutcome), sent once. The closing
+    // report lines follow, then the change to the final state.
+    void outcomeReady(std::shared_ptr<const lumbrix::RunOutcome> outcome);
 
 private:
     void setState(State state);
@@ -64,12 +67,15 @@ private:
     void workerEnded();
     void graceOver();
     void closeForRun();
+    void handOver(RunOutcome outcome);
 
     // Tells the end of the run started last from a late word of an earlier one. Declared before
     // the worker, so that a run left behind by the worker's going finds it still there.
     GuiDelivery mEnd{*this};
     std::shared_ptr<QueuedSearchSink> mSink;
     std::unique_ptr<SearchWorker> mWorker;
+    // The last run's end-of-run value, once it has ended.
+    std::shared_ptr<const RunOutcome> mOutcome;
     QTimer mBatchTimer;
     QTimer mGraceTimer;
     State mState = State::Idle;

@@ -28,7 +28,10 @@ struct SearchWorker::Core {
     // Written by the task before its end, read by the owner after join().
     bool failed = false;
     QString failure;
+    // The walk went through everything: not cancelled, not failed.
+    bool complete = false;
     ResultOrder::Lists order;
+    std::shared_ptr<const FolderTree> tree;
 };
 
 void SearchWorker::Core::fail(const QString& what) {
@@ -47,9 +50,13 @@ void SearchWorker::Core::work(const SearchSettings& settings) {
     // A failed run's lists are shown too, in the same order as a finished one's.
     try {
         order = ResultOrder::endOfRun(*store);
+        tree = std::make_shared<const FolderTree>(*store);
     } catch (const std::exception& error) {
         fail(QString::fromLocal8Bit(error.what()));
     }
+    // Running tells of the walk alone: a Cancel after it (while ordering) cut nothing short.
+    complete = !failed && run.progress().Running;
+    if (!complete) store->clearFolderTotals();
 }
 
 SearchWorker::SearchWorker(std::shared_ptr<const VolumeSource> volumes,
@@ -90,17 +97,30 @@ bool SearchWorker::failed() const { return mCore->failed; }
 
 const QString& SearchWorker::failure() const { return mCore->failure; }
 
-ResultOrder::Lists SearchWorker::takeOrder() {
-    if (abandoned()) return ResultOrder::endOfRun(*mCore->store);
-    return std::move(mCore->order);
+RunOutcome SearchWorker::takeOutcome() {
+    RunOutcome outcome;
+    if (abandoned()) {
+        std::shared_ptr<ResultStore> rows = mCore->store->copyWithoutTotals();
+        outcome.order = ResultOrder::endOfRun(*rows);
+        outcome.tree = std::make_shared<const FolderTree>(*rows);
+        outcome.store = std::move(rows);
+        return outcome;
+    }
+    outcome.store = mCore->store;
+    outcome.order = std::move(mCore->order);
+    outcome.tree =
+        mCore->tree ? std::move(mCore->tree) : std::make_shared<const FolderTree>(*mCore->store);
+    outcome.complete = mCore->complete;
+    outcome.hasTotals = outcome.complete && mCore->store->hasFolderTotals();
+    return outcome;
 }
 
-QStringList SearchWorker::closingLines(const ResultOrder::Lists& lists) const {
+QStringList SearchWorker::closingLines(const RunOutcome& outcome) const {
     QStringList lines;
     if (abandoned()) lines.append(SearchReport::cancelLine());
-    lines +=
-        SearchRun::closingLines(false, progress(), lists.sizeList.size(), lists.secondList.size(),
-                                mCore->wantCompressed, store()->linkedRows(lists.sizeList.size()));
+    const std::size_t rows = outcome.order.sizeList.size();
+    lines += SearchRun::closingLines(false, progress(), rows, outcome.order.secondList.size(),
+                                     mCore->wantCompressed, outcome.store->linkedRows(rows));
     return lines;
 }
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "LeavableTask.h"
-#include "ResultOrder.h"
 #include "ResultStore.h"
+#include "RunOutcome.h"
 #include "SearchRun.h"
 #include "SearchSettings.h"
 #include "SearchSink.h"
@@ -25,10 +25,10 @@ namespace lumbrix {
 // The store lives on for as long as anyone shows it; nothing the thread could touch is ever freed
 // under it.
 //
-// Once its walk is over the thread also works out the lists' end-of-run order, which takes too
-// long for a user interface thread on a million rows. A run whose walk is over cannot be blocked
-// in the kernel any more, so a Cancel then waits for that order instead of leaving the run behind
-// and sorting a second time.
+// Once its walk is over the thread also works out the lists' end-of-run order and the folder tree,
+// which take too long for a user interface thread on a million rows. A run whose walk is over
+// cannot be blocked in the kernel any more, so a Cancel then waits for them instead of leaving the
+// run behind and sorting a second time.
 class SearchWorker {
 public:
     SearchWorker(std::shared_ptr<const VolumeSource> volumes, std::shared_ptr<SearchSink> sink);
@@ -57,7 +57,8 @@ public:
     void abandon();
     bool abandoned() const { return mTask.abandoned(); }
 
-    // Any time: the store the run fills. Readers read below its counts while it grows.
+    // Any time: the store the run fills. Readers read below its counts while it grows; its totals
+    // are for no one but the outcome.
     std::shared_ptr<const ResultStore> store() const;
     // Any time: the run's counters, updated as it goes.
     const RunProgress& progress() const;
@@ -66,13 +67,13 @@ public:
     // After join(): whether the run ended by an error, and which.
     bool failed() const;
     const QString& failure() const;
-    // Both lists in their end-of-run order: after join() as the thread worked them out, after
-    // abandon() from the rows stored so far.
-    ResultOrder::Lists takeOrder();
+    // The run's end-of-run value, once: after join() as the thread left it, after abandon() made
+    // here from a copy of the rows stored so far (see RunOutcome).
+    RunOutcome takeOutcome();
     // The report's last lines for a run that could not write them itself (one that failed or was
     // left behind): the cancellation line of one left behind, then the closing lines from the
-    // counters so far, counting the rows of `lists`.
-    QStringList closingLines(const ResultOrder::Lists& lists) const;
+    // counters so far, counting the rows of the outcome's lists.
+    QStringList closingLines(const RunOutcome& outcome) const;
 
 private:
     struct Core;

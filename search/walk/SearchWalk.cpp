@@ -98,7 +98,7 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     const FileSystem::FolderIdentity identity = mEntering.identity;
     if (mEntering.error != 0) {
         searchError();
-        if (!isStart) mFrames[mDepth - 1].totals.incomplete = true;
+        if (!isStart) countUnreadFolder(parentFd, nameOffset);
         return false;
     }
     // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
@@ -125,8 +125,8 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     else
         mReader.read(frame.fd.get(), frame.listing, realPath());
     frame.foldersLeft = frame.listing.folderItems;
-    frame.totals.size = frame.listing.skippedSize;
-    frame.totals.diskSize = frame.listing.skippedDiskSize;
+    frame.totals.size = identity.size + frame.listing.skippedSize;
+    frame.totals.diskSize = identity.diskSize + frame.listing.skippedDiskSize;
     if (frame.listing.listError != 0 || frame.listing.metadataRefused) {
         searchError();
         frame.totals.incomplete = true;
@@ -138,6 +138,21 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     else if (mPrefetcher && !frame.listing.cancelled)
         frame.firstJob = mPrefetcher->prefetchSubfolders(frame.fd.get(), frame.listing, realPath());
     return true;
+}
+
+// A subfolder that could not be opened or looked at makes its parent's totals a lower bound; its
+// own entry still counts, as `du` counts it, when the parent can say what it is (one more call,
+// for such folders only).
+void SearchWalk::countUnreadFolder(int parentFd, std::uint32_t nameOffset) {
+    FolderTotals& totals = mFrames[mDepth - 1].totals;
+    totals.incomplete = true;
+    if (parentFd < 0) return;
+    FileSystem::EntryMetadata entry;
+    if (FileSystem::entryMetadata(parentFd, frameName(mDepth - 1) + nameOffset, true, false,
+                                  entry) != 0)
+        return;
+    totals.size += entry.size;
+    totals.diskSize += entry.hasDiskSize ? entry.diskSize : entry.size;
 }
 
 void SearchWalk::searchError() {

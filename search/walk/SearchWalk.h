@@ -22,14 +22,17 @@ namespace lumbrix {
 
 // Walks a folder and everything below it, depth first, counting what it sees and adding a row for
 // every file the run's filter lets through. Every folder it enters goes into the store as it is
-// entered (parent before child) and gets its totals as the walk leaves it: all files below it
+// entered (parent before child) and gets its totals as the walk leaves it, as `du -b` and `du -B1`
+// count them: the folder's own entry and those of the folders below it, and all files below it
 // whatever the limit, a file with several links counted once, at the first of its names the walk
-// meets, as the folders' order is the walk's and not the workers'. It keeps its own stack instead
-// of recursing, so depth is limited by memory only, and it reaches every folder relative to its
-// parent's open descriptor, so no path length limit applies. It never follows a symbolic link,
-// never leaves the mount it started on, and never enters a folder that is one of its own ancestors.
-// A folder whose path is a mount point of the run's mount table is passed over without any call on
-// it; a mount made during the run is still caught by its mount ID once opened.
+// meets, as the folders' order is the walk's and not the workers'. A mount point it passes over
+// counts nothing, as with `du -x`; a folder that cannot be read counts its own entry only. It keeps
+// its own stack instead of recursing, so depth is limited by memory only, and it reaches every
+// folder relative to its parent's open descriptor, so no path length limit applies. It never
+// follows a symbolic link, never leaves the mount it started on, and never enters a folder that is
+// one of its own ancestors. A folder whose path is a mount point of the run's mount table is passed
+// over without any call on it; a mount made during the run is still caught by its mount ID once
+// opened.
 //
 // At most kMaxOpenFolders descriptors are held at once: a folder's descriptor is closed as soon as
 // it has no subfolder left to open, and beyond the budget the shallowest ones are closed and
@@ -49,8 +52,6 @@ public:
     // Walks `folder`, a path without a trailing "/" (the root is "/"). A folder that cannot be
     // listed adds a search-error line; the walk goes on with the next one.
     void SearchFolder(std::string_view folder);
-
-    std::size_t openFolders() const { return mOpenFolders; }
 
 private:
     struct Frame {
@@ -74,6 +75,7 @@ private:
     };
 
     bool enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job);
+    void countUnreadFolder(int parentFd, std::uint32_t nameOffset);
     void searchError();
     std::string_view realPath();
     void openHere(int parentFd, std::uint32_t nameOffset);
@@ -113,18 +115,8 @@ private:
     // the two differ.
     std::string mRealStart;
     std::string mRealScratch;
-    // The files with more than one link counted so far in this run, by device and inode.
-    struct FileKey {
-        std::uint64_t device;
-        std::uint64_t inode;
-        bool operator==(const FileKey&) const = default;
-    };
-    struct FileKeyHash {
-        std::size_t operator()(const FileKey& key) const {
-            return std::hash<std::uint64_t>()(key.inode * 0x9e3779b97f4a7c15ull ^ key.device);
-        }
-    };
-    std::unordered_set<FileKey, FileKeyHash> mLinkedFiles;
+    // The files with more than one link counted so far in this run.
+    std::unordered_set<FileKey, FileKey::Hash> mLinkedFiles;
 };
 
 }  // namespace lumbrix

@@ -82,17 +82,6 @@ TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
     EXPECT_TRUE(parse({"--", "--computer"})) << "after --, a folder may start with a dash";
 }
 
-TEST(ScanOptions, FoldersAreMadeAbsoluteByBytes) {
-    for (const auto& [folder, absolute] :
-         std::vector<std::pair<std::string, std::string>>{{".", "/home/me"},
-                                                          {"/", "/"},
-                                                          {"//usr///lib/", "/usr/lib"},
-                                                          {"./a/./b", "/home/me/a/b"},
-                                                          {"../x", "/home/me/../x"},
-                                                          {"\xff\n", "/home/me/\xff\n"}})
-        EXPECT_EQ(ScanOptions::absoluteFolder(folder, "/home/me"), absolute) << folder;
-}
-
 // Runs `command` in the shell with LUMBRIX_SCAN standing for the scanner; its output (standard
 // output and error together unless the command sends them elsewhere) and exit status.
 std::string runShell(const std::string& command, int& status) {
@@ -229,17 +218,27 @@ TEST(ScanCommand, PrintsAndSavesTheGroupsOfCopies) {
 }
 
 // The largest folders follow the lists, with their growth when compared, and --csv gives them as
-// CSV; every file counts, whatever the limit.
+// CSV; every file counts, whatever the limit, and so do the folders' own entries, as with du -b.
 TEST(ScanCommand, FoldersListsTheLargestFoldersAfterTheLists) {
     TestTree tree;
     tree.file("a/small", 1000);
     tree.file("a/b/small", 3000);
     tree.file("c\t\xff/small", 500);
+    const auto entry = [&](const std::string& folder) {
+        struct stat status {};
+        lstat((tree / folder).c_str(), &status);
+        return std::uint64_t(status.st_size);
+    };
     const std::string saved = tree / "../earlier-folders.lumbrix";
     int status = -1;
     runScanner("--save " + saved + " " + tree.path(), status);
     ASSERT_EQ(status, 0);
+    const std::uint64_t bBefore = entry("a/b");
     tree.file("a/b/more", 100);
+    const std::uint64_t b = 3100 + entry("a/b");
+    const std::uint64_t a = 1000 + entry("a") + b;
+    const std::uint64_t top = a + 500 + entry("c\t\xff") + entry(".");
+    const std::string growth = "\t+" + std::to_string(100 + entry("a/b") - bBefore);
 
     std::string out = runScanner("--folders 3 --compare " + saved + " " + tree.path(), status);
     ::unlink(saved.c_str());
@@ -252,16 +251,17 @@ TEST(ScanCommand, FoldersListsTheLargestFoldersAfterTheLists) {
         const std::size_t second = line.find('\t', first + 1);
         folders.push_back(line.substr(0, first) + line.substr(second));
     }
-    EXPECT_EQ(folders, (std::vector<std::string>{"4600\t4\t" + tree.path() + "\t+100",
-                                                 "4100\t3\t" + tree.path() + "/a\t+100",
-                                                 "3100\t2\t" + tree.path() + "/a/b\t+100"}));
-    EXPECT_THAT(out,
-                ::testing::HasSubstr("  増加の大きいﾌｫﾙﾀﾞ:\n    +100\t" + tree.path() + "/a/b\n"));
+    EXPECT_EQ(folders, (std::vector<std::string>{
+                           std::to_string(top) + "\t4\t" + tree.path() + growth,
+                           std::to_string(a) + "\t3\t" + tree.path() + "/a" + growth,
+                           std::to_string(b) + "\t2\t" + tree.path() + "/a/b" + growth}));
+    EXPECT_THAT(out, ::testing::HasSubstr("  増加の大きいﾌｫﾙﾀﾞ:\n    " + growth.substr(1) + "\t" +
+                                          tree.path() + "/a/b\n"));
 
     out = runScanner("--csv --folders=10 " + tree.path(), status);
     EXPECT_EQ(status, 0);
-    EXPECT_THAT(out,
-                ::testing::StartsWith("\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,場所\r\n4600,"));
+    EXPECT_THAT(out, ::testing::StartsWith("\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,場所\r\n" +
+                                           std::to_string(top) + ","));
     EXPECT_THAT(out, ::testing::HasSubstr(",1," + tree.path() + "/c\t\xef\xbf\xbd\r\n"));
     EXPECT_THAT(out, ::testing::HasSubstr("1ﾌｫﾙﾀﾞの場所は UTF-8 ではない"));
 }

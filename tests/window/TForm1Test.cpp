@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAccessible>
@@ -264,8 +265,8 @@ void TForm1Test::headersMarkTheSortKey() {
 }
 
 // After a run the page shows its one starting folder opened, largest subfolder first, every file
-// counted whatever the limit; a results file of the first format has no totals, and the page says
-// so.
+// counted whatever the limit and every folder's own entry, as du counts them; a results file of
+// the first format has no totals, and the page says so.
 void TForm1Test::theFolderPageShowsTheRunsFoldersOrSaysWhyNot() {
     TestTree tree;
     tree.file("a/f", 1000);
@@ -281,7 +282,14 @@ void TForm1Test::theFolderPageShowsTheRunsFoldersOrSaysWhyNot() {
     QCOMPARE(model->rowCount(), 1);
     const QModelIndex top = model->index(0, 0);
     QCOMPARE(top.data().toString(), QString::fromStdString(tree.path()));
-    QCOMPARE(model->index(0, FolderTreeModel::Size).data().toString(), QStringLiteral("3010"));
+    std::uint64_t entries = 0;
+    for (const char* folder : {".", "a", "a/b", "c"}) {
+        struct stat status {};
+        QCOMPARE(lstat((tree / folder).c_str(), &status), 0);
+        entries += std::uint64_t(status.st_size);
+    }
+    QCOMPARE(model->index(0, FolderTreeModel::Size).data().toString(),
+             QString::number(3010 + entries));
     QVERIFY(page->tree()->isExpanded(top));
     QCOMPARE(model->index(0, 0, top).data().toString(), QStringLiteral("a"));
     QCOMPARE(model->index(1, 0, top).data().toString(), QStringLiteral("c"));
@@ -324,10 +332,9 @@ void TForm1Test::aFolderNamedOrDroppedBecomesTheTarget() {
     tree.folder("sub");
     tree.file("file", 10);
     const QByteArray sub = QByteArray::fromStdString(tree / "sub");
-    QCOMPARE(TForm1::folderTarget(tree / "sub/"), sub);
-    QCOMPARE(TForm1::folderTarget(tree / "sub/../sub/."), sub);
-    QCOMPARE(TForm1::namedFolders({tree / "file", tree / "missing", tree / "sub/"}),
-             std::vector<QByteArray>{sub});
+    QCOMPARE(TForm1::namedFolders(
+                 {tree / "file", tree / "missing", tree / "sub/", tree / "sub/../sub/.", ""}),
+             (std::vector<QByteArray>{sub, sub}));
 
     Program program;
     TForm1& form = program.form1;

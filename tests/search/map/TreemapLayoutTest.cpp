@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,44 @@ TEST(TreemapLayoutTest, LayoutsKeepAreasBoundsAndSeparation) {
          [](const std::vector<TreemapTile>& tiles, const ResultStore&) {
              EXPECT_EQ(tiles[0].size, 1400u);
              EXPECT_EQ(count(tiles, Kind::Rest), 0u);
+         }},
+        {"a file with two names in one folder weighs once, at its first name",
+         [](ResultStore& store) {
+             const FolderId root = store.addFolder(kNoFolder, "/data");
+             const FileIdentity linked{1, 42, 2};
+             store.addRow(root, "video.mkv", 20'000'000, 0, linked);
+             store.addRow(root, "video-link.mkv", 20'000'000, 0, linked);
+             store.addRow(root, "other.iso", 10'000'000, 0, {1, 43, 1});
+             store.setFolderTotals(root, {30'000'000, 0, 2, 0, false});
+             return kNoFolder;
+         },
+         [](const std::vector<TreemapTile>& tiles, const ResultStore& store) {
+             EXPECT_EQ(tiles[0].size, 30'000'000u);
+             EXPECT_EQ(count(tiles, Kind::Rest), 0u);
+             std::vector<std::string> drawn;
+             for (const TreemapTile& tile : tiles)
+                 if (tile.kind == Kind::File) drawn.emplace_back(store.name(tile.id));
+             EXPECT_EQ(drawn, (std::vector<std::string>{"video.mkv", "other.iso"}));
+         }},
+        {"without totals, names in two folders weigh once, in the folder listed first",
+         [](ResultStore& store) {
+             const FolderId root = store.addFolder(kNoFolder, "/data");
+             const FolderId a = store.addFolder(root, "a");
+             const FolderId b = store.addFolder(root, "b");
+             const FileIdentity linked{1, 42, 3};
+             store.addRow(a, "disk.img", 8'000, 0, linked);
+             store.addRow(b, "disk.img", 8'000, 0, linked);
+             store.addRow(b, "notes.txt", 2'000, 0, {1, 7, 1});
+             return kNoFolder;
+         },
+         [](const std::vector<TreemapTile>& tiles, const ResultStore& store) {
+             EXPECT_EQ(tiles[0].size, 10'000u);
+             std::map<std::string, std::uint64_t> folders;
+             for (const TreemapTile& tile : tiles)
+                 if (tile.kind == Kind::Folder)
+                     folders[std::string(store.folderName(tile.id))] = tile.size;
+             EXPECT_EQ(folders, (std::map<std::string, std::uint64_t>{
+                                    {"/data", 10'000}, {"a", 8'000}, {"b", 2'000}}));
          }},
         {"zero sizes: empty files and folders take no room",
          [](ResultStore& store) {
@@ -256,6 +295,28 @@ TEST(TreemapLayoutTest, GoneRowsLeaveTheMapAndTheTotals) {
     for (const TreemapTile& tile : tiles)
         if (tile.kind == Kind::File) files.push_back(tile.id);
     EXPECT_EQ(files, std::vector<std::uint32_t>{kept});
+}
+
+// A removed name of a file with another listed name frees nothing: the other name takes its place
+// and the totals keep the bytes; the file's bytes leave them with its last listed name.
+TEST(TreemapLayoutTest, AGoneNameOfALinkedFileHandsItsPlaceToTheNextName) {
+    ResultStore store;
+    const FolderId root = store.addFolder(kNoFolder, "/data");
+    const FileIdentity linked{1, 42, 2};
+    const RowId first = store.addRow(root, "a", 600, 0, linked);
+    const RowId second = store.addRow(root, "b", 600, 0, linked);
+    store.setFolderTotals(root, {1'000, 0, 2, 0, false});
+    const FolderTree tree(store);
+    std::vector<bool> removed(store.rowCount(), false);
+    removed[first] = true;
+    const TreemapLayout oneGone(store, tree, &removed);
+    EXPECT_FALSE(oneGone.drawn(first));
+    EXPECT_TRUE(oneGone.drawn(second));
+    EXPECT_EQ(oneGone.weight(root), 1'000u);
+    removed[second] = true;
+    const TreemapLayout bothGone(store, tree, &removed);
+    EXPECT_FALSE(bothGone.drawn(second));
+    EXPECT_EQ(bothGone.weight(root), 400u);
 }
 
 TEST(TreemapLayoutTest, ALayoutAskedToStopEndsEarly) {

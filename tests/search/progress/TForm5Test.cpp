@@ -37,8 +37,8 @@ struct Run {
                              rows = rowCount;
                              secondRows = secondCount;
                          });
-        QObject::connect(&job, &SearchJob::listsReady, &job,
-                         [this](std::vector<RowId>, std::vector<RowId>) { ++listsShown; });
+        QObject::connect(&job, &SearchJob::outcomeReady, &job,
+                         [this](std::shared_ptr<const RunOutcome>) { ++listsShown; });
     }
     void start(const SearchSettings& settings) {
         job.start(settings, std::make_shared<MountTable>());

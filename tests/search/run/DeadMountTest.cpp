@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "DeadMount.h"
+#include "FakeVolumes.h"
 #include "LeavableTask.h"
 #include "MountTable.h"
 #include "SearchHarness.h"
@@ -165,6 +166,62 @@ TEST(DeadMount, ScannerAnswersCtrlCWhileBlocked) {
     EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr(
                          '\n' + SearchReport::finishLine().toStdString() + '\n')));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+}
+
+// A run left behind on the mount hands over what it had found as a value of its own: a copy of
+// its rows without totals, so that the totals its thread had given the folders already, and
+// whatever it does once the mount answers, reach no page.
+TEST(DeadMount, ARunLeftBehindHandsOverACopyWithoutTotals) {
+    TestTree tree;
+    tree.sparse("local/big", 3 * kMB);
+    tree.folder("remote");
+    DeadMount dead(tree / "remote");
+    if (!dead.mounted()) GTEST_SKIP() << dead.failure();
+
+    // The local volume first, then the dead one, which the walk enters as a volume of its own.
+    auto volumes = std::make_shared<FakeVolumes>();
+    volumes->add(tree / "local", VolumeInfo{"ext4", VolumeType::Fixed});
+    volumes->add(tree / "remote", VolumeInfo{"ext4", VolumeType::Fixed});
+    SearchWorker worker(volumes, std::make_shared<RecordingSink>());
+    SearchSettings settings;
+    settings.target = SearchSettings::Computer{"\\\\PC01"};
+    settings.workers = 1;
+    ASSERT_TRUE(worker.start(settings, [] {}));
+    const std::shared_ptr<const ResultStore> live = worker.store();
+    // Once the local volume's row is stored, its folder gets its totals and the run blocks on the
+    // dead one.
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (live->rowCount() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(live->rowCount(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the blocked call
+    worker.cancel();
+    ASSERT_FALSE(worker.waitEnded(LeavableTask::kGrace)) << "the run was not blocked";
+    ASSERT_TRUE(worker.onDisk());
+    worker.abandon();
+
+    const RunOutcome outcome = worker.takeOutcome();
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_FALSE(outcome.hasTotals);
+    ASSERT_TRUE(outcome.store && outcome.tree);
+    EXPECT_NE(outcome.store, live) << "the store its thread writes is handed to no one";
+    EXPECT_FALSE(outcome.store->hasFolderTotals());
+    ASSERT_EQ(outcome.store->rowCount(), 1u);
+    EXPECT_EQ(outcome.store->filePath(0), tree / "local/big");
+    EXPECT_EQ(outcome.order.sizeList, std::vector<RowId>{0});
+    ASSERT_EQ(outcome.tree->roots().size(), 1u);
+    EXPECT_EQ(outcome.tree->rows(outcome.tree->roots()[0]).size(), 1u);
+    const QStringList closing = worker.closingLines(outcome);
+    EXPECT_EQ(closing.first(), SearchReport::cancelLine());
+
+    dead.release();
+    for (auto wait = std::chrono::steady_clock::now() + kPatience;
+         LeavableTask::alive() > 0 && std::chrono::steady_clock::now() < wait;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(LeavableTask::alive(), 0);
+    EXPECT_EQ(outcome.store->rowCount(), 1u);
+    EXPECT_EQ(outcome.store->folderCount(), 1u);
+    EXPECT_FALSE(outcome.store->hasFolderTotals());
 }
 
 // Quitting while a search is blocked on the mount, as both programs' main() does it: the run's

@@ -40,6 +40,12 @@ std::uint64_t diskSize(const std::string& path) {
     return std::uint64_t(status.st_blocks) * 512;
 }
 
+std::uint64_t entrySize(const std::string& path) {
+    struct stat status {};
+    lstat(path.c_str(), &status);
+    return std::uint64_t(status.st_size);
+}
+
 // Whether `first` comes before `second` in the folder's own order, which the walk follows: a
 // file linked from both is counted in the folder met first.
 bool listedBefore(const std::string& folder, const std::string& first, const std::string& second) {
@@ -57,8 +63,9 @@ bool listedBefore(const std::string& folder, const std::string& first, const std
 }
 
 struct Expected {
-    std::uint64_t size;
+    std::uint64_t size;                // of the files, without the folders' own entries
     std::vector<std::string> counted;  // the files whose blocks make the size on disk
+    std::vector<std::string> entries;  // the folders whose own entries count, as with du
     std::uint64_t files;
     std::uint64_t folders;
     bool incomplete;
@@ -66,8 +73,9 @@ struct Expected {
 
 // Every awkward case at once, against totals worked out by hand: files on both sides of the limit
 // (all counted), hard links inside one folder and across two (counted once, in the folder met
-// first), a sparse file, a folder that cannot be read, a mount point (a folder with nothing
-// below) and a name that is not UTF-8. One thread and four give the same.
+// first), a sparse file, a folder that cannot be read (its own entry counts, as du counts it), a
+// mount point (not counted, as with du -x) and a name that is not UTF-8. Every total holds the
+// entries of its folder and of the folders below. One thread and four give the same.
 TEST(FolderTotals, EveryFolderGetsItsTotalsWhateverTheLimit) {
     TestTree tree;
     tree.file("top/a.bin", 2 * kMB);
@@ -90,19 +98,22 @@ TEST(FolderTotals, EveryFolderGetsItsTotalsWhateverTheLimit) {
         {"top",
          {9 * kMB + 9010,
           {"a.bin", "small", "same1", "x/big", "x/cross", "sparse/hole", kNotUtf8 + "/w"},
+          {".", "x", "y", "sparse", "unreadable", kNotUtf8},
           7,
           6,
           true}},
         {"top/x",
          {2 * kMB + (xFirst ? cross : 0),
           {"x/big", xFirst ? "x/cross" : ""},
+          {"x"},
           xFirst ? 2u : 1u,
           0,
           false}},
-        {"top/y", {xFirst ? 0 : cross, {xFirst ? "" : "x/cross"}, xFirst ? 0u : 1u, 0, false}},
-        {"top/sparse", {5 * kMB, {"sparse/hole"}, 1, 0, false}},
-        {"top/unreadable", {0, {}, 0, 0, true}},
-        {"top/" + kNotUtf8, {10, {kNotUtf8 + "/w"}, 1, 0, false}},
+        {"top/y",
+         {xFirst ? 0 : cross, {xFirst ? "" : "x/cross"}, {"y"}, xFirst ? 0u : 1u, 0, false}},
+        {"top/sparse", {5 * kMB, {"sparse/hole"}, {"sparse"}, 1, 0, false}},
+        {"top/unreadable", {0, {}, {"unreadable"}, 0, 0, true}},
+        {"top/" + kNotUtf8, {10, {kNotUtf8 + "/w"}, {kNotUtf8}, 1, 0, false}},
     };
 
     for (const int workers : {1, 4}) {
@@ -126,16 +137,22 @@ TEST(FolderTotals, EveryFolderGetsItsTotalsWhateverTheLimit) {
             const std::string label = folder + ", " + std::to_string(workers) + " workers";
             ASSERT_TRUE(found.contains(folder)) << label;
             const FolderTotals& totals = found[folder];
+            std::uint64_t size = want.size;
             std::uint64_t disk = 0;
             for (const std::string& file : want.counted)
                 if (!file.empty()) disk += diskSize(tree / "top" + '/' + file);
-            EXPECT_EQ(totals.size, want.size) << label;
+            for (const std::string& entry : want.entries) {
+                size += entrySize(tree / "top" + '/' + entry);
+                disk += diskSize(tree / "top" + '/' + entry);
+            }
+            EXPECT_EQ(totals.size, size) << label;
             EXPECT_EQ(totals.diskSize, disk) << label;
             EXPECT_EQ(totals.files, want.files) << label;
             EXPECT_EQ(totals.folders, want.folders) << label;
             EXPECT_EQ(totals.incomplete, want.incomplete) << label;
         }
-        EXPECT_LT(found["top/sparse"].diskSize, found["top/sparse"].size);
+        EXPECT_LT(found["top/sparse"].diskSize - diskSize(tree / "top/sparse"),
+                  found["top/sparse"].size - entrySize(tree / "top/sparse"));
         // Rows are unchanged: every name of a large file is listed (the sparse one too).
         EXPECT_EQ(store.rowCount(), 4u);
     }
