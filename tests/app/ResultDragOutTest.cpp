@@ -52,7 +52,8 @@ struct DragOutFixture : testing::Test {
         new ResultDragOut(list.get(), [this](const std::vector<RowId>& rows) {
             for (const RowId row : rows)
                 for (int place = 0; place < list->rowCount(); ++place)
-                    if (list->resultModel()->rowId(place) == row) list->removeRows(place--, 1);
+                    if (list->resultModel()->rowId(place) == row)
+                        list->resultModel()->removeRows(place--, 1);
         });
         list->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
