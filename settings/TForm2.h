@@ -19,12 +19,24 @@ class UpDown;
 // The controls are the editing copy; the committed settings live in private fields. OK commits
 // the controls; every close, OK included, then writes the committed settings back into the
 // controls and brings the first page to the front. So whenever the dialog is closed, the controls
-// show the committed settings, and a run reads them from the controls directly.
+// show the committed settings; a run takes them as a value (settings()).
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
+    // The committed settings.
+    struct Settings {
+        bool searchCdRom = false;
+        bool searchRemovable = false;
+        bool searchNetwork = false;
+        bool wantCompressed = false;
+        bool skipSmall = false;
+        int limitMegabytes = 0;
+    };
+
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
+
+    Settings settings() const { return {FCDROM, FREMOVABLE, FREMOTE, FCompressed, FSkip, FLimit}; }
 
     // Every way of closing (OK, Cancel, Esc, the close box) ends here.
     void done(int result) override;

@@ -21,7 +21,7 @@ namespace {
 const QString kNotSearched = QStringLiteral(
     "重複ﾌｧｲﾙはまだ検索していません。検索の後で「実行」の「重複ﾌｧｲﾙの検索」(Ctrl+D) を選びます。");
 
-QString bytes(std::uint64_t value) {
+QString count(std::uint64_t value) {
     return QLocale(QLocale::Japanese).toString(qulonglong(value));
 }
 
@@ -58,17 +58,21 @@ DuplicatesPage::DuplicatesPage(const ResultStore& store, QWidget* parent) : QWid
     layout->addWidget(mList);
 }
 
-void DuplicatesPage::setStore(std::shared_ptr<const ResultStore> store) {
-    mList->resultModel()->setStore(*store);
-    mStore = std::move(store);
-    mGroups = {};
-    mGroupOf.clear();
-    mMemberOf.clear();
-    showSummary();
+void DuplicatesPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
+    ResultListModel& model = *mList->resultModel();
+    model.setStore(*shown->store());
+    model.setFromOtherComputer(shown->fromOtherComputer());
+    mStore = shown->store();
+    updateResults(shown);
 }
 
-void DuplicatesPage::showGroups(DuplicateGroups groups) {
-    mGroups = std::move(groups);
+void DuplicatesPage::updateResults(const std::shared_ptr<const ShownResults>& shown) {
+    mList->resultModel()->setShown(shown);
+    showGroups(shown->copies());
+}
+
+void DuplicatesPage::showGroups(const DuplicateGroups& groups) {
+    mGroups = groups;
     const std::size_t rows = mStore ? mStore->rowCount() : 0;
     mGroupOf.assign(rows, 0);
     mMemberOf.assign(rows, 0);
@@ -99,14 +103,14 @@ void DuplicatesPage::showSummary() {
     std::uint64_t waste = 0;
     for (const DuplicateGroups::Group& group : mGroups.groups)
         waste = group.waste() > UINT64_MAX - waste ? UINT64_MAX : waste + group.waste();
-    mSummary->setText(QStringLiteral("%1 ｸﾞﾙｰﾌﾟ。ｺﾋﾟｰを 1 つずつ残して削除すると %2 ﾊﾞｲﾄ空きます "
+    mSummary->setText(QStringLiteral("%1 ｸﾞﾙｰﾌﾟ。ｺﾋﾟｰを 1 つずつ残して削除すると %2空きます "
                                      "(ﾘﾝｸと共有は削除しても空きません)。")
                           .arg(mGroups.groups.size())
-                          .arg(bytes(waste)));
+                          .arg(RowText::byteCount(waste)));
 }
 
-bool DuplicatesPage::search(std::vector<RowId> rows) {
-    if (!mStore) return false;
+std::optional<DuplicateGroups> DuplicatesPage::search(std::vector<RowId> rows) {
+    if (!mStore) return std::nullopt;
     bool identified = rows.empty();
     for (const RowId row : rows) identified = identified || mStore->identity(row).known();
     if (!identified) {
@@ -114,10 +118,10 @@ bool DuplicatesPage::search(std::vector<RowId> rows) {
             window(), window()->windowTitle(),
             QStringLiteral("この結果にはﾌｧｲﾙを見分ける情報がないため、重複ﾌｧｲﾙを検索できません。\n"
                            "もう一度検索してから重複ﾌｧｲﾙを検索してください。"));
-        return false;
+        return std::nullopt;
     }
     DuplicateJob job;
-    if (!job.start(mStore, std::move(rows))) return false;
+    if (!job.start(mStore, std::move(rows))) return std::nullopt;
     QProgressDialog box(QStringLiteral("重複ﾌｧｲﾙを調べています..."), QStringLiteral("ｷｬﾝｾﾙ"), 0,
                         1000, window());
     box.setObjectName(QStringLiteral("DuplicatesProgress"));
@@ -130,9 +134,9 @@ bool DuplicatesPage::search(std::vector<RowId> rows) {
     const auto show = [&] {
         const DuplicateSearch::Progress& progress = job.progress();
         const std::uint64_t done = progress.bytes, total = progress.bytesTotal;
-        box.setLabelText(
-            QStringLiteral("重複ﾌｧｲﾙを調べています...\n%1 / %2 ﾌｧｲﾙ、%3 / %4 ﾊﾞｲﾄ")
-                .arg(bytes(progress.files), bytes(progress.filesTotal), bytes(done), bytes(total)));
+        box.setLabelText(QStringLiteral("重複ﾌｧｲﾙを調べています...\n%1 / %2 ﾌｧｲﾙ、%3 / %4")
+                             .arg(count(progress.files), count(progress.filesTotal), count(done),
+                                  RowText::byteCount(total)));
         box.setValue(total == 0 ? 0 : int(double(std::min(done, total)) * 1000.0 / double(total)));
         if (job.ended()) box.done(QDialog::Accepted);
     };
@@ -143,12 +147,11 @@ bool DuplicatesPage::search(std::vector<RowId> rows) {
     if (!job.ended() || box.wasCanceled()) {
         // Cancel answers at once: a read blocked in the kernel is left behind.
         job.stop();
-        return false;
+        return std::nullopt;
     }
     DuplicateGroups groups = job.takeGroups();
-    if (!groups.computed) return false;
-    showGroups(std::move(groups));
-    return true;
+    if (!groups.computed) return std::nullopt;
+    return groups;
 }
 
 void DuplicatesPage::selectCopies(const std::string& folder) {

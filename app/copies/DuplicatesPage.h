@@ -2,12 +2,14 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DuplicateGroups.h"
 #include "FileActions.h"
 #include "ResultStore.h"
+#include "ResultsPage.h"
 
 class QLabel;
 
@@ -24,8 +26,9 @@ class ResultListView;
 // keep the only copy: a selection holding every member of a group is refused at once, and after
 // the question, every copy to go and at least one to stay are looked at again on disk (same file,
 // size and modification time as when hashed). Otherwise nothing is removed and the user is told
-// to search again.
-class DuplicatesPage : public QWidget {
+// to search again. The groups are those of the shown value of results: a removal from any page
+// takes its rows out of them, and a group left with one file is no group any more.
+class DuplicatesPage : public QWidget, public ResultsPage {
     Q_OBJECT
 public:
     explicit DuplicatesPage(const ResultStore& store, QWidget* parent = nullptr);
@@ -33,25 +36,27 @@ public:
     ResultListView* list() const { return mList; }
     const DuplicateGroups& groups() const { return mGroups; }
 
-    // Shows rows of `store` from now on (the page is emptied, its groups forgotten); the store
-    // must stay alive while shown, as for the other lists.
-    void setStore(std::shared_ptr<const ResultStore> store);
-    // Shows `groups` of the shown store, as a search or a results file gave them.
-    void showGroups(DuplicateGroups groups);
-    // Searches the shown store's `rows` for copies with a modal progress box; true when it ran
-    // to its end (the groups are shown), false when cancelled or when the store's rows carry no
-    // identity (a results file of the first format: the user is told).
-    bool search(std::vector<RowId> rows);
+    // Shows the groups of `shown`, its store's rows from now on.
+    void showResults(const std::shared_ptr<const ShownResults>& shown) override;
+    void updateResults(const std::shared_ptr<const ShownResults>& shown) override;
+    ResultListView* commandList() const override { return mList; }
+    // Moves the selected rows' files to the trash or deletes them, under the rules above.
+    void remove(FileActions& actions, FileActions::Removal removal) override;
+
+    // Searches the shown store's `rows` for copies with a modal progress box: the groups when it
+    // ran to its end, none when cancelled or when the store's rows carry no identity (a results
+    // file of the first format: the user is told). The groups reach the page with the next
+    // value of results.
+    std::optional<DuplicateGroups> search(std::vector<RowId> rows);
     // Selects every member of every group but the names of one kept file: the oldest, or the
     // oldest outside `folder` (path bytes; empty for none).
     void selectCopies(const std::string& folder);
-    // Moves the selected rows' files to the trash or deletes them, under the rules above.
-    void remove(FileActions& actions, FileActions::Removal removal);
 
 private:
-    // The group of each selected row and the rows of those groups, or an empty text with a
-    // message box shown when a group would lose every member.
+    // Why the selection may not be removed (it holds every member left of a group), or empty.
     QString refusal() const;
+    // Shows `groups` of the shown store.
+    void showGroups(const DuplicateGroups& groups);
     void showSummary();
 
     std::shared_ptr<const ResultStore> mStore;

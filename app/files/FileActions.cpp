@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -123,8 +124,12 @@ void FileActions::showFolder(const std::string& path) {
     openEach({slash == 0 || slash == std::string::npos ? std::string("/") : path.substr(0, slash)});
 }
 
-bool FileActions::removeFolder(const std::string& path, std::uint64_t files, std::uint64_t bytes,
-                               Removal removal) {
+void FileActions::removed(const ShownResults::Removed& removed) const {
+    if (mRemovedSink && !removed.empty()) mRemovedSink(removed);
+}
+
+bool FileActions::removeFolder(const std::string& path, FolderId folder, std::uint64_t files,
+                               std::uint64_t bytes, Removal removal) {
     if (mRemoving) return false;
     const QScopedValueRollback<bool> removing(mRemoving, true);
     auto identity = std::make_shared<FileRemover::Identity>();
@@ -136,16 +141,19 @@ bool FileActions::removeFolder(const std::string& path, std::uint64_t files, std
                            }))
         return false;
     if (*error != 0) {
-        if (FileSystem::isGoneError(*error)) return true;
+        if (FileSystem::isGoneError(*error)) {
+            removed({{}, {folder}});
+            return true;
+        }
         reportFailures(QStringLiteral("次のﾌｫﾙﾀﾞを確認できませんでした。"),
                        {QStringLiteral("%1: %2").arg(display(path), reason(*error))});
         return false;
     }
     const bool forGood = removal == Removal::ForGood;
-    const QString subject = QStringLiteral("ﾌｫﾙﾀﾞ '%1' (%2 個のﾌｧｲﾙ、合計 %3 バイト)")
+    const QString subject = QStringLiteral("ﾌｫﾙﾀﾞ '%1' (%2 個のﾌｧｲﾙ、合計 %3)")
                                 .arg(display(path))
                                 .arg(QLocale(QLocale::Japanese).toString(qulonglong(files)))
-                                .arg(QLocale(QLocale::Japanese).toString(qulonglong(bytes)));
+                                .arg(RowText::byteCount(bytes));
     if (!ask(QStringLiteral("ﾌｫﾙﾀﾞの削除の確認"), subject, forGood)) return false;
     const QString label = forGood ? QStringLiteral("ﾌｫﾙﾀﾞを削除しています...")
                                   : QStringLiteral("ﾌｫﾙﾀﾞをごみ箱に移しています...");
@@ -165,7 +173,10 @@ bool FileActions::removeFolder(const std::string& path, std::uint64_t files, std
                 *why = QString::fromStdString(message);
         }))
         return false;
-    if (why->isEmpty()) return true;
+    if (why->isEmpty()) {
+        removed({{}, {folder}});
+        return true;
+    }
     reportFailures(forGood ? QStringLiteral("次のﾌｫﾙﾀﾞを削除できませんでした。")
                            : QStringLiteral("次のﾌｫﾙﾀﾞをごみ箱に移せませんでした。"),
                    {QStringLiteral("%1: %2").arg(display(path), *why)});
@@ -239,7 +250,7 @@ void FileActions::remove(ResultListView& list, Removal removal, Verify verify) {
                 }
             }))
         return;
-    if (!present->empty() && !confirm(*present, removal)) return;
+    if (!present->empty() && !confirm(list, *present, removal)) return;
 
     const QString label = removal == Removal::ForGood
                               ? QStringLiteral("ﾌｧｲﾙを削除しています...")
@@ -278,7 +289,7 @@ void FileActions::remove(ResultListView& list, Removal removal, Verify verify) {
         return;
     }
 
-    GoneRows::settleAndDrop(list);
+    if (const std::optional<std::vector<RowId>> gone = GoneRows::settle(list)) removed({*gone, {}});
     if (!failures->isEmpty())
         reportFailures(
             removal == Removal::Trash
@@ -288,21 +299,43 @@ void FileActions::remove(ResultListView& list, Removal removal, Verify verify) {
             *failures);
 }
 
-bool FileActions::confirm(const std::vector<Entry>& entries, Removal removal) const {
+bool FileActions::confirm(const ResultListView& list, const std::vector<Entry>& entries,
+                          Removal removal) const {
+    std::map<std::string_view, int> rowsNamed;
+    for (const Entry& entry : entries) rowsNamed[entry.name] = 0;
+    const ResultListModel& model = *list.resultModel();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (const auto found = rowsNamed.find(model.store().name(model.rowId(row)));
+            found != rowsNamed.end())
+            ++found->second;
+    const auto named = [&](const Entry& entry) {
+        return display(rowsNamed[entry.name] > 1 ? entry.path : entry.name);
+    };
     QString title;
     QString subject;
+    QString each;
     if (entries.size() == 1) {
         title = QStringLiteral("ファイルの削除の確認");
-        subject = QStringLiteral("'%1'").arg(display(entries.front().name));
+        subject = QStringLiteral("'%1'").arg(named(entries.front()));
     } else {
         std::uint64_t total = 0;
         for (const Entry& entry : entries) total += entry.size;
         title = QStringLiteral("複数ファイルの削除の確認");
-        subject = QStringLiteral("これらの %1 個の項目 (合計 %2 バイト)")
+        subject = QStringLiteral("これらの %1 個の項目 (合計 %2)")
                       .arg(entries.size())
-                      .arg(QLocale(QLocale::Japanese).toString(qulonglong(total)));
+                      .arg(RowText::byteCount(total));
+        const bool repeated = std::any_of(rowsNamed.begin(), rowsNamed.end(),
+                                          [](const auto& name) { return name.second > 1; });
+        if (repeated) {
+            QStringList names;
+            for (std::size_t i = 0; i < entries.size() && i < std::size_t(kListedFailures); ++i)
+                names << named(entries[i]);
+            if (entries.size() > std::size_t(kListedFailures))
+                names << QStringLiteral("ほか %1 個").arg(entries.size() - kListedFailures);
+            each = u'\n' + names.join(u'\n');
+        }
     }
-    return ask(title, subject, removal == Removal::ForGood, linkNote(entries));
+    return ask(title, subject, removal == Removal::ForGood, each + linkNote(entries));
 }
 
 bool FileActions::ask(const QString& title, const QString& subject, bool forGood,
@@ -312,8 +345,8 @@ bool FileActions::ask(const QString& title, const QString& subject, bool forGood
                                            "削除した項目は元に戻せません。")
                                            .arg(subject)
                                      : QStringLiteral("%1 をごみ箱に移しますか?").arg(subject);
-    QMessageBox box(forGood ? QMessageBox::Warning : QMessageBox::Question, title,
-                    question + note, QMessageBox::Yes | QMessageBox::No, mWindow);
+    QMessageBox box(forGood ? QMessageBox::Warning : QMessageBox::Question, title, question + note,
+                    QMessageBox::Yes | QMessageBox::No, mWindow);
     box.setObjectName(QStringLiteral("RemovalQuestion"));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ShownResults.h"
+
 class QWidget;
 
 namespace lumbrix {
@@ -17,8 +19,9 @@ class ResultListView;
 // them to the trash or delete them for good, and select every row. Each action works on the
 // selected rows of one list, visited from the top down, and hands the rows' exact path bytes to
 // the desktop. A move or delete asks one question for the whole selection (nothing is touched
-// without a Yes), lists what failed afterwards, and then drops the rows whose files are gone, so
-// that the list stays in line with the disk; the other rows keep their selection, order and sort.
+// without a Yes), lists what failed afterwards, and then hands the rows whose files are gone to
+// whoever shows results (setRemovedSink), so that every page stays in line with the disk; a
+// removal that failed or was refused hands on nothing.
 // All messages are modal boxes over `window`, which must outlive the object. Rows listed on
 // another computer are never acted on: open, open location and the removals say so in a message
 // instead. Every call that looks at the files (the desktop's opener and file manager included) runs
@@ -35,6 +38,10 @@ public:
     enum class Removal { Trash = 0, ForGood = 1 };
 
     explicit FileActions(QWidget* window);
+
+    // What takes the rows and folders that left the disk out of every page.
+    using RemovedSink = std::function<void(const ShownResults::Removed& removed)>;
+    void setRemovedSink(RemovedSink sink) { mRemovedSink = std::move(sink); }
 
     // Puts `opener` in place of the desktop's, for tests.
     void setOpener(Opener opener) { mOpener = std::move(opener); }
@@ -63,18 +70,22 @@ public:
     // The folder page's actions, on one folder at `path`: open it, show it in the file manager
     // (its parent opened where no file manager answers), and move it to the trash or delete it
     // with everything in it, after one question saying how many files and bytes it holds. The
-    // removal returns true when the folder is gone.
+    // removal returns true when the folder is gone, and hands `folder` on as removed.
     void openFolder(const std::string& path);
     void showFolder(const std::string& path);
-    bool removeFolder(const std::string& path, std::uint64_t files, std::uint64_t bytes,
-                      Removal removal);
+    bool removeFolder(const std::string& path, FolderId folder, std::uint64_t files,
+                      std::uint64_t bytes, Removal removal);
     // Says why nothing is done with results of another computer.
     void tellOtherComputer() const;
 
 private:
     struct Entry;
     static std::vector<Entry> selectedEntries(const ResultListView& list);
-    bool confirm(const std::vector<Entry>& entries, Removal removal) const;
+    // The removal question about `entries`, rows of `list`; true for Yes. A file whose name
+    // stands for more than one row of the list (a copy beside its copies) is named by its
+    // location, and several files are each named when any name repeats.
+    bool confirm(const ResultListView& list, const std::vector<Entry>& entries,
+                 Removal removal) const;
     // The removal question about `subject`, titled `title`, with `note` (on other names of the
     // files) after it; true for Yes.
     bool ask(const QString& title, const QString& subject, bool forGood,
@@ -85,7 +96,11 @@ private:
     // rows are selected (with none selected, nothing would be done anyway).
     bool refusedOnOtherComputer(const ResultListView& list) const;
 
+    // Hands what left the disk to the sink, when there is anything.
+    void removed(const ShownResults::Removed& removed) const;
+
     QWidget* mWindow;
+    RemovedSink mRemovedSink;
     Opener mOpener;
     Locator mLocator;
     bool mRemoving = false;

@@ -22,7 +22,7 @@ constexpr int kSettleMilliseconds = 500;
 
 }  // namespace
 
-bool GoneRows::settleAndDrop(ResultListView& list) {
+std::optional<std::vector<RowId>> GoneRows::settle(ResultListView& list) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QEventLoop pause;
     QTimer::singleShot(kSettleMilliseconds, &pause, &QEventLoop::quit);
@@ -39,23 +39,11 @@ bool GoneRows::settleAndDrop(ResultListView& list) {
             for (std::size_t i = 0; i < paths->size(); ++i)
                 (*goneFlags)[i] = FileSystem::isGone((*paths)[i]);
         }))
-        return false;
-    const auto gone = [&](std::size_t i) { return (*goneFlags)[i] != 0; };
-    list.suspendUpdates();
-    // From the bottom up, each run of neighbouring gone rows in one removal, so that the rows
-    // still to be visited keep their places.
-    for (std::size_t i = rows.size(); i-- > 0;) {
-        if (!gone(i)) continue;
-        const int bottom = rows[i];
-        int top = bottom;
-        while (i > 0 && rows[i - 1] == top - 1 && gone(i - 1)) {
-            --i;
-            --top;
-        }
-        list.removeRows(top, bottom - top + 1);
-    }
-    list.resumeUpdates();
-    return true;
+        return std::nullopt;
+    std::vector<RowId> gone;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if ((*goneFlags)[i] != 0) gone.push_back(list.resultModel()->rowId(rows[i]));
+    return gone;
 }
 
 }  // namespace lumbrix

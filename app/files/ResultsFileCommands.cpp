@@ -5,24 +5,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <algorithm>
 #include <atomic>
 #include <memory>
 
 #include "BlockingCall.h"
 #include "Computer.h"
-#include "FolderComparison.h"
 #include "FolderDialog.h"
-#include "FolderSizePage.h"
-#include "MapView.h"
+#include "FolderTree.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "ResultOrder.h"
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
 #include "SafeSave.h"
-#include "TForm1.h"
 
 namespace lumbrix {
 
@@ -40,18 +36,12 @@ std::vector<RowId> rowsOf(const ResultListModel& model) {
 
 }  // namespace
 
-ResultsFileCommands::ResultsFileCommands(TForm1& window, const Commands& commands)
-    : mWindow(window),
+ResultsFileCommands::ResultsFileCommands(Host& host, const Commands& commands)
+    : mHost(host),
       mCommands(commands),
       mFolder(QByteArray::fromStdString(Computer::homeFolder())) {}
 
 void ResultsFileCommands::runStarted(const SearchSettings& settings) {
-    for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2}) {
-        list->resultModel()->setComparison(nullptr);
-        list->resultModel()->setFromOtherComputer(false);
-    }
-    mWindow.duplicatesList()->resultModel()->setFromOtherComputer(false);
-    mWindow.FolderPage1->setFromOtherComputer(false);
     mComparison.clear();
     mFacts = {};
     mFacts.computer = Computer::name();
@@ -74,20 +64,15 @@ void ResultsFileCommands::update(const ResultListView* activeList) const {
 
 void ResultsFileCommands::tell(const QString& message, bool warning) const {
     if (warning)
-        QMessageBox::warning(&mWindow, mWindow.windowTitle(), message);
+        QMessageBox::warning(mHost.hostWindow(), mHost.hostWindow()->windowTitle(), message);
     else
-        QMessageBox::information(&mWindow, mWindow.windowTitle(), message);
+        QMessageBox::information(mHost.hostWindow(), mHost.hostWindow()->windowTitle(), message);
 }
 
-std::vector<RowId> ResultsFileCommands::shownRows() const {
-    return ResultOrder::bothLists(rowsOf(*mWindow.ListView1->resultModel()),
-                                  rowsOf(*mWindow.ListView2->resultModel()));
-}
-
-QString ResultsFileCommands::chooseFile(const QString& title, const QByteArray& suffix,
-                                        bool saving, const QString& proposedName) {
+QString ResultsFileCommands::chooseFile(const QString& title, const QByteArray& suffix, bool saving,
+                                        const QString& proposedName) {
     const QByteArray path =
-        FolderDialog::getFile(&mWindow, title, {suffix, saving}, mFolder, proposedName);
+        FolderDialog::getFile(mHost.hostWindow(), title, {suffix, saving}, mFolder, proposedName);
     if (path.isEmpty()) return QString();
     mFolder = path.left(std::max<qsizetype>(1, path.lastIndexOf('/')));
     return QFile::decodeName(path);
@@ -107,15 +92,17 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
         ResultsFile::Error error;
         bool ok = false;
         ResultOrder::Lists order;
+        std::shared_ptr<const FolderTree> tree;
     };
     auto loaded = std::make_shared<Loaded>();
     if (!BlockingCall::run(
-            &mWindow, QStringLiteral("結果ﾌｧｲﾙを読み込んでいます..."), [loaded, path] {
+            mHost.hostWindow(), QStringLiteral("結果ﾌｧｲﾙを読み込んでいます..."), [loaded, path] {
                 Loaded& in = *loaded;
                 in.ok = ResultsFile::read(path, *in.store, in.contents, in.error);
                 if (!in.ok) return;
                 in.order = ResultOrder::endOfRun(*in.store, std::move(in.contents.sizeList),
                                                  std::move(in.contents.secondList));
+                in.tree = std::make_shared<const FolderTree>(*in.store);
             }))
         return false;
     if (!loaded->ok) {
@@ -123,33 +110,22 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
         return false;
     }
     ResultsFile::Contents& contents = loaded->contents;
-    runStarted(mWindow.searchSettings());
-    mWindow.showStore(loaded->store);
-    const bool other = contents.facts.computer != Computer::name();
-    for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2, mWindow.duplicatesList()})
-        list->resultModel()->setFromOtherComputer(other);
-    mWindow.FolderPage1->showStore(loaded->store);
-    mWindow.FolderPage1->setFromOtherComputer(other);
-    mWindow.showDuplicates(std::move(contents.duplicates));
-    mWindow.sorting().sortAfterRun(std::move(loaded->order.sizeList),
-                                   std::move(loaded->order.secondList));
-    mWindow.showSortKeys();
-    mWindow.ListView1->resumeUpdates();
-    mWindow.ListView2->resumeUpdates();
-    mWindow.MapView1->setStore(loaded->store);
-    mWindow.Memo1->setPlainText(contents.report);
-    // The target list shows what the file searched, so that F5 searches what is shown. A whole
-    // computer is this one's entry: another computer's name is no target here.
-    if (const auto* folder = std::get_if<SearchSettings::Folder>(&contents.facts.settings.target))
-        mWindow.selectSearchFolder(QByteArray::fromStdString(folder->path));
-    else
-        mWindow.selectSearchFolder(mWindow.targetBytes(0));
+    runStarted(mHost.searchSettings());
+    const bool totals = loaded->store->hasFolderTotals();
+    auto shown = std::make_shared<const ShownResults>(
+        ShownResults(loaded->store, std::move(loaded->order), loaded->tree, true, totals)
+            .withCopies(std::move(contents.duplicates))
+            .withFacts(contents.facts));
+    const bool other = shown->fromOtherComputer();
+    mHost.showResults(std::move(shown), contents.report);
+    // The target list shows what the file searched, so that F5 searches what is shown.
+    mHost.selectTarget(contents.facts.settings.target);
     const QString name = QFileInfo(path).fileName();
     mFacts = std::move(contents.facts);
     // With a warning, it comes first: the status bar of the window's designed size shows about
     // forty characters, and a long file name must not push it out of sight.
-    mWindow.setStatusText(other ? QStringLiteral("%1: %2").arg(otherComputerNote(), name)
-                                : QStringLiteral("結果ﾌｧｲﾙ %1 を表示しています").arg(name));
+    mHost.setStatusText(other ? QStringLiteral("%1: %2").arg(otherComputerNote(), name)
+                              : QStringLiteral("結果ﾌｧｲﾙ %1 を表示しています").arg(name));
     mHaveResults = true;
     mShownName = name;
     return true;
@@ -180,21 +156,22 @@ QString ResultsFileCommands::proposedName(const ResultsFacts& facts) {
 }
 
 void ResultsFileCommands::save() {
-    const QString path = chooseFile(QStringLiteral("結果ﾌｧｲﾙに保存"), "lumbrix", true,
-                                    proposedName(mFacts));
+    const QString path =
+        chooseFile(QStringLiteral("結果ﾌｧｲﾙに保存"), "lumbrix", true, proposedName(mFacts));
     if (!path.isEmpty()) saveFile(path);
 }
 
 bool ResultsFileCommands::saveFile(const QString& path, bool quiet) {
-    const std::vector<RowId> sizeList = rowsOf(*mWindow.ListView1->resultModel());
-    const std::vector<RowId> secondList = rowsOf(*mWindow.ListView2->resultModel());
-    const QStringList report = mWindow.Memo1->toPlainText().split(u'\n');
+    const std::vector<RowId> sizeList = mHost.listedRows(ResultList::Sizes);
+    const std::vector<RowId> secondList = mHost.listedRows(ResultList::Compressed);
+    const QStringList report = mHost.reportLines();
+    const std::shared_ptr<const ShownResults> shown = mHost.shownResults();
     auto bytes = std::make_shared<QByteArray>();
-    BlockingCall::runToEnd(&mWindow, QStringLiteral("結果ﾌｧｲﾙに保存しています..."), [&] {
+    BlockingCall::runToEnd(mHost.hostWindow(), QStringLiteral("結果ﾌｧｲﾙに保存しています..."), [&] {
         QBuffer buffer(bytes.get());
         buffer.open(QIODevice::WriteOnly);
-        ResultsFile::write(buffer, mFacts, report, mWindow.resultStore(), sizeList, secondList,
-                           &mWindow.duplicates());
+        ResultsFile::write(buffer, mFacts, report, *shown->store(), sizeList, secondList,
+                           &shown->copies());
     });
     QString reason;
     if (!writeFile(QStringLiteral("結果ﾌｧｲﾙに保存しています..."), path, bytes, reason))
@@ -208,9 +185,9 @@ bool ResultsFileCommands::saveFile(const QString& path, bool quiet) {
     }
     const QString saved =
         QStringLiteral("結果ﾌｧｲﾙ %1 に保存しました").arg(QFileInfo(path).fileName());
-    mWindow.setStatusText(mWindow.ListView1->resultModel()->fromOtherComputer()
-                              ? QStringLiteral("%1: %2").arg(otherComputerNote(), saved)
-                              : saved);
+    mHost.setStatusText(shown->fromOtherComputer()
+                            ? QStringLiteral("%1: %2").arg(otherComputerNote(), saved)
+                            : saved);
     return true;
 }
 
@@ -222,16 +199,17 @@ bool ResultsFileCommands::writeFile(const QString& label, const QString& path,
     // already come to the renaming.
     auto given = std::make_shared<std::atomic<bool>>(false);
     auto failure = std::make_shared<QString>();
-    const bool answered = BlockingCall::run(&mWindow, label, [path, bytes, given, failure] {
-        SafeSave file;
-        if (file.open(QFile::encodeName(path).toStdString()) &&
-            file.write(bytes->constData(), std::size_t(bytes->size())) && !given->load()) {
-            if (!file.commit()) *failure = QString::fromStdString(file.reason());
-            return;
-        }
-        if (!given->load()) *failure = QString::fromStdString(file.reason());
-        file.cancel();
-    });
+    const bool answered =
+        BlockingCall::run(mHost.hostWindow(), label, [path, bytes, given, failure] {
+            SafeSave file;
+            if (file.open(QFile::encodeName(path).toStdString()) &&
+                file.write(bytes->constData(), std::size_t(bytes->size())) && !given->load()) {
+                if (!file.commit()) *failure = QString::fromStdString(file.reason());
+                return;
+            }
+            if (!given->load()) *failure = QString::fromStdString(file.reason());
+            file.cancel();
+        });
     if (!answered) {
         given->store(true);
         return false;
@@ -246,7 +224,9 @@ void ResultsFileCommands::compare() {
 }
 
 bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
-    const std::vector<RowId> rows = shownRows();
+    const std::vector<RowId> rows = ResultOrder::bothLists(
+        mHost.listedRows(ResultList::Sizes), mHost.listedRows(ResultList::Compressed));
+    const std::shared_ptr<const ShownResults> shown = mHost.shownResults();
     // Read by a thread that a Cancel may leave behind; compared afterwards, in memory.
     struct Earlier {
         ResultStore store;
@@ -255,11 +235,11 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
         bool ok = false;
     };
     auto earlier = std::make_shared<Earlier>();
-    if (!BlockingCall::run(
-            &mWindow, QStringLiteral("以前の結果ﾌｧｲﾙを読み込んでいます..."), [earlier, path] {
-                earlier->ok =
-                    ResultsFile::read(path, earlier->store, earlier->contents, earlier->error);
-            }))
+    if (!BlockingCall::run(mHost.hostWindow(),
+                           QStringLiteral("以前の結果ﾌｧｲﾙを読み込んでいます..."), [earlier, path] {
+                               earlier->ok = ResultsFile::read(path, earlier->store,
+                                                               earlier->contents, earlier->error);
+                           }))
         return false;
     if (!earlier->ok) {
         if (!quiet) tell(earlier->error.message(), true);
@@ -268,34 +248,23 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
     const ResultsFile::Contents& contents = earlier->contents;
     ResultComparison comparison;
     FolderComparison folders;
-    BlockingCall::runToEnd(&mWindow, QStringLiteral("以前の結果と比較しています..."), [&] {
-        comparison.compare(mWindow.resultStore(), rows, earlier->store,
-                           ResultOrder::bothLists(contents.sizeList, contents.secondList));
-        folders.compare(mWindow.resultStore(), earlier->store);
-    });
-    mWindow.FolderPage1->showComparison(std::move(folders));
+    BlockingCall::runToEnd(
+        mHost.hostWindow(), QStringLiteral("以前の結果と比較しています..."), [&] {
+            comparison.compare(*shown->store(), rows, earlier->store,
+                               ResultOrder::bothLists(contents.sizeList, contents.secondList));
+            folders.compare(*shown->store(), earlier->store);
+        });
     mComparison = std::move(comparison);
-    int keys[2] = {0, 0};
-    int index = 0;
-    for (ResultListView* list : {mWindow.ListView1, mWindow.ListView2}) {
-        list->resultModel()->setComparison(&mComparison);
-        const int column = list->resultModel()->columnCount() - 1;
-        keys[index++] = -(column + 1);
-    }
-    mWindow.sorting().sortBy(keys[0], keys[1]);
-    mWindow.showSortKeys();
     const QString earlierName =
         ResultComparison::earlierName(QFileInfo(path).fileName(), contents.facts.ended);
-    mWindow.Memo1->appendPlainText(QString());
-    for (const QString& line : mComparison.reportLines(mShownName, earlierName, kListedGone))
-        mWindow.Memo1->appendPlainText(line);
-    const FolderComparison& folderComparison = mWindow.FolderPage1->comparison();
-    if (folderComparison.active()) {
-        for (const QString& line : folderComparison.reportLines(mWindow.resultStore()))
-            mWindow.Memo1->appendPlainText(line);
-    } else {
-        mWindow.Memo1->appendPlainText(FolderComparison::noTotalsLine());
-    }
+    QStringList lines{QString()};
+    lines += mComparison.reportLines(mShownName, earlierName, kListedGone);
+    if (folders.active())
+        lines += folders.reportLines(*shown->store());
+    else
+        lines += FolderComparison::noTotalsLine();
+    mHost.showComparison(&mComparison, std::move(folders));
+    mHost.appendReport(lines);
     return true;
 }
 
@@ -311,7 +280,8 @@ bool ResultsFileCommands::exportCsvFile(const ResultListView& list, const QStrin
     const std::vector<RowId> rows = rowsOf(model);
     std::uint64_t replaced = 0;
     auto bytes = std::make_shared<QByteArray>();
-    BlockingCall::runToEnd(&mWindow, QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), [&] {
+    const std::shared_ptr<const ShownResults> shown = mHost.shownResults();
+    BlockingCall::runToEnd(mHost.hostWindow(), QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), [&] {
         QBuffer buffer(bytes.get());
         buffer.open(QIODevice::WriteOnly);
         if (model.list() == ResultList::Duplicates) {
@@ -319,10 +289,10 @@ bool ResultsFileCommands::exportCsvFile(const ResultListView& list, const QStrin
                 [&buffer](std::string_view block) {
                     return buffer.write(block.data(), qint64(block.size())) == qint64(block.size());
                 },
-                mWindow.resultStore(), mWindow.duplicates(), replaced);
+                *shown->store(), shown->copies(), replaced);
             return;
         }
-        ResultsCsv::write(buffer, mWindow.resultStore(), rows,
+        ResultsCsv::write(buffer, *shown->store(), rows,
                           model.list() == ResultList::Sizes ? ResultsCsv::Columns::SizeList
                                                             : ResultsCsv::Columns::CompressedList,
                           &mComparison, replaced);

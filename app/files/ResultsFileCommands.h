@@ -2,20 +2,24 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
+#include "FolderComparison.h"
+#include "ResultColumns.h"
 #include "ResultComparison.h"
 #include "ResultStore.h"
 #include "ResultsFacts.h"
 #include "SearchSettings.h"
+#include "ShownResults.h"
 
 class QAction;
+class QWidget;
 
 namespace lumbrix {
 
 class ResultListView;
-class TForm1;
 
 // The File menu's commands on whole results: save the current results to a results file, open
 // one (its lists and report take the place of the current ones, sorted largest first, and the
@@ -26,9 +30,33 @@ class TForm1;
 // window never freezes and a mount that stopped answering can be given up with Cancel: the shown
 // results stay as they were and no half-written file appears under the chosen name. A file is
 // formatted in memory first, so that a write left behind reads nothing of the window's. A file
-// that cannot be read changes nothing shown. The window owns the object and outlives it.
+// that cannot be read changes nothing shown. The host owns the object and outlives it.
 class ResultsFileCommands {
 public:
+    // What the commands need of the window that shows the results.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        // The window the dialogs and messages belong to.
+        virtual QWidget* hostWindow() = 0;
+        // The settings a run would start from now.
+        virtual SearchSettings searchSettings() const = 0;
+        virtual const std::shared_ptr<const ShownResults>& shownResults() const = 0;
+        // Shows `shown` on every page and `report` as the search report.
+        virtual void showResults(std::shared_ptr<const ShownResults> shown,
+                                 const QString& report) = 0;
+        // The rows `list` shows now, in its order.
+        virtual std::vector<RowId> listedRows(ResultList list) const = 0;
+        virtual QStringList reportLines() const = 0;
+        virtual void appendReport(const QStringList& lines) = 0;
+        // Makes `target` the selected search target, so that F5 searches what is shown.
+        virtual void selectTarget(const decltype(SearchSettings::target)& target) = 0;
+        virtual void setStatusText(const QString& text) = 0;
+        // Shows the growth of the shown results since earlier ones: `rows` (which stays the
+        // commands') in both lists, `folders` on the folder page, largest growth first.
+        virtual void showComparison(const ResultComparison* rows, FolderComparison folders) = 0;
+    };
+
     struct Commands {
         QAction* open;
         QAction* save;
@@ -36,7 +64,7 @@ public:
         QAction* exportCsv;
     };
 
-    ResultsFileCommands(TForm1& window, const Commands& commands);
+    ResultsFileCommands(Host& host, const Commands& commands);
 
     // A run starts with `settings`: the shown results are the run's from now on, compared with
     // nothing, and listed on this computer.
@@ -74,12 +102,11 @@ private:
     // up (nothing is then put under `path`); otherwise `reason` is empty, or says why it failed.
     bool writeFile(const QString& label, const QString& path,
                    const std::shared_ptr<const QByteArray>& bytes, QString& reason);
-    std::vector<RowId> shownRows() const;
     void tell(const QString& message, bool warning) const;
     // What the status bar says while results of another computer are shown.
     QString otherComputerNote() const;
 
-    TForm1& mWindow;
+    Host& mHost;
     Commands mCommands;
     ResultsFacts mFacts;
     bool mHaveResults = false;

@@ -23,6 +23,8 @@ namespace {
 const QString kNoTotals = QStringLiteral(
     "この結果ﾌｧｲﾙにはﾌｫﾙﾀﾞの合計ｻｲｽﾞが含まれていません。"
     "ﾌｫﾙﾀﾞｻｲｽﾞを見るには、もう一度検索して下さい。");
+// A run left behind may still be adding to its store: only a whole run has totals.
+const QString kCancelled = QStringLiteral("検索が中断されたため、ﾌｫﾙﾀﾞの合計ｻｲｽﾞはありません。");
 const QString kIncompleteNote = QStringLiteral(
     "斜体のﾌｫﾙﾀﾞには読み込めなかったﾌｫﾙﾀﾞがあり、合計は実際より小さい可能性があります。");
 // Designed widths of the columns, in pixels; columns of numbers grow to their widest number.
@@ -88,29 +90,27 @@ FolderSizePage::FolderSizePage(FileActions& actions, QWidget* parent)
 
 FolderSizePage::~FolderSizePage() = default;
 
-void FolderSizePage::showStore(std::shared_ptr<const ResultStore> store) {
-    mStore = store;
+void FolderSizePage::showResults(const std::shared_ptr<const ShownResults>& shown) {
     mComparison.clear();
-    mModel->setContents(nullptr);
-    if (!store->hasFolderTotals()) {
-        mTrees.drop();
+    mModel->setResults(nullptr);
+    mOtherComputer = shown->fromOtherComputer();
+    mNotice->hide();
+    if (!shown->tree()) return;
+    if (!shown->complete()) {
+        mNotice->setText(kCancelled);
+        mNotice->show();
+        return;
+    }
+    if (!shown->hasTotals()) {
         mNotice->setText(kNoTotals);
         mNotice->show();
         return;
     }
-    mNotice->hide();
-    // A large tree takes a moment to build: off the GUI thread, shown when done unless other
-    // results were shown meanwhile.
-    mTrees.run(
-        [store](const std::atomic<bool>&) { return FolderTreeModel::prepare(store); },
-        [this](std::shared_ptr<FolderTreeModel::Contents> built) { treeBuilt(std::move(built)); });
-}
-
-void FolderSizePage::treeBuilt(std::shared_ptr<FolderTreeModel::Contents> contents) {
-    mModel->setContents(contents);
+    mModel->setResults(shown);
     bool incomplete = false;
-    for (const FolderId root : contents->roots)
-        incomplete = incomplete || contents->store->folderTotals(root).incomplete;
+    for (int row = 0; row < mModel->rowCount(); ++row)
+        incomplete =
+            incomplete || mModel->totals(mModel->folderAt(mModel->index(row, 0))).incomplete;
     if (incomplete) {
         mNotice->setText(kIncompleteNote);
         mNotice->show();
@@ -120,13 +120,8 @@ void FolderSizePage::treeBuilt(std::shared_ptr<FolderTreeModel::Contents> conten
     Q_EMIT treeShown();
 }
 
-void FolderSizePage::showNothing(const QString& why) {
-    mTrees.drop();
-    mStore.reset();
-    mComparison.clear();
-    mModel->setContents(nullptr);
-    mNotice->setText(why);
-    mNotice->setVisible(!why.isEmpty());
+void FolderSizePage::updateResults(const std::shared_ptr<const ShownResults>& shown) {
+    mModel->followResults(shown);
 }
 
 void FolderSizePage::showComparison(FolderComparison comparison) {
@@ -184,11 +179,10 @@ void FolderSizePage::removeCurrent(bool forGood) {
     const QModelIndex current = mTree->currentIndex();
     const std::string path = currentPath();
     if (path.empty()) return;
-    const FolderTotals totals = mModel->store()->folderTotals(mModel->folderAt(current));
-    if (mActions.removeFolder(
-            path, totals.files, totals.size,
-            forGood ? FileActions::Removal::ForGood : FileActions::Removal::Trash))
-        mModel->dropFolder(current.sibling(current.row(), 0));
+    const FolderId folder = mModel->folderAt(current);
+    const FolderTotals totals = mModel->totals(folder);
+    mActions.removeFolder(path, folder, totals.files, totals.size,
+                          forGood ? FileActions::Removal::ForGood : FileActions::Removal::Trash);
 }
 
 bool FolderSizePage::eventFilter(QObject* watched, QEvent* event) {

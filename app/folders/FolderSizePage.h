@@ -4,9 +4,8 @@
 #include <memory>
 
 #include "FolderComparison.h"
-#include "FolderTreeModel.h"
-#include "GuiDelivery.h"
 #include "ResultStore.h"
+#include "ResultsPage.h"
 
 class QAction;
 class QLabel;
@@ -19,26 +18,25 @@ class FileActions;
 
 // The "ﾌｫﾙﾀﾞｻｲｽﾞ" page: every folder of the shown results with its totals, as a tree with one top
 // entry per starting folder, largest first; a click on a column header sorts every level by it.
-// The tree is built on a thread of its own when results arrive, so the window never waits for a
-// large one. A folder can be opened, shown in the file manager, moved to the trash or deleted, each
-// through the window's FileActions (off the GUI thread). Results without folder totals (a results
-// file of the first format, a run cancelled before its end) are said so on the page instead.
-class FolderSizePage : public QWidget {
+// The tree of folders comes with the results, built once off the GUI thread. A folder can be
+// opened, shown in the file manager, moved to the trash or deleted, each through the window's
+// FileActions (off the GUI thread); a folder removed reaches every page through them. Results
+// without folder totals (a results file of the first format, a run cancelled before its end) are
+// said so on the page instead.
+class FolderSizePage : public QWidget, public ResultsPage {
     Q_OBJECT
 public:
     FolderSizePage(FileActions& actions, QWidget* parent = nullptr);
     ~FolderSizePage() override;
 
-    // Shows the folders of `store`, complete (a run's thread has ended, or a file was read).
-    void showStore(std::shared_ptr<const ResultStore> store);
-    // Shows nothing and says why: the run was cancelled, or a new one is under way.
-    void showNothing(const QString& why);
+    // Shows the folders of `shown`; nothing while a run is under way (no tree yet), and why
+    // not for results without totals.
+    void showResults(const std::shared_ptr<const ShownResults>& shown) override;
+    void updateResults(const std::shared_ptr<const ShownResults>& shown) override;
     // Shows `comparison` of the shown folders with earlier results (made off the GUI thread): the
     // growth column, sorted largest growth first; an inactive one takes the column away.
     void showComparison(FolderComparison comparison);
     const FolderComparison& comparison() const { return mComparison; }
-    // The shown results were made on another computer: no action on their paths.
-    void setFromOtherComputer(bool other) { mOtherComputer = other; }
 
     QTreeView* tree() const { return mTree; }
     FolderTreeModel* model() const { return mModel; }
@@ -54,7 +52,7 @@ public:
     void removeCurrent(bool forGood);
 
 Q_SIGNALS:
-    // The tree of the last showStore() is shown.
+    // The tree of the last showResults() is shown.
     void treeShown();
     // The user made `folder` the current one.
     void folderSelected(FolderId folder);
@@ -63,7 +61,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void treeBuilt(std::shared_ptr<FolderTreeModel::Contents> contents);
     void keepNumbersWhole();
     // The path of the current folder, or empty (after saying why) when nothing may be done.
     std::string currentPath() const;
@@ -73,13 +70,11 @@ private:
     QTreeView* mTree;
     FolderTreeModel* mModel;
     QMenu* mMenu;
-    std::shared_ptr<const ResultStore> mStore;
     FolderComparison mComparison;
     // selectFolder() is moving the current folder: nothing is sent back.
     bool mSelecting = false;
+    // The shown results were made on another computer: no action on their paths.
     bool mOtherComputer = false;
-    // Builds the tree of the store shown last; a tree built for an older one is dropped.
-    GuiDelivery mTrees{*this};
 };
 
 }  // namespace lumbrix

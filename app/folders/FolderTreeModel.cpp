@@ -17,34 +17,60 @@ const QString kIncomplete =
 
 }  // namespace
 
-std::shared_ptr<FolderTreeModel::Contents> FolderTreeModel::prepare(
-    std::shared_ptr<const ResultStore> store) {
-    auto contents = std::make_shared<Contents>();
-    contents->tree = std::make_unique<FolderTree>(*store);
-    for (FolderId f = 0; f < store->folderCount(); ++f) {
-        if (!store->folderHasTotals(f)) continue;
-        const FolderId parent = store->parentFolder(f);
-        if (parent == kNoFolder || !store->folderHasTotals(parent)) contents->roots.push_back(f);
-    }
-    contents->store = std::move(store);
-    return contents;
-}
-
 FolderTreeModel::FolderTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 FolderTreeModel::~FolderTreeModel() = default;
 
-void FolderTreeModel::setContents(std::shared_ptr<Contents> contents) {
+void FolderTreeModel::setResults(std::shared_ptr<const ShownResults> shown) {
     beginResetModel();
-    mContents = std::move(contents);
+    mShown = std::move(shown);
     mComparison = nullptr;
     mLevels.clear();
-    mRow.assign(mContents ? mContents->store->folderCount() : 0, 0);
+    mRoots.clear();
+    const ResultStore* shownStore = store();
+    mRow.assign(shownStore ? shownStore->folderCount() : 0, 0);
+    for (FolderId f = 0; shownStore && f < shownStore->folderCount(); ++f) {
+        if (!shownStore->folderHasTotals(f) || mShown->folderRemoved(f)) continue;
+        const FolderId parent = shownStore->parentFolder(f);
+        if (parent == kNoFolder || !shownStore->folderHasTotals(parent)) mRoots.push_back(f);
+    }
     mRootsSize = 0;
-    if (mContents)
-        for (const FolderId root : mContents->roots)
-            mRootsSize += mContents->store->folderTotals(root).size;
+    for (const FolderId root : mRoots) mRootsSize += mShown->totals(root).size;
     endResetModel();
+}
+
+void FolderTreeModel::followResults(std::shared_ptr<const ShownResults> shown) {
+    if (!mShown || !shown || shown->store() != mShown->store()) return;
+    // The levels of removed folders go with them, unannounced: the views drop what is below a
+    // row they lose.
+    std::erase_if(mLevels, [&](const auto& entry) {
+        return entry.first != kNoFolder && shown->folderRemoved(entry.first);
+    });
+    std::vector<FolderId> parents;
+    for (const auto& entry : mLevels) parents.push_back(entry.first);
+    for (const FolderId folder : parents) {
+        std::vector<FolderId>& level = mLevels.find(folder)->second;
+        const QModelIndex parent = indexOf(folder);
+        for (int row = int(level.size()) - 1; row >= 0; --row) {
+            if (!shown->folderRemoved(level[std::size_t(row)])) continue;
+            beginRemoveRows(parent, row, row);
+            level.erase(level.begin() + row);
+            for (std::size_t i = std::size_t(row); i < level.size(); ++i)
+                mRow[level[i]] = std::uint32_t(i);
+            endRemoveRows();
+        }
+    }
+    std::erase_if(mRoots, [&](FolderId root) { return shown->folderRemoved(root); });
+    mShown = std::move(shown);
+    mRootsSize = 0;
+    for (const FolderId root : mRoots) mRootsSize += mShown->totals(root).size;
+    for (const FolderId folder : parents) {
+        const std::vector<FolderId>& level = mLevels.find(folder)->second;
+        if (level.empty()) continue;
+        const QModelIndex parent = indexOf(folder);
+        Q_EMIT dataChanged(index(0, 0, parent),
+                           index(int(level.size()) - 1, columnCount() - 1, parent));
+    }
 }
 
 void FolderTreeModel::setComparison(const FolderComparison* comparison) {
@@ -58,43 +84,31 @@ void FolderTreeModel::setComparison(const FolderComparison* comparison) {
     if (has && had) Q_EMIT dataChanged(index(0, GrowthColumn), index(rowCount() - 1, GrowthColumn));
 }
 
-void FolderTreeModel::dropFolder(const QModelIndex& index) {
-    const FolderId folder = folderAt(index);
-    if (folder == kNoFolder) return;
-    const FolderId parent = parentOf(folder);
-    std::vector<FolderId>& level = mLevels[parent];
-    const int row = int(mRow[folder]);
-    beginRemoveRows(index.parent(), row, row);
-    level.erase(level.begin() + row);
-    for (std::size_t i = std::size_t(row); i < level.size(); ++i) mRow[level[i]] = std::uint32_t(i);
-    endRemoveRows();
-}
-
 FolderId FolderTreeModel::folderAt(const QModelIndex& index) const {
-    if (!index.isValid() || !mContents) return kNoFolder;
+    if (!index.isValid() || !mShown) return kNoFolder;
     return FolderId(index.internalId());
 }
 
 QModelIndex FolderTreeModel::indexOf(FolderId folder, int column) const {
     // Folders without totals (the target's parents in a results file) are not in the tree.
-    if (folder == kNoFolder || !mContents || folder >= mContents->store->folderCount() ||
-        !mContents->store->folderHasTotals(folder))
+    if (folder == kNoFolder || !mShown || folder >= mShown->store()->folderCount() ||
+        !mShown->store()->folderHasTotals(folder) || mShown->folderRemoved(folder))
         return {};
     children(parentOf(folder));
     return createIndex(int(mRow[folder]), column, quintptr(folder));
 }
 
 std::string FolderTreeModel::folderPath(FolderId folder) const {
-    return mContents->store->folderPath(folder);
+    return mShown->store()->folderPath(folder);
 }
 
 const ResultStore* FolderTreeModel::store() const {
-    return mContents ? mContents->store.get() : nullptr;
+    return mShown ? mShown->store().get() : nullptr;
 }
 
 FolderId FolderTreeModel::parentOf(FolderId folder) const {
-    const FolderId parent = mContents->store->parentFolder(folder);
-    return parent != kNoFolder && mContents->store->folderHasTotals(parent) ? parent : kNoFolder;
+    const FolderId parent = mShown->store()->parentFolder(folder);
+    return parent != kNoFolder && mShown->store()->folderHasTotals(parent) ? parent : kNoFolder;
 }
 
 const std::vector<FolderId>& FolderTreeModel::children(FolderId folder) const {
@@ -102,10 +116,10 @@ const std::vector<FolderId>& FolderTreeModel::children(FolderId folder) const {
     if (found != mLevels.end()) return found->second;
     std::vector<FolderId> level;
     if (folder == kNoFolder) {
-        level = mContents->roots;
+        level = mRoots;
     } else {
-        const auto below = mContents->tree->subfolders(folder);
-        level.assign(below.begin(), below.end());
+        for (const FolderId below : mShown->tree()->subfolders(folder))
+            if (!mShown->folderRemoved(below)) level.push_back(below);
     }
     sortLevel(level);
     return mLevels.emplace(folder, std::move(level)).first->second;
@@ -120,9 +134,9 @@ void FolderTreeModel::sortLevel(std::vector<FolderId>& level) const {
 // Whether `a` stands before `b` in the current order. Folders that compare equal keep the store's
 // order, whichever way the column is sorted.
 bool FolderTreeModel::before(FolderId a, FolderId b) const {
-    const ResultStore& store = *mContents->store;
-    const FolderTotals ta = store.folderTotals(a);
-    const FolderTotals tb = store.folderTotals(b);
+    const ResultStore& store = *mShown->store();
+    const FolderTotals ta = mShown->totals(a);
+    const FolderTotals tb = mShown->totals(b);
     int order = 0;
     const auto compare = [](const auto& x, const auto& y) { return x < y ? -1 : y < x ? 1 : 0; };
     switch (mSortColumn) {
@@ -155,11 +169,11 @@ bool FolderTreeModel::before(FolderId a, FolderId b) const {
 
 std::uint64_t FolderTreeModel::shareBase(FolderId folder) const {
     const FolderId parent = parentOf(folder);
-    return parent == kNoFolder ? mRootsSize : mContents->store->folderTotals(parent).size;
+    return parent == kNoFolder ? mRootsSize : mShown->totals(parent).size;
 }
 
 QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& parent) const {
-    if (!mContents || row < 0 || column < 0 || column >= columnCount()) return {};
+    if (!mShown || row < 0 || column < 0 || column >= columnCount()) return {};
     const std::vector<FolderId>& level = children(folderAt(parent));
     if (std::size_t(row) >= level.size()) return {};
     return createIndex(row, column, quintptr(level[std::size_t(row)]));
@@ -172,24 +186,26 @@ QModelIndex FolderTreeModel::parent(const QModelIndex& index) const {
 }
 
 int FolderTreeModel::rowCount(const QModelIndex& parent) const {
-    if (!mContents || parent.column() > 0) return 0;
+    if (!mShown || parent.column() > 0) return 0;
     return int(children(folderAt(parent)).size());
 }
 
 int FolderTreeModel::columnCount(const QModelIndex&) const { return mComparison ? 7 : 6; }
 
 bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
-    if (!mContents || parent.column() > 0) return false;
+    if (!mShown || parent.column() > 0) return false;
     const FolderId folder = folderAt(parent);
-    if (folder == kNoFolder) return !mContents->roots.empty();
+    if (folder == kNoFolder) return !mRoots.empty();
     const auto found = mLevels.find(folder);
     if (found != mLevels.end()) return !found->second.empty();
-    return !mContents->tree->subfolders(folder).empty();
+    const auto below = mShown->tree()->subfolders(folder);
+    return std::any_of(below.begin(), below.end(),
+                       [this](FolderId child) { return !mShown->folderRemoved(child); });
 }
 
 QString FolderTreeModel::text(FolderId folder, int column) const {
-    const ResultStore& store = *mContents->store;
-    const FolderTotals totals = store.folderTotals(folder);
+    const ResultStore& store = *mShown->store();
+    const FolderTotals totals = mShown->totals(folder);
     switch (column) {
         case Name:
             return RowText::name(store.folderName(folder));
@@ -226,11 +242,11 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
                        ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                        : QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ToolTipRole:
-            if (mContents->store->folderTotals(folder).incomplete) return kIncomplete;
+            if (mShown->totals(folder).incomplete) return kIncomplete;
             if (column == Name || column == Location) return text(folder, column);
             return {};
         case Qt::FontRole:
-            if (mContents->store->folderTotals(folder).incomplete) {
+            if (mShown->totals(folder).incomplete) {
                 QFont font;
                 font.setItalic(true);
                 return font;
@@ -238,8 +254,7 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
             return {};
         case ShareRole: {
             const std::uint64_t base = shareBase(folder);
-            return base == 0 ? 0.0
-                             : double(mContents->store->folderTotals(folder).size) / double(base);
+            return base == 0 ? 0.0 : double(mShown->totals(folder).size) / double(base);
         }
         default:
             return {};
@@ -259,7 +274,7 @@ void FolderTreeModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= columnCount()) return;
     mSortColumn = column;
     mSortOrder = order;
-    if (!mContents) return;
+    if (!mShown) return;
     Q_EMIT layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     std::vector<FolderId> folders;

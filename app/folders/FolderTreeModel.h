@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "FolderTree.h"
 #include "ResultStore.h"
+#include "ShownResults.h"
 
 namespace lumbrix {
 
@@ -19,41 +19,33 @@ class FolderComparison;
 // name, total size, size on disk, share of the parent, files, location, and the growth while
 // compared with earlier results. Every level is sorted by the same column and order, largest total
 // first at the start; a level is sorted when it is first shown and again when the sort changes,
-// so a tree of a million folders costs only the levels opened. The tree (FolderTree) is built off
-// the GUI thread by prepare(); the store and the tree are shared with whoever else shows them.
+// so a tree of a million folders costs only the levels opened. The folders and their totals are
+// those of a value of results (its folder tree built once, shared with the other pages): a
+// folder removed leaves the tree, and the totals above it are what is left.
 class FolderTreeModel : public QAbstractItemModel {
 public:
     enum Column { Name, Size, DiskSize, Share, Files, Location, GrowthColumn };
     // The share of the parent as a fraction from 0 to 1, for the bar's delegate.
     static constexpr int ShareRole = Qt::UserRole + 1;
 
-    // What the model shows, built from a complete store on any thread.
-    struct Contents {
-        std::shared_ptr<const ResultStore> store;
-        std::unique_ptr<FolderTree> tree;
-        // The folders with totals whose parent has none: the starting folders.
-        std::vector<FolderId> roots;
-    };
-    static std::shared_ptr<Contents> prepare(std::shared_ptr<const ResultStore> store);
-
     explicit FolderTreeModel(QObject* parent = nullptr);
     ~FolderTreeModel() override;
 
-    // Shows `contents` (nullptr: nothing), sorted as before.
-    void setContents(std::shared_ptr<Contents> contents);
+    // Shows the folders of `shown` (nullptr: nothing), which must have a folder tree, sorted as
+    // before.
+    void setResults(std::shared_ptr<const ShownResults> shown);
+    // Follows `shown`, the shown value with something removed: removed folders leave the levels
+    // shown, every other row stays where it is with its totals as they are now.
+    void followResults(std::shared_ptr<const ShownResults> shown);
     // Adds the growth column for an active `comparison` (which must outlive its use), or takes it
     // away for nullptr. The comparison's folder ids are those of the shown store.
     void setComparison(const FolderComparison* comparison);
-    // Takes the folder of `index` out of the tree (after it was removed from the disk); the totals
-    // above it are left as the run found them.
-    void dropFolder(const QModelIndex& index);
-
     FolderId folderAt(const QModelIndex& index) const;
     QModelIndex indexOf(FolderId folder, int column = 0) const;
     std::string folderPath(FolderId folder) const;
     const ResultStore* store() const;
-    int sortColumn() const { return mSortColumn; }
-    Qt::SortOrder sortOrder() const { return mSortOrder; }
+    // The folder's totals as shown.
+    FolderTotals totals(FolderId folder) const { return mShown->totals(folder); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& index) const override;
@@ -78,7 +70,9 @@ private:
     std::uint64_t shareBase(FolderId folder) const;
     FolderId parentOf(FolderId folder) const;
 
-    std::shared_ptr<Contents> mContents;
+    std::shared_ptr<const ShownResults> mShown;
+    // The folders with totals whose parent has none: the starting folders.
+    std::vector<FolderId> mRoots;
     const FolderComparison* mComparison = nullptr;
     int mSortColumn = Size;
     Qt::SortOrder mSortOrder = Qt::DescendingOrder;

@@ -9,8 +9,12 @@
 
 namespace lumbrix {
 
-ResultDragOut::ResultDragOut(ResultListView* list)
-    : QObject(list), mList(list), mViewport(list->viewport()), mFileDnDrop(new TFileDnDrop(this)) {
+ResultDragOut::ResultDragOut(ResultListView* list, Gone gone)
+    : QObject(list),
+      mList(list),
+      mGone(std::move(gone)),
+      mViewport(list->viewport()),
+      mFileDnDrop(new TFileDnDrop(this)) {
     mFileDnDrop->SetControl(list);
     // Without this a press on a row of a larger selection would select that row alone before
     // the move that starts the drag; the view never starts a drag of its own, as the moves that
@@ -48,7 +52,9 @@ bool ResultDragOut::dragSelectedRows() {
     DWORD effect = DROPEFFECT_NONE;
     // The target reads the dragged paths from us after the drop (an X selection is served by our
     // event loop), which the settle lets it do.
-    if (mFileDnDrop->StartDrag(effect) == S_OK) GoneRows::settleAndDrop(*mList);
+    if (mFileDnDrop->StartDrag(effect) != S_OK) return true;
+    if (std::optional<std::vector<RowId>> gone = GoneRows::settle(*mList); gone && !gone->empty())
+        mGone(std::move(*gone));
     return true;
 }
 

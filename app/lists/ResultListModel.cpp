@@ -35,7 +35,7 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
     // A file with several names frees nothing when one name goes; the list says so by the name.
     // Only shown: exports and sorting take the name alone.
     if (column.field == ResultColumns::Field::Name) {
-        const std::uint32_t links = mStore->identity(row).links;
+        const std::uint32_t links = mShown ? mShown->links(row) : mStore->identity(row).links;
         if (links > 1) return RowText::name(mStore->name(row)) + linkMark(links);
     }
     return text(index.column(), row);
@@ -79,6 +79,23 @@ QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void ResultListModel::setShown(std::shared_ptr<const ShownResults> shown) {
+    mShown = std::move(shown);
+    if (!mRows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DisplayRole});
+}
+
+void ResultListModel::dropRemoved(const ShownResults& shown) {
+    // From the bottom up, so that the rows still to be visited keep their places.
+    for (int bottom = rowCount() - 1; bottom >= 0; --bottom) {
+        if (!shown.rowRemoved(rowId(bottom))) continue;
+        int top = bottom;
+        while (top > 0 && shown.rowRemoved(rowId(top - 1))) --top;
+        removeRows(top, bottom - top + 1);
+        bottom = top;
+    }
 }
 
 bool ResultListModel::removeRows(int row, int count, const QModelIndex& parent) {
@@ -141,6 +158,7 @@ void ResultListModel::setStore(const ResultStore& store) {
     beginResetModel();
     mRows = {};
     mStore = &store;
+    mShown.reset();
     mSorter.setStore(store);
     endResetModel();
 }

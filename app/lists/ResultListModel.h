@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "ResultColumns.h"
 #include "ResultStore.h"
 #include "RowSorter.h"
+#include "ShownResults.h"
 
 namespace lumbrix {
 
@@ -46,6 +48,12 @@ public:
     void setNotes(Notes notes) { mNotes = std::move(notes); }
     // Empties the list and shows rows of `store` from now on.
     void setStore(const ResultStore& store);
+    // The value of results the rows belong to, for what changed since the walk (the names a
+    // file has left); null, while a run is under way, shows the rows as the walk found them.
+    void setShown(std::shared_ptr<const ShownResults> shown);
+    // Takes out the rows `shown` marks as removed, each run of neighbouring rows in one removal;
+    // the other rows keep their order and selection.
+    void dropRemoved(const ShownResults& shown);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -96,6 +104,7 @@ private:
     RowSorter mSorter;
     Notes mNotes;
     std::vector<RowId> mRows;
+    std::shared_ptr<const ShownResults> mShown;
 };
 
 }  // namespace lumbrix

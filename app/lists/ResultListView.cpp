@@ -202,8 +202,6 @@ void ResultListView::selectRow(int row) {
                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-void ResultListView::removeRows(int row, int count) { mModel->removeRows(row, count); }
-
 int ResultListView::rowAt(const QPoint& point) const {
     const QModelIndex index = indexAt(point);
     return index.isValid() ? index.row() : -1;

@@ -54,8 +54,6 @@ public:
     std::vector<int> selectedRows() const;
     // Adds a row to the selection, leaving the other rows' selection as it is.
     void selectRow(int row);
-    // Takes `count` neighbouring rows out of the list from `row` down; the rows below them move up.
-    void removeRows(int row, int count);
     // The row at a point of the viewport (the area below the header), or -1 for empty space.
     int rowAt(const QPoint& point) const;
     // Stop and restart drawing, for changes to many rows at once. Calls nest: drawing restarts,

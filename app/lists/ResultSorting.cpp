@@ -40,12 +40,10 @@ void ResultSorting::ViewMenuSortByNameClick(int tag, Page activePage) {
     }
 }
 
-void ResultSorting::sortAfterRun(std::vector<RowId> listView1Rows,
-                                 std::vector<RowId> listView2Rows) {
-    SortKey2 = -2;
-    SortKey1 = -2;
-    mFileSizes.setRows(std::move(listView1Rows));
-    mCompressedSizes.setRows(std::move(listView2Rows));
+void ResultSorting::sortAfterRun(Page page, std::vector<RowId> rows) {
+    if (page == Page::Report) return;
+    (page == Page::Sizes ? SortKey1 : SortKey2) = -2;
+    (page == Page::Sizes ? mFileSizes : mCompressedSizes).setRows(std::move(rows));
 }
 
 void ResultSorting::sortBy(int key1, int key2) {

@@ -38,11 +38,11 @@ public:
     // 4 ratio, 5 location: the columns of ListView2). On the file-size page the tag maps to the
     // column tag / 2 + 1 of ListView1; on the report page nothing happens.
     void ViewMenuSortByNameClick(int tag, Page activePage);
-    // The end of a search run: both keys become -2 (second column, largest first), and each list
-    // takes its rows in that order, as worked out off the GUI thread by ResultOrder from the rows
-    // the list holds now. No sorting happens here, so a million rows cost the GUI a copy, not a
-    // sort.
-    void sortAfterRun(std::vector<RowId> listView1Rows, std::vector<RowId> listView2Rows);
+    // The end of a search run, for the list of `page`: its key becomes -2 (second column, largest
+    // first), and the list takes its rows in that order, as worked out off the GUI thread by
+    // ResultOrder. No sorting happens here, so a million rows cost the GUI a copy, not a sort.
+    // Nothing happens for the report page.
+    void sortAfterRun(Page page, std::vector<RowId> rows);
     // Both lists take these keys and are sorted by them, with the wait cursor showing; as after
     // a comparison, which shows the largest growth first.
     void sortBy(int key1, int key2);

@@ -8,11 +8,11 @@
 
 #include "FileKind.h"
 #include "MapView.h"
-#include "SearchReport.h"
+#include "RowText.h"
 
 namespace lumbrix {
 
-MapPage::MapPage(QWidget* parent) : QWidget(parent) {
+MapPage::MapPage(ResultListView& sizeList, QWidget* parent) : QWidget(parent), mSizeList(sizeList) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -72,11 +72,18 @@ MapPage::MapPage(QWidget* parent) : QWidget(parent) {
     connect(mView, &MapView::zoomChanged, this, &MapPage::showZoom);
 }
 
+void MapPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
+    mView->setResults(shown);
+}
+
+void MapPage::updateResults(const std::shared_ptr<const ShownResults>& shown) {
+    mView->followResults(shown);
+}
+
 void MapPage::showZoom(FolderId folder) {
     mUp->setEnabled(folder != kNoFolder);
-    mFolder->setText(folder == kNoFolder
-                         ? QStringLiteral("検索したすべてのﾌｫﾙﾀﾞ")
-                         : SearchReport::displayText(mView->store()->folderPath(folder)));
+    mFolder->setText(folder == kNoFolder ? QStringLiteral("検索したすべてのﾌｫﾙﾀﾞ")
+                                         : RowText::name(mView->store()->folderPath(folder)));
 }
 
 }  // namespace lumbrix

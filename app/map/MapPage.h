@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "ResultStore.h"
+#include "ResultsPage.h"
 
 class QLabel;
 class QToolButton;
@@ -12,11 +13,17 @@ namespace lumbrix {
 class MapView;
 
 // The map page: the map itself, above it a button that zooms out and the path of the folder shown
-// whole, and below it the legend of the colours.
-class MapPage : public QWidget {
+// whole, and below it the legend of the colours. The map selects rows of the size list, so the
+// window's file commands act on that list's selection here.
+class MapPage : public QWidget, public ResultsPage {
     Q_OBJECT
 public:
-    explicit MapPage(QWidget* parent = nullptr);
+    // `sizeList` is the list whose rows the map selects; it must outlive the page.
+    explicit MapPage(ResultListView& sizeList, QWidget* parent = nullptr);
+
+    void showResults(const std::shared_ptr<const ShownResults>& shown) override;
+    void updateResults(const std::shared_ptr<const ShownResults>& shown) override;
+    ResultListView* commandList() const override { return &mSizeList; }
 
     MapView* view() const { return mView; }
     QToolButton* upButton() const { return mUp; }
@@ -24,6 +31,7 @@ public:
 private:
     void showZoom(FolderId folder);
 
+    ResultListView& mSizeList;
     MapView* mView;
     QToolButton* mUp;
     QLabel* mFolder;

@@ -6,21 +6,21 @@
 #include <QPainter>
 #include <unordered_set>
 
-#include "FolderTree.h"
-#include "SearchReport.h"
+#include "RowText.h"
 
 namespace lumbrix {
 
 struct MapView::Index {
-    Index(std::shared_ptr<const ResultStore> shown,
-          std::shared_ptr<const std::vector<bool>> removed)
-        : store(std::move(shown)),
-          gone(std::move(removed)),
-          tree(*store),
-          layout(*store, tree, gone.get()) {}
+    explicit Index(std::shared_ptr<const ShownResults> results)
+        : shown(std::move(results)),
+          store(shown->store()),
+          layout(*store, *shown->tree(), shown->removedRows(),
+                 // Without totals (a run cancelled), a folder weighs what is listed below it.
+                 [value = shown.get()](FolderId folder) {
+                     return value->hasTotals() ? value->totals(folder).size : 0;
+                 }) {}
+    std::shared_ptr<const ShownResults> shown;
     std::shared_ptr<const ResultStore> store;
-    std::shared_ptr<const std::vector<bool>> gone;
-    FolderTree tree;
     TreemapLayout layout;
 };
 
@@ -46,10 +46,6 @@ void fillCushion(QPainter& painter, const QRectF& rect, const QColor& colour) {
     painter.fillRect(rect, cushion);
     painter.setPen(colour.darker(190));
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
-}
-
-QString bytesText(std::uint64_t size) {
-    return QStringLiteral("%1 ﾊﾞｲﾄ").arg(QString::number(size));
 }
 
 }  // namespace
@@ -107,11 +103,12 @@ QString MapView::kindCaption(FileKind kind) {
 
 QColor MapView::restColour() { return QColor(0xc8, 0xc8, 0xc8); }
 
-void MapView::setStore(std::shared_ptr<const ResultStore> store) {
+void MapView::setResults(std::shared_ptr<const ShownResults> shown) {
     if (mStop) *mStop = true;
     mPictures.drop();
-    mStore = std::move(store);
-    mGone.reset();
+    if (shown && !shown->tree()) shown.reset();
+    mShown = std::move(shown);
+    mStore = mShown ? mShown->store() : nullptr;
     mIndex.reset();
     mPicture = Picture();
     mMark = MarkKind::None;
@@ -124,13 +121,16 @@ void MapView::setStore(std::shared_ptr<const ResultStore> store) {
     relayout();
 }
 
-void MapView::dropRows(std::span<const RowId> rows) {
-    if (!mStore || rows.empty()) return;
-    auto gone = mGone ? std::make_shared<std::vector<bool>>(*mGone)
-                      : std::make_shared<std::vector<bool>>(mStore->rowCount(), false);
-    for (RowId row : rows)
-        if (row < gone->size()) (*gone)[row] = true;
-    mGone = std::move(gone);
+void MapView::followResults(std::shared_ptr<const ShownResults> shown) {
+    if (!mShown || !shown || shown->store() != mStore ||
+        shown->removedRows() == mShown->removedRows())
+        return;
+    mShown = std::move(shown);
+    // A folder shown whole that is gone gives way to every searched folder.
+    if (mZoom != kNoFolder && mShown->folderRemoved(mZoom)) {
+        mZoom = kNoFolder;
+        Q_EMIT zoomChanged(mZoom);
+    }
     // The index is made again with the rows left out; the picture shown stays until then.
     if (mStop) *mStop = true;
     mPictures.drop();
@@ -156,10 +156,10 @@ void MapView::relayout() {
 void MapView::startWorker() {
     mStop = std::make_shared<std::atomic<bool>>(false);
     mPictures.run(
-        [index = mIndex, store = mStore, gone = mGone, zoom = mZoom, pixels = size(),
+        [index = mIndex, shown = mShown, zoom = mZoom, pixels = size(),
          stop = mStop](const std::atomic<bool>&) {
-            return makePicture(index ? index : std::make_shared<const Index>(store, gone), zoom,
-                               pixels, *stop);
+            return makePicture(index ? index : std::make_shared<const Index>(shown), zoom, pixels,
+                               *stop);
         },
         [this](Picture picture) { pictureMade(std::move(picture)); });
 }
@@ -312,17 +312,17 @@ QString MapView::describe(const TreemapTile& tile) const {
         case TreemapTile::Kind::Top:
             break;
         case TreemapTile::Kind::File:
-            return QStringLiteral("%1  %2").arg(
-                SearchReport::displayText(mStore->filePath(tile.id)), bytesText(tile.size));
+            return QStringLiteral("%1  %2").arg(RowText::name(mStore->filePath(tile.id)),
+                                                RowText::byteCount(tile.size));
         case TreemapTile::Kind::Folder:
-            return QStringLiteral("%1  %2").arg(
-                SearchReport::displayText(mStore->folderPath(tile.id)), bytesText(tile.size));
+            return QStringLiteral("%1  %2").arg(RowText::name(mStore->folderPath(tile.id)),
+                                                RowText::byteCount(tile.size));
         case TreemapTile::Kind::Rest:
             if (tile.id == kNoFolder) break;
             return QStringLiteral("%1  小さなﾌｧｲﾙ %2")
-                .arg(SearchReport::displayText(mStore->folderPath(tile.id)), bytesText(tile.size));
+                .arg(RowText::name(mStore->folderPath(tile.id)), RowText::byteCount(tile.size));
     }
-    return bytesText(tile.size);
+    return RowText::byteCount(tile.size);
 }
 
 void MapView::paintEvent(QPaintEvent*) {

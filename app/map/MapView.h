@@ -10,6 +10,7 @@
 #include "FileKind.h"
 #include "GuiDelivery.h"
 #include "ResultStore.h"
+#include "ShownResults.h"
 #include "TreemapLayout.h"
 
 namespace lumbrix {
@@ -36,14 +37,15 @@ public:
     explicit MapView(QWidget* parent = nullptr);
     ~MapView() override;
 
-    // Shows the map of `store`, which must be complete and stay unchanged while shown; nullptr
+    // Shows the map of `shown`; nullptr, or a value without a folder tree (a run under way),
     // shows none. The zoom and the mark start over.
-    void setStore(std::shared_ptr<const ResultStore> store);
+    void setResults(std::shared_ptr<const ShownResults> shown);
+    // Follows `shown`, the shown value with something removed: the removed files and folders
+    // leave the map and their bytes the folders around them; the zoom stays.
+    void followResults(std::shared_ptr<const ShownResults> shown);
     const std::shared_ptr<const ResultStore>& store() const { return mStore; }
     // The folder shown whole, or kNoFolder for every searched folder side by side.
     FolderId zoomFolder() const { return mZoom; }
-    // Leaves `rows` out of the map from now on: their files are gone from the disk.
-    void dropRows(std::span<const RowId> rows);
     // Whether the picture shown is the one of the widget's size and zoom, with none under way.
     bool upToDate() const;
     // The widget rectangle of the tile showing `row` in the shown picture; empty when none does.
@@ -127,8 +129,8 @@ private:
     // The widget rectangle of a tile of the shown picture, scaled while the picture is stale.
     QRectF widgetRect(const TreemapTile& tile) const;
 
-    std::shared_ptr<const ResultStore> mStore;
-    std::shared_ptr<const std::vector<bool>> mGone;  // by row: left out of the map
+    std::shared_ptr<const ShownResults> mShown;
+    std::shared_ptr<const ResultStore> mStore;  // the shown value's
     std::shared_ptr<const Index> mIndex;
     Picture mPicture;
     FolderId mZoom = kNoFolder;

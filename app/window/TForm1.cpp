@@ -3,7 +3,6 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -11,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -23,9 +21,9 @@
 #include <QStyle>
 #include <QSysInfo>
 #include <QTabWidget>
-#include <QTreeView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <memory>
@@ -40,7 +38,7 @@
 #include "FolderDialog.h"
 #include "FolderSizePage.h"
 #include "HelpSystem.h"
-#include "LimitRule.h"
+#include "ListPage.h"
 #include "MapPage.h"
 #include "MapView.h"
 #include "MountTable.h"
@@ -48,6 +46,7 @@
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "ResultsFileCommands.h"
+#include "RowText.h"
 #include "SearchReport.h"
 #include "TAboutDlg.h"
 #include "TForm2.h"
@@ -91,6 +90,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     createPages();
     mSorting =
         std::make_unique<ResultSorting>(*ListView1->resultModel(), *ListView2->resultModel());
+    mSizePage = std::make_unique<ListPage>(*ListView1, *mSorting, ResultSorting::Page::Sizes);
+    mCompressedPage =
+        std::make_unique<ListPage>(*ListView2, *mSorting, ResultSorting::Page::Compressed);
+    mPresenter.addPage(TabSheet1, mSizePage.get());
+    mPresenter.addPage(TabSheet2, mCompressedPage.get());
+    mPresenter.addPage(TabSheet4, FolderPage1);
+    mPresenter.addPage(TabSheetMap, MapPage1);
+    mPresenter.addPage(TabSheetDuplicates, DuplicatesPage1);
+    mFileActions->setRemovedSink(
+        [this](const ShownResults::Removed& removed) { mPresenter.remove(removed); });
     createMenus();
     createToolBar();
     mCommandEnabler = std::make_unique<CommandEnabler>(CommandEnabler::Commands{
@@ -98,8 +107,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         ViewMenuArrangeAll->menuAction(), FileMenuExecExplorer, PopupMenuExecExplorer,
         EditMenuMoveTrash, EditMenuDeleteFile});
     mResultsFile = std::make_unique<ResultsFileCommands>(
-        *this, ResultsFileCommands::Commands{FileMenuOpenResults, FileMenuSaveResults,
-                                             FileMenuCompareResults, FileMenuExportCsv});
+        static_cast<ResultsFileCommands::Host&>(*this),
+        ResultsFileCommands::Commands{FileMenuOpenResults, FileMenuSaveResults,
+                                      FileMenuCompareResults, FileMenuExportCsv});
     connect(FileMenuOpenResults, &QAction::triggered, this, [this] { mResultsFile->open(); });
     connect(FileMenuSaveResults, &QAction::triggered, this, [this] { mResultsFile->save(); });
     connect(FileMenuCompareResults, &QAction::triggered, this, [this] { mResultsFile->compare(); });
@@ -163,10 +173,11 @@ void TForm1::createPages() {
         PageControl1->addTab(sheet, caption);
         return sheet;
     };
-    ListView1 = new ResultListView(*mStore, ResultList::Sizes);
+    const ResultStore& store = *mPresenter.shown()->store();
+    ListView1 = new ResultListView(store, ResultList::Sizes);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setAccessibleName(QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"));
-    ListView2 = new ResultListView(*mStore, ResultList::Compressed);
+    ListView2 = new ResultListView(store, ResultList::Compressed);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setAccessibleName(QStringLiteral("圧縮ｻｲｽﾞ"));
     TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"), 1, 110, ListView1);
@@ -196,22 +207,22 @@ void TForm1::createPages() {
     FolderPage1->setObjectName(QStringLiteral("FolderPage1"));
     setHelpContext(FolderPage1->tree(), 160);
     TabSheet4 = page(QStringLiteral("TabSheet4"), QStringLiteral("ﾌｫﾙﾀﾞｻｲｽﾞ"), 0, 160, FolderPage1);
-    MapPage1 = new MapPage;
+    MapPage1 = new MapPage(*ListView1);
     MapPage1->setObjectName(QStringLiteral("MapPage1"));
     MapView1 = MapPage1->view();
     TabSheetMap = page(QStringLiteral("TabSheetMap"), QStringLiteral("ﾏｯﾌﾟ"), 0, 170, MapPage1);
-    DuplicatesPage1 = new DuplicatesPage(*mStore);
+    DuplicatesPage1 = new DuplicatesPage(store);
     DuplicatesPage1->setObjectName(QStringLiteral("DuplicatesPage1"));
     TabSheetDuplicates = page(QStringLiteral("TabSheetDuplicates"), QStringLiteral("重複ﾌｧｲﾙ"), 1,
                               180, DuplicatesPage1);
     connectMapPage();
 
-
-    // Each list's rows can be dragged out to other programs; the component lives with its list.
-    new ResultDragOut(ListView1);
-    new ResultDragOut(ListView2);
-    new ResultDragOut(DuplicatesPage1->list());
     for (ResultListView* list : {ListView1, ListView2, DuplicatesPage1->list()}) {
+        // Each list's rows can be dragged out to other programs; the component lives with its
+        // list. Rows moved away by the drop leave every page.
+        new ResultDragOut(list, [this](std::vector<RowId> rows) {
+            mPresenter.remove({std::move(rows), {}});
+        });
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
         // The lists fill most of the window: a folder dropped on them is taken as on the rest.
@@ -267,16 +278,6 @@ void TForm1::connectMapPage() {
                 if (current.isValid())
                     MapView1->selectRow(ListView1->resultModel()->rowId(current.row()));
             });
-    // Rows a list drops (their files were moved, trashed or deleted) leave the map too.
-    for (ResultListView* list : {ListView1, ListView2}) {
-        connect(list->resultModel(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                [this, list](const QModelIndex&, int first, int last) {
-                    std::vector<RowId> rows;
-                    for (int place = first; place <= last; ++place)
-                        rows.push_back(list->resultModel()->rowId(place));
-                    MapView1->dropRows(rows);
-                });
-    }
     MapView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MapView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         UpdateCommands();
@@ -474,7 +475,7 @@ void TForm1::FormCreate() {
     CmbFolder->clear();
     for (const std::string& target : Computer::searchTargets()) {
         const QByteArray bytes = QByteArray::fromStdString(target);
-        CmbFolder->addItem(SearchReport::displayText(target), bytes);
+        CmbFolder->addItem(RowText::name(target), bytes);
     }
     CmbFolder->setCurrentIndex(0);
     CmbFolder->setToolTip(CmbFolder->currentText());
@@ -519,8 +520,7 @@ QByteArray TForm1::targetBytes(int index) const { return CmbFolder->itemData(ind
 void TForm1::selectSearchFolder(const QByteArray& path) {
     int index = 0;
     while (index < CmbFolder->count() && targetBytes(index) != path) ++index;
-    if (index == CmbFolder->count())
-        CmbFolder->addItem(SearchReport::displayText(path.toStdString()), path);
+    if (index == CmbFolder->count()) CmbFolder->addItem(RowText::name(path.toStdString()), path);
     CmbFolder->setCurrentIndex(index);
     CmbFolder->setToolTip(CmbFolder->currentText());
 }
@@ -528,8 +528,8 @@ void TForm1::selectSearchFolder(const QByteArray& path) {
 void TForm1::FileMenuBrowsFolderClick() {
     // The dialog opens at the selected target (the whole computer's entry: at its root).
     const int selected = CmbFolder->currentIndex();
-    const QByteArray path =
-        FolderDialog::getFolder(this, selected <= 0 ? QByteArrayLiteral("/") : targetBytes(selected));
+    const QByteArray path = FolderDialog::getFolder(
+        this, selected <= 0 ? QByteArrayLiteral("/") : targetBytes(selected));
     if (!path.isEmpty()) selectSearchFolder(path);
 }
 
@@ -559,18 +559,13 @@ void TForm1::OptionMenuEnvClick() {
 }
 
 ResultListView* TForm1::activeList() const {
-    QWidget* page = PageControl1->currentWidget();
-    if (page == TabSheetDuplicates) return DuplicatesPage1->list();
-    // The map selects the size list's rows, so its commands act on them.
-    if (page == TabSheet1 || page == TabSheetMap) return ListView1;
-    return page == TabSheet2 ? ListView2 : nullptr;
+    const ResultsPage* page = mPresenter.pageOn(PageControl1->currentWidget());
+    return page ? page->commandList() : nullptr;
 }
 
 ResultSorting::Page TForm1::activePage() const {
-    QWidget* page = PageControl1->currentWidget();
-    return page == TabSheet1   ? ResultSorting::Page::Sizes
-           : page == TabSheet2 ? ResultSorting::Page::Compressed
-                               : ResultSorting::Page::Report;
+    const ResultsPage* page = mPresenter.pageOn(PageControl1->currentWidget());
+    return page ? page->sortPage() : ResultSorting::Page::Report;
 }
 
 void TForm1::UpdateCommands() {
@@ -726,10 +721,8 @@ void TForm1::FileMenuExecExplorerClick() {
 void TForm1::EditMenuMoveTrashClick(const QAction* item) {
     const FileActions::Removal removal =
         item->data().toInt() == 1 ? FileActions::Removal::ForGood : FileActions::Removal::Trash;
-    if (PageControl1->currentWidget() == TabSheetDuplicates)
-        DuplicatesPage1->remove(*mFileActions, removal);
-    else if (ResultListView* list = activeList())
-        mFileActions->remove(*list, removal);
+    if (ResultsPage* page = mPresenter.pageOn(PageControl1->currentWidget()))
+        page->remove(*mFileActions, removal);
 }
 
 void TForm1::RunMenuDuplicatesClick() {
@@ -739,7 +732,8 @@ void TForm1::RunMenuDuplicatesClick() {
     std::vector<RowId> rows;
     rows.reserve(std::size_t(sizes.rowCount()));
     for (int row = 0; row < sizes.rowCount(); ++row) rows.push_back(sizes.rowId(row));
-    DuplicatesPage1->search(std::move(rows));
+    if (std::optional<DuplicateGroups> groups = DuplicatesPage1->search(std::move(rows)))
+        mPresenter.showCopies(std::move(*groups));
 }
 
 void TForm1::EditMenuSelectCopiesClick(bool outside) {
@@ -753,14 +747,6 @@ void TForm1::EditMenuSelectCopiesClick(bool outside) {
         folder = chosen.toStdString();
     }
     DuplicatesPage1->selectCopies(folder);
-}
-
-ResultListView* TForm1::duplicatesList() const { return DuplicatesPage1->list(); }
-
-const DuplicateGroups& TForm1::duplicates() const { return DuplicatesPage1->groups(); }
-
-void TForm1::showDuplicates(DuplicateGroups groups) {
-    DuplicatesPage1->showGroups(std::move(groups));
 }
 
 void TForm1::EditMenuSelectAllClick() {
@@ -793,60 +779,47 @@ SearchSettings TForm1::searchSettings() const {
     else
         settings.target = SearchSettings::Folder{std::move(target)};
     if (mForm2) {
-        settings.wantCompressed = mForm2->ChkBoxCompressed->isChecked();
-        settings.skipSmall = mForm2->ChkBoxSkip->isChecked();
-        settings.limitMegabytes = LimitRule::value(mForm2->EdtLimit->text());
-        settings.searchRemovable = mForm2->ChkBoxREMOVABLE->isChecked();
-        settings.searchNetwork = mForm2->ChkBoxREMOTE->isChecked();
-        settings.searchCdRom = mForm2->ChkBoxCDROM->isChecked();
+        const TForm2::Settings committed = mForm2->settings();
+        settings.wantCompressed = committed.wantCompressed;
+        settings.skipSmall = committed.skipSmall;
+        settings.limitMegabytes = committed.limitMegabytes;
+        settings.searchRemovable = committed.searchRemovable;
+        settings.searchNetwork = committed.searchNetwork;
+        settings.searchCdRom = committed.searchCdRom;
     }
     return settings;
 }
 
 void TForm1::showStore(std::shared_ptr<const ResultStore> store) {
-    ListView1->resultModel()->setStore(*store);
-    ListView2->resultModel()->setStore(*store);
-    DuplicatesPage1->setStore(store);
-    // The map draws only a complete store: the run's at its end (showLists), a file's at once.
-    MapView1->setStore(nullptr);
-    mStore = std::move(store);
+    // A store still growing has no value of results yet: the pages show its rows as they arrive,
+    // and the run's value replaces it at the end.
+    mRunOutcome.reset();
     mListedRows = mListedSecondRows = 0;
-    FolderPage1->showNothing(QString());
+    mPresenter.show(std::make_shared<const ShownResults>(std::move(store), ResultOrder::Lists{},
+                                                         nullptr, false, false));
 }
 
 void TForm1::rowsArrived(std::size_t rows, std::size_t secondRows) {
+    const ResultStore& store = resultStore();
     std::vector<RowId> batch;
     batch.reserve(rows - mListedRows);
     for (std::size_t row = mListedRows; row < rows; ++row) batch.push_back(RowId(row));
     ListView1->appendRows(batch);
     batch.clear();
     for (std::size_t entry = mListedSecondRows; entry < secondRows; ++entry)
-        batch.push_back(mStore->secondListRow(entry));
+        batch.push_back(store.secondListRow(entry));
     ListView2->appendRows(batch);
     mListedRows = rows;
     mListedSecondRows = secondRows;
 }
 
-// Every page takes the run's end-of-run value: a run left behind hands over a copy of its rows,
-// so the pages let go of the store its thread may still write. The folder page and the map show
-// totals by one rule, the outcome's.
+// The run's one end-of-run value, kept for the change to its final state, which shows it on every
+// page. A run left behind hands over a copy of its rows, so no page reads the store its thread may
+// still write.
 void TForm1::showOutcome(std::shared_ptr<const RunOutcome> outcome) {
-    if (outcome->store != mStore) {
-        ListView1->resultModel()->setStore(*outcome->store);
-        ListView2->resultModel()->setStore(*outcome->store);
-        DuplicatesPage1->setStore(outcome->store);
-        mStore = outcome->store;
-    }
-    mSorting->sortAfterRun(outcome->order.sizeList, outcome->order.secondList);
-    showSortKeys();
+    mRunOutcome = std::move(outcome);
     ListView1->resumeUpdates();
     ListView2->resumeUpdates();
-    MapView1->setStore(mStore);
-    if (outcome->hasTotals)
-        FolderPage1->showStore(mStore);
-    else
-        FolderPage1->showNothing(
-            QStringLiteral("検索が中断されたため、ﾌｫﾙﾀﾞの合計ｻｲｽﾞはありません。"));
     mResultsFile->runEnded();
     QApplication::restoreOverrideCursor();
 }
@@ -856,17 +829,67 @@ void TForm1::showRunState(SearchJob::State state) {
         case SearchJob::State::Idle:
         case SearchJob::State::Searching:
             return;
-        case SearchJob::State::Done:
-            setStatusText(SearchReport::finishLine());
-            return;
         case SearchJob::State::Cancelling:
             setStatusText(SearchReport::cancelLine());
             return;
+        case SearchJob::State::Done:
         case SearchJob::State::Cancelled:
         case SearchJob::State::Failed:
-            setStatusText(SearchReport::cancelLine());
-            return;
+            break;
     }
+    const bool done = state == SearchJob::State::Done;
+    setStatusText(done ? SearchReport::finishLine() : SearchReport::cancelLine());
+    if (!mRunOutcome) return;
+    const std::shared_ptr<const RunOutcome> outcome = std::move(mRunOutcome);
+    mPresenter.show(std::make_shared<const ShownResults>(outcome->store, outcome->order,
+                                                         outcome->tree, outcome->complete,
+                                                         outcome->hasTotals));
+}
+
+void TForm1::showResults(std::shared_ptr<const ShownResults> shown, const QString& report) {
+    mRunOutcome.reset();
+    mListedRows = shown->store()->rowCount();
+    mListedSecondRows = shown->store()->secondListCount();
+    mPresenter.show(std::move(shown));
+    ListView1->resumeUpdates();
+    ListView2->resumeUpdates();
+    Memo1->setPlainText(report);
+}
+
+std::vector<RowId> TForm1::listedRows(ResultList list) const {
+    const ResultListModel& model = *(list == ResultList::Sizes        ? ListView1
+                                     : list == ResultList::Compressed ? ListView2
+                                                                      : DuplicatesPage1->list())
+                                        ->resultModel();
+    std::vector<RowId> rows(std::size_t(model.rowCount()));
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = model.rowId(int(i));
+    return rows;
+}
+
+QStringList TForm1::reportLines() const { return Memo1->toPlainText().split(u'\n'); }
+
+void TForm1::appendReport(const QStringList& lines) {
+    for (const QString& line : lines) Memo1->appendPlainText(line);
+}
+
+void TForm1::selectTarget(const decltype(SearchSettings::target)& target) {
+    // A whole computer is this one's entry: another computer's name is no target here.
+    if (const auto* folder = std::get_if<SearchSettings::Folder>(&target))
+        selectSearchFolder(QByteArray::fromStdString(folder->path));
+    else
+        selectSearchFolder(targetBytes(0));
+}
+
+void TForm1::showComparison(const ResultComparison* rows, FolderComparison folders) {
+    FolderPage1->showComparison(std::move(folders));
+    int keys[2] = {0, 0};
+    int index = 0;
+    for (ResultListView* list : {ListView1, ListView2}) {
+        list->resultModel()->setComparison(rows);
+        keys[index++] = -list->resultModel()->columnCount();
+    }
+    mSorting->sortBy(keys[0], keys[1]);
+    showSortKeys();
 }
 
 void TForm1::setStatusText(const QString& text) {

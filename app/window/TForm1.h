@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "DuplicateGroups.h"
+#include "ResultOrder.h"
 #include "ResultSorting.h"
 #include "ResultStore.h"
+#include "ResultsFileCommands.h"
+#include "ResultsPresenter.h"
 #include "SearchJob.h"
 #include "SearchSettings.h"
 
@@ -31,10 +34,10 @@ class DuplicatesPage;
 class FileActions;
 class FolderSizePage;
 class HelpSystem;
+class ListPage;
 class MapPage;
 class MapView;
 class ResultListView;
-class ResultsFileCommands;
 class TAboutDlg;
 class TForm2;
 class TForm5;
@@ -42,9 +45,11 @@ class TForm5;
 // The main window: the tool bar with the Run and folder buttons and the search-target list, the
 // pages (the two result lists, the search report, the folder totals, the map and the copies), the
 // menus and the status bar. It owns the search run (a SearchJob, shown by the progress dialog)
-// and shows the run's rows and report as they come; it keeps the store the pages show, a run's or
-// a results file's, until the next replaces it.
-class TForm1 : public QMainWindow {
+// and shows the run's rows and report as they come. What the pages show is one value of results
+// (a run's or a results file's) that the presenter hands to every page; the window's commands act
+// on what the active page names, and whatever a command removes from the disk reaches every page
+// through the presenter.
+class TForm1 : public QMainWindow, private ResultsFileCommands::Host {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -63,23 +68,23 @@ public:
     void UpdateCommands();
 
     // The snapshot a run starts from: the selected target and the committed settings.
-    SearchSettings searchSettings() const;
+    SearchSettings searchSettings() const override;
     // The run the Run command starts and the progress dialog shows.
     SearchJob& searchJob() { return mJob; }
-    // The store both lists show.
-    const ResultStore& resultStore() const { return *mStore; }
-    // Empties both lists and shows rows of `store` from now on; the store shown before is let go.
+    // The store the pages show.
+    const ResultStore& resultStore() const { return *mPresenter.shown()->store(); }
+    // Empties every page and shows rows of `store` from now on, as they arrive, as during a run;
+    // the results shown before are let go.
     void showStore(std::shared_ptr<const ResultStore> store);
     // The store now holds `rows` rows and `secondRows` entries of the compressed-size list: the
     // lists take the new ones at their ends, unsorted and not yet drawn.
     void rowsArrived(std::size_t rows, std::size_t secondRows);
     // The window's status; a text the map shows while pointing gives way to it again.
-    void setStatusText(const QString& text);
-    // The duplicates page's list, its groups (saved with the results), and showing groups a
-    // results file brought.
-    ResultListView* duplicatesList() const;
-    const DuplicateGroups& duplicates() const;
-    void showDuplicates(DuplicateGroups groups);
+    void setStatusText(const QString& text) override;
+    // The groups of copies shown.
+    const DuplicateGroups& duplicates() const { return mPresenter.shown()->copies(); }
+    // The presenter that hands the results to every page.
+    const ResultsPresenter& presenter() const { return mPresenter; }
 
     // Shows each list's sort key as its header's sort mark; for whoever sorts the lists.
     void showSortKeys();
@@ -97,8 +102,6 @@ public:
     static std::vector<QByteArray> namedFolders(const std::vector<std::string>& paths);
 
     QToolBar* ToolBar1;
-    QToolButton* ToolButton1;
-    QToolButton* ToolButton2;
     QComboBox* CmbFolder;
     QFrame* Bevel1;
     QTabWidget* PageControl1;
@@ -118,41 +121,27 @@ public:
     MapView* MapView1;
     QLabel* StatusBar1;
 
-    QMenu* MainMenuFile;
     QAction* FileMenuBrowsFolder;
     QAction* FileMenuExecExplorer;
-    QAction* FileMenuOpenResults;
     QAction* FileMenuSaveResults;
-    QAction* FileMenuCompareResults;
     QAction* FileMenuExportCsv;
-    QAction* FileMenuExit;
     QMenu* MainMenuEdit;
     QAction* EditMenuMoveTrash;
     QAction* EditMenuDeleteFile;
     QAction* EditMenuSelectAll;
-    QAction* EditMenuSelectCopies;
-    QAction* EditMenuSelectCopiesOutside;
-    QMenu* MainMenuView;
     QMenu* ViewMenuArrangeAll;
     QAction* ViewMenuSortByName;
     QAction* ViewMenuSortByCompressedSize;
     QAction* ViewMenuSortBySize;
     QAction* ViewMenuSortByRate;
     QAction* ViewMenuSortBypath;
-    QMenu* MainMenuRun;
     QAction* RunMrenuRun;
     QAction* RunMenuDuplicates;
-    QMenu* MainMenuOption;
     QAction* OptionMenuEnv;
-    QMenu* MainMenuHelp;
     QAction* HelpMenuContents;
-    QAction* HelpMenuSearchforHelpOn;
     QAction* HelpMenuAbout;
     QMenu* PopupMenu1;
-    QAction* PopupMenuBrowsFolder;
     QAction* PopupMenuExecExplorer;
-    QAction* PopupMenuRun;
-    QAction* PopupMenuEnv;
 
     ResultSorting& sorting() { return *mSorting; }
     FileActions& fileActions() { return *mFileActions; }
@@ -166,6 +155,24 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The window's own widgets, which nothing outside it needs.
+    QToolButton* ToolButton1;
+    QToolButton* ToolButton2;
+    QMenu* MainMenuFile;
+    QAction* FileMenuOpenResults;
+    QAction* FileMenuCompareResults;
+    QAction* FileMenuExit;
+    QAction* EditMenuSelectCopies;
+    QAction* EditMenuSelectCopiesOutside;
+    QMenu* MainMenuView;
+    QMenu* MainMenuRun;
+    QMenu* MainMenuOption;
+    QMenu* MainMenuHelp;
+    QAction* HelpMenuSearchforHelpOn;
+    QAction* PopupMenuBrowsFolder;
+    QAction* PopupMenuRun;
+    QAction* PopupMenuEnv;
+
     // The status setStatusText() gave, shown again once the map no longer points at anything.
     QString mStatusText;
     void createMenus();
@@ -180,10 +187,22 @@ private:
     void FileMenuBrowsFolderClick();
     void CmbFolderChange();
     void RunMrenuRunClick();
-    // Puts both lists in their end-of-run order (`sizeList` and `secondList` are their rows in
-    // that order) and draws them again.
+    // Keeps the run's end-of-run value for the change to its final state, and draws the lists
+    // again.
     void showOutcome(std::shared_ptr<const RunOutcome> outcome);
+    // At the run's end, every page shows the run's value of results.
     void showRunState(SearchJob::State state);
+    // ResultsFileCommands::Host.
+    QWidget* hostWindow() override { return this; }
+    const std::shared_ptr<const ShownResults>& shownResults() const override {
+        return mPresenter.shown();
+    }
+    void showResults(std::shared_ptr<const ShownResults> shown, const QString& report) override;
+    std::vector<RowId> listedRows(ResultList list) const override;
+    QStringList reportLines() const override;
+    void appendReport(const QStringList& lines) override;
+    void selectTarget(const decltype(SearchSettings::target)& target) override;
+    void showComparison(const ResultComparison* rows, FolderComparison folders) override;
     void OptionMenuEnvClick();
     void FileMenuExecExplorerClick();
     void EditMenuMoveTrashClick(const QAction* item);
@@ -213,11 +232,15 @@ private:
     ResultListView* activeList() const;
     ResultSorting::Page activePage() const;
 
-    std::shared_ptr<const ResultStore> mStore = std::make_shared<const ResultStore>();
+    ResultsPresenter mPresenter;
     SearchJob mJob;
     // The Run command is starting a run: an F5 that the start lets through is dropped.
     bool mRunStarting = false;
     std::unique_ptr<ResultSorting> mSorting;
+    std::unique_ptr<ListPage> mSizePage;
+    std::unique_ptr<ListPage> mCompressedPage;
+    // The run's end-of-run value, from its hand-over until its final state shows it.
+    std::shared_ptr<const RunOutcome> mRunOutcome;
     TForm2* mForm2 = nullptr;
     TForm5* mForm5 = nullptr;
     HelpSystem* mHelp = nullptr;

@@ -26,7 +26,8 @@ double worstAspect(double largest, double smallest, double sum, double side) {
 }  // namespace
 
 TreemapLayout::TreemapLayout(const ResultStore& store, const FolderTree& tree,
-                             const std::vector<bool>* gone)
+                             const std::vector<bool>* gone,
+                             std::function<std::uint64_t(FolderId)> total)
     : mStore(store), mTree(tree), mGone(gone) {
     markOtherNames();
     const std::size_t folders = store.folderCount();
@@ -34,7 +35,7 @@ TreemapLayout::TreemapLayout(const ResultStore& store, const FolderTree& tree,
     mRest.assign(folders, 0);
     const bool totals = store.hasFolderTotals();
     // The bytes of gone rows below each folder, taken off its total.
-    std::vector<std::uint64_t> goneBelow(totals && gone ? folders : 0, 0);
+    std::vector<std::uint64_t> goneBelow(totals && gone && !total ? folders : 0, 0);
     // Children before parents, without recursion: a chain of folders may be deeper than a
     // thread's stack.
     std::vector<std::pair<FolderId, bool>> stack;
@@ -61,11 +62,13 @@ TreemapLayout::TreemapLayout(const ResultStore& store, const FolderTree& tree,
             if (!goneBelow.empty()) removed = saturatingAdd(removed, goneBelow[child]);
         }
         if (!goneBelow.empty()) goneBelow[folder] = removed;
-        // A total below what is listed (a file counted in the total of the folder where the walk
-        // met its first name, which was not listed, or rows of a file without identities) gives
-        // way to the listed bytes.
-        const std::uint64_t total = totals ? store.folderTotals(folder).size : 0;
-        const std::uint64_t weight = std::max(listed, total - std::min(total, removed));
+        // A total below what is listed (files with several links count once in a total, and
+        // every one of their names is listed) gives way to the listed bytes.
+        const std::uint64_t left = !totals ? 0
+                                   : total ? total(folder)
+                                           : store.folderTotals(folder).size;
+        const std::uint64_t weight =
+            std::max(listed, total ? left : left - std::min(left, removed));
         mWeight[folder] = weight;
         mRest[folder] = weight - listed;
     }

@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -49,9 +50,11 @@ public:
     static constexpr double kLeastArea = 1.0;
 
     // `gone`, when given, marks rows (by id) whose files were removed since the search: they are
-    // not drawn, and their bytes leave their folders' totals too.
+    // not drawn, and their bytes leave their folders' totals too. `total`, when given, is each
+    // folder's total as it is now (what was removed already taken off), in place of the store's.
     TreemapLayout(const ResultStore& store, const FolderTree& tree,
-                  const std::vector<bool>* gone = nullptr);
+                  const std::vector<bool>* gone = nullptr,
+                  std::function<std::uint64_t(FolderId)> total = {});
 
     // The tiles of `top` laid out in `bounds` (kNoFolder: every root of the tree, side by side;
     // a root that only leads to one folder, as the parents of the target in a results file do,

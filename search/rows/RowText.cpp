@@ -14,6 +14,10 @@ QString RowText::name(std::string_view bytes) {
 
 QString RowText::size(std::uint64_t bytes) { return QString::number(bytes); }
 
+QString RowText::byteCount(std::uint64_t bytes) {
+    return QLocale(QLocale::Japanese).toString(qulonglong(bytes)) + QStringLiteral(" ﾊﾞｲﾄ");
+}
+
 QString RowText::growth(const Growth& growth) {
     if (growth.isNew) return QStringLiteral("新規");
     if (growth.bytes == 0) return QStringLiteral("0");

@@ -16,8 +16,11 @@ public:
     // written as the scanner writes it (\t, \n), so that it is seen rather than drawn as a
     // gap or cut off. A backslash stays one: it is plain to see as it is.
     static QString name(std::string_view bytes);
-    // A size as plain decimal bytes: no separators, no unit.
+    // A size as plain decimal bytes: no separators, no unit. A list's or the folder page's cell.
     static QString size(std::uint64_t bytes);
+    // A byte count in a sentence (a question, a summary, the status bar): its digits grouped in
+    // threes and the unit, "1,234,567 ﾊﾞｲﾄ".
+    static QString byteCount(std::uint64_t bytes);
     // A growth in bytes since earlier results: "+N", "-N" or "0"; "新規" for a new file.
     static QString growth(const Growth& growth);
     // A sum of sizes as plain decimal bytes, all of its digits.

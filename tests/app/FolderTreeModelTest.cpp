@@ -32,6 +32,13 @@ std::shared_ptr<ResultStore> folders(
     return store;
 }
 
+// The value of results a run over `store` would end in.
+std::shared_ptr<const ShownResults> shownOf(std::shared_ptr<const ResultStore> store) {
+    auto tree = std::make_shared<const FolderTree>(*store);
+    return std::make_shared<const ShownResults>(std::move(store), ResultOrder::Lists{},
+                                                std::move(tree), true, true);
+}
+
 // The names of the rows below `parent`, in the model's order.
 std::vector<std::string> level(const FolderTreeModel& model, const QModelIndex& parent = {}) {
     std::vector<std::string> names;
@@ -57,7 +64,7 @@ TEST(FolderTreeModel, EveryLevelSortsByTheChosenColumnAndExpandedFoldersStay) {
                                 {"/mnt/data", 250, 4},
                                 {"/mnt/data/odd", 250, 4}});
     FolderTreeModel model;
-    model.setContents(FolderTreeModel::prepare(store));
+    model.setResults(shownOf(store));
     QTreeView view;
     view.setModel(&model);
 
@@ -120,6 +127,35 @@ TEST(FolderTreeModel, EveryLevelSortsByTheChosenColumnAndExpandedFoldersStay) {
               "新規");
     model.setComparison(nullptr);
     EXPECT_EQ(model.columnCount(), 6);
+}
+
+// A folder removed leaves the levels shown and its bytes the totals above it; the rest of the tree
+// stays as the user left it.
+TEST(FolderTreeModel, ARemovedFolderLeavesTheTreeAndTheTotalsAboveIt) {
+    const auto store = folders({{"/", 1000, 9},
+                                {"/usr", 300, 5},
+                                {"/var", 600, 1},
+                                {"/var/log", 100, 0},
+                                {"/var/cache", 500, 1}});
+    const auto shown = shownOf(store);
+    FolderTreeModel model;
+    model.setResults(shown);
+    QTreeView view;
+    view.setModel(&model);
+    const QModelIndex root = model.index(0, 0);
+    view.expand(root);
+    const QModelIndex var = model.index(0, 0, root);
+    view.expand(var);
+    const QPersistentModelIndex usr = model.index(1, 0, root);
+
+    model.followResults(std::make_shared<const ShownResults>(shown->afterRemoval({{}, {4}})));
+    EXPECT_EQ(level(model, var), (std::vector<std::string>{"log"}));
+    EXPECT_EQ(model.index(0, FolderTreeModel::Size, root).data().toString().toStdString(), "100");
+    EXPECT_EQ(model.index(0, FolderTreeModel::Size).data().toString().toStdString(), "500");
+    EXPECT_EQ(model.index(0, FolderTreeModel::Files).data().toString().toStdString(), "8");
+    EXPECT_TRUE(view.isExpanded(var));
+    EXPECT_EQ(usr.data().toString().toStdString(), "usr");
+    EXPECT_EQ(model.indexOf(4), QModelIndex());
 }
 
 }  // namespace

@@ -48,7 +48,13 @@ struct DragOutFixture : testing::Test {
         list = std::make_unique<ResultListView>(fixture.store, ResultList::Sizes);
         list->appendRows(fixture.rows);
         list->resize(400, 300);
-        new ResultDragOut(list.get());
+        // The rows handed on as gone leave the list, as the window takes them out of every page.
+        new ResultDragOut(list.get(), [this](const std::vector<RowId>& rows) {
+            for (const RowId row : rows)
+                for (int place = 0; place < list->rowCount(); ++place)
+                    if (list->resultModel()->rowId(place) == row)
+                        list->resultModel()->removeRows(place--, 1);
+        });
         list->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
         setDragRunner([this](QMimeData* mime, Qt::DropActions, Qt::DropAction) {

@@ -98,7 +98,7 @@ TEST(ResultListViewTest, RemovingARowKeepsTheOthersAndTheirSelection) {
     ListFixture lists(5);
     ResultListView& view = lists.view;
     for (int row : {1, 2, 4}) view.selectRow(row);
-    view.removeRows(2, 1);
+    view.resultModel()->removeRows(2, 1);
     ASSERT_EQ(view.rowCount(), 4);
     EXPECT_EQ(view.resultModel()->rowId(2), 3u);
     EXPECT_EQ(view.selectedCount(), 2);

@@ -50,7 +50,8 @@ std::vector<RowId> order(const ResultListView& view) {
 
 void Lists::sortAfterRun() {
     ResultOrder::Lists lists = ResultOrder::endOfRun(f.store, order(listView1), order(listView2));
-    sorting.sortAfterRun(std::move(lists.sizeList), std::move(lists.secondList));
+    sorting.sortAfterRun(ResultSorting::Page::Sizes, std::move(lists.sizeList));
+    sorting.sortAfterRun(ResultSorting::Page::Compressed, std::move(lists.secondList));
 }
 
 // The order the list shows must be the one its pairwise rule defines.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "Answerer.h"
 #include "DuplicatesPage.h"
 #include "FileActions.h"
 #include "ResultListModel.h"
@@ -30,44 +31,6 @@ bool exists(const std::string& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0;
 }
-
-// Answers the message boxes the window puts up, as a person would: each box is recorded with its
-// texts and default button, `before` runs while the box is up, and then the button is pressed.
-class Answerer : public QObject {
-public:
-    struct Seen {
-        QString title;
-        QString text;
-        QString details;
-        QMessageBox::StandardButton defaultButton;
-    };
-    std::vector<Seen> seen;
-    std::function<void()> before;
-
-    explicit Answerer(std::vector<QMessageBox::StandardButton> answers)
-        : mAnswers(std::move(answers)) {
-        connect(&mTimer, &QTimer::timeout, this, &Answerer::look);
-        mTimer.start(5);
-    }
-
-private:
-    void look() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        seen.push_back({box->windowTitle(), box->text() + u'\n' + box->informativeText(),
-                        box->detailedText(), box->standardButton(box->defaultButton())});
-        if (before) std::exchange(before, nullptr)();
-        const QMessageBox::StandardButton answer =
-            seen.size() <= mAnswers.size() ? mAnswers[seen.size() - 1] : QMessageBox::Ok;
-        if (QAbstractButton* button = box->button(answer))
-            button->click();
-        else
-            box->close();
-    }
-
-    std::vector<QMessageBox::StandardButton> mAnswers;
-    QTimer mTimer;
-};
 
 // A main window whose lists show files of a real tree, as a search would have listed them, and
 // whose opener records what it was given.
@@ -246,7 +209,7 @@ void FileActionsTest::trashMovesTheFilesAndDropsOnlyTheirRows() {
     QCOMPARE(answerer.seen.size(), std::size_t(2));
     QCOMPARE(answerer.seen[0].title, QStringLiteral("複数ファイルの削除の確認"));
     QCOMPARE(answerer.seen[0].text.section(u'\n', 0, 0),
-             QStringLiteral("これらの 2 個の項目 (合計 2,004 バイト) をごみ箱に移しますか?"));
+             QStringLiteral("これらの 2 個の項目 (合計 2,004 ﾊﾞｲﾄ) をごみ箱に移しますか?"));
     QCOMPARE(answerer.seen[0].defaultButton, QMessageBox::Yes);
     QCOMPARE(answerer.seen[1].text.section(u'\n', 0, 0),
              QStringLiteral("次の 1 個の項目をごみ箱に移せませんでした。"));
@@ -256,8 +219,9 @@ void FileActionsTest::trashMovesTheFilesAndDropsOnlyTheirRows() {
     QCOMPARE(form.ListView1->selectedCount(), 1);
     QCOMPARE(form.ListView1->firstSelected(), 1);
     QCOMPARE(form.sorting().sortKey1(), key);
-    // The other list is not touched by an action on this one.
-    QCOMPARE(form.ListView2->rowCount(), 5);
+    // The files gone leave the other list too.
+    QCOMPARE(window.rows(form.ListView2),
+             (std::vector<std::string>{tree / "keep1", tree / "keep2"}));
     const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash/files/";
     QVERIFY(exists(trash + "sp ace %41"));
     QVERIFY(exists(trash + "caf\xe9\nx"));
@@ -419,7 +383,7 @@ void FileActionsTest::theCopiesPageNeverRemovesTheLastCopy() {
     }
     form.rowsArrived(window.store->rowCount(), 0);
     window.press(QKeySequence(Qt::CTRL | Qt::Key_D));
-    ResultListView* list = form.duplicatesList();
+    ResultListView* list = form.DuplicatesPage1->list();
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheetDuplicates);
     QCOMPARE(list->rowCount(), 3);
     QCOMPARE(form.duplicates().groups.size(), std::size_t(1));

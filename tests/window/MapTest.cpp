@@ -74,7 +74,7 @@ void MapTest::selectionGoesBothWaysWithTheSizeList() {
 
     // Pointing names the file in the status bar; a click selects its row.
     QTest::mouseMove(map, program.centreOf("sub/mid.mkv"));
-    QTRY_VERIFY(form.StatusBar1->text().contains(QStringLiteral("sub/mid.mkv  5242880 ﾊﾞｲﾄ")));
+    QTRY_VERIFY(form.StatusBar1->text().contains(QStringLiteral("sub/mid.mkv  5,242,880 ﾊﾞｲﾄ")));
     QTest::mouseClick(map, Qt::LeftButton, {}, program.centreOf("sub/mid.mkv"));
     QCOMPARE(form.ListView1->selectedRows(), std::vector<int>{program.placeOf("sub/mid.mkv")});
     QCOMPARE(map->markedTile()->id, program.rowOf("sub/mid.mkv"));

@@ -1,0 +1,37 @@
+#include "ListPage.h"
+
+#include "ResultListModel.h"
+#include "ResultListView.h"
+
+namespace lumbrix {
+
+ListPage::ListPage(ResultListView& list, ResultSorting& sorting, ResultSorting::Page page)
+    : mList(list), mSorting(sorting), mPage(page) {}
+
+void ListPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
+    ResultListModel& model = *mList.resultModel();
+    // New results are compared with nothing yet.
+    model.setComparison(nullptr);
+    model.setFromOtherComputer(shown->fromOtherComputer());
+    // A run under way: its rows arrive later, in the order found.
+    if (!shown->tree()) {
+        model.setStore(*shown->store());
+        return;
+    }
+    if (&model.store() != shown->store().get()) model.setStore(*shown->store());
+    model.setShown(shown);
+    mSorting.sortAfterRun(
+        mPage, mPage == ResultSorting::Page::Sizes ? shown->sizeList() : shown->secondList());
+    mList.showSortKey(mPage == ResultSorting::Page::Sizes ? mSorting.sortKey1()
+                                                          : mSorting.sortKey2());
+}
+
+void ListPage::updateResults(const std::shared_ptr<const ShownResults>& shown) {
+    ResultListModel& model = *mList.resultModel();
+    mList.suspendUpdates();
+    model.dropRemoved(*shown);
+    model.setShown(shown);
+    mList.resumeUpdates();
+}
+
+}  // namespace lumbrix

@@ -1,0 +1,258 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "Answerer.h"
+#include "DuplicatesPage.h"
+#include "FolderSizePage.h"
+#include "FolderTreeModel.h"
+#include "MapView.h"
+#include "Program.h"
+#include "ResultListModel.h"
+#include "ResultListView.h"
+#include "TForm1.h"
+#include "TestTree.h"
+
+namespace lumbrix::test {
+
+class RemovalTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aRemovalFromEveryPageReachesEveryPage();
+    void aRemovalThatFailedOrWasRefusedChangesNothing();
+};
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+using Totals = std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t>;
+
+// A searched tree with three copies, a file of two names, nested folders and a folder of small
+// files, both lists filled (sizes on disk measured).
+struct RemovalProgram : Program {
+    TestTree tree;
+
+    RemovalProgram() {
+        tree.file("keep/big.bin", 5 << 20);
+        tree.file("copies/one.bin", 3 << 20);
+        tree.file("copies/two.bin", 3 << 20);
+        tree.file("other/three.bin", 3 << 20);
+        tree.file("links/a.bin", 4 << 20);
+        ::link((tree / "links/a.bin").c_str(), (tree / "links/b.bin").c_str());
+        tree.file("nested/deep/d.bin", 6 << 20);
+        tree.file("nested/deep/more/e.bin", 5 << 19);
+        for (int i = 0; i < 5; ++i) tree.file("nested/small/s" + std::to_string(i), 1000 + i);
+        form2.ChkBoxCompressed->setChecked(true);
+        form2.ButtonOK->click();
+        search(tree.path());
+    }
+
+    const ResultStore& store() const { return form1.resultStore(); }
+    RowId rowOf(const std::string& relative) const {
+        for (RowId row = 0; row < store().rowCount(); ++row)
+            if (store().filePath(row) == tree / relative) return row;
+        return RowId(-1);
+    }
+    FolderId folderOf(const std::string& relative) const {
+        for (FolderId folder = 0; folder < store().folderCount(); ++folder)
+            if (store().folderPath(folder) == tree / relative) return folder;
+        return kNoFolder;
+    }
+    std::set<std::string> listed(const ResultListView* list) const {
+        std::set<std::string> paths;
+        for (int row = 0; row < list->rowCount(); ++row)
+            paths.insert(list->resultModel()->filePath(row).substr(tree.path().size() + 1));
+        return paths;
+    }
+    // Every folder the shown results count, by path, with what it holds now.
+    std::map<std::string, Totals> totals() const {
+        const ShownResults& shown = *form1.presenter().shown();
+        std::map<std::string, Totals> all;
+        for (FolderId folder = 0; folder < store().folderCount(); ++folder) {
+            if (!store().folderHasTotals(folder) || shown.folderRemoved(folder)) continue;
+            const FolderTotals t = shown.totals(folder);
+            all[store().folderPath(folder)] = {t.size, t.diskSize, t.files, t.folders};
+        }
+        return all;
+    }
+
+    // Deletes the files at `relatives` for good from `tab`, its list's rows selected, giving
+    // `answers` (`before` runs while the first box is up); what the window asked.
+    std::vector<Answerer::Seen> removeRows(
+        QWidget* tab, ResultListView* list, const std::vector<std::string>& relatives,
+        std::vector<QMessageBox::StandardButton> answers = {QMessageBox::Yes, QMessageBox::Ok},
+        std::function<void()> before = {}) {
+        form1.PageControl1->setCurrentWidget(tab);
+        list->clearSelection();
+        for (const std::string& relative : relatives)
+            for (int row = 0; row < list->rowCount(); ++row)
+                if (list->resultModel()->filePath(row) == tree / relative) list->selectRow(row);
+        Answerer answerer(std::move(answers));
+        answerer.before = std::move(before);
+        form1.UpdateCommands();
+        form1.EditMenuDeleteFile->trigger();
+        return answerer.seen;
+    }
+    std::vector<Answerer::Seen> removeFolder(const std::string& relative) {
+        form1.PageControl1->setCurrentWidget(form1.TabSheet4);
+        form1.FolderPage1->selectFolder(folderOf(relative));
+        Answerer answerer({QMessageBox::Yes, QMessageBox::Ok});
+        form1.FolderPage1->removeCurrent(true);
+        return answerer.seen;
+    }
+
+    // Every page shows what is on the disk: the lists and the copies list only files that are
+    // there, the map none of the `gone` rows.
+    void checkPages(const std::vector<std::string>& gone) {
+        for (const ResultListView* list :
+             {form1.ListView1, form1.ListView2, form1.DuplicatesPage1->list()})
+            for (const std::string& relative : listed(list))
+                QVERIFY2(exists(tree / relative), relative.c_str());
+        std::set<std::string> onDisk;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.path()))
+            if (entry.is_regular_file() && entry.file_size() > (2u << 20))
+                onDisk.insert(entry.path().string().substr(tree.path().size() + 1));
+        QCOMPARE(listed(form1.ListView1), onDisk);
+        QCOMPARE(listed(form1.ListView2), onDisk);
+        form1.PageControl1->setCurrentWidget(form1.TabSheetMap);
+        QTRY_VERIFY(form1.MapView1->upToDate());
+        for (const std::string& relative : gone)
+            QVERIFY2(form1.MapView1->rowRect(rowOf(relative)).isEmpty(), relative.c_str());
+    }
+};
+
+}  // namespace
+
+// From the size list, the compressed-size list, the map, the folder page and the copies page in
+// turn: each removal takes its rows out of every list and the map, its bytes out of every total
+// above, one name out of "[ﾘﾝｸN]", and copies out of their group. At the end every folder's totals
+// are those a fresh search of the disk finds.
+void RemovalTest::aRemovalFromEveryPageReachesEveryPage() {
+    RemovalProgram program;
+    TForm1& form = program.form1;
+    const std::string top = program.tree.path();
+    const std::uint64_t before = std::get<0>(program.totals()[top]);
+    const auto linkText = [&] {
+        const ResultListModel& model = *form.ListView1->resultModel();
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.filePath(row) == program.tree / "links/b.bin")
+                return model.index(row, 0).data().toString();
+        return QString();
+    };
+    QVERIFY(linkText().endsWith(QStringLiteral("[ﾘﾝｸ2]")));
+
+    program.removeRows(form.TabSheet1, form.ListView1, {"keep/big.bin"});
+    program.checkPages({"keep/big.bin"});
+    QCOMPARE(std::get<0>(program.totals()[top]), before - (5 << 20));
+    QVERIFY(!program.totals().contains(program.tree / "keep") ||
+            std::get<0>(program.totals()[program.tree / "keep"]) == 0);
+
+    program.removeRows(form.TabSheet2, form.ListView2, {"nested/deep/more/e.bin"});
+    program.checkPages({"keep/big.bin", "nested/deep/more/e.bin"});
+    QCOMPARE(std::get<0>(program.totals()[program.tree / "nested"]),
+             std::uint64_t((6 << 20) + 5010));
+
+    // The map acts on the size list's selection.
+    program.removeRows(form.TabSheetMap, form.ListView1, {"links/a.bin"});
+    program.checkPages({"keep/big.bin", "nested/deep/more/e.bin", "links/a.bin"});
+    QVERIFY(!linkText().contains(QStringLiteral("[ﾘﾝｸ")));
+    QCOMPARE(std::get<0>(program.totals()[program.tree / "links"]), std::uint64_t(4 << 20));
+
+    program.removeFolder("nested/deep");
+    QVERIFY(!exists(program.tree / "nested/deep"));
+    program.checkPages(
+        {"keep/big.bin", "nested/deep/more/e.bin", "links/a.bin", "nested/deep/d.bin"});
+    QCOMPARE(std::get<0>(program.totals()[program.tree / "nested"]), std::uint64_t(5010));
+    QVERIFY(!form.FolderPage1->model()->indexOf(program.folderOf("nested/deep")).isValid());
+
+    form.RunMenuDuplicates->trigger();
+    ResultListView* copies = form.DuplicatesPage1->list();
+    QCOMPARE(copies->rowCount(), 3);
+    program.removeRows(form.TabSheetDuplicates, copies, {"copies/one.bin"});
+    QCOMPARE(copies->rowCount(), 2);
+    const auto* summary =
+        form.DuplicatesPage1->findChild<QLabel*>(QStringLiteral("DuplicatesSummary"));
+    QVERIFY(summary->text().contains(QStringLiteral("3,145,728")));
+    // Both copies left are selected: refused at once, no question asked.
+    const auto seen =
+        program.removeRows(form.TabSheetDuplicates, copies, {"copies/two.bin", "other/three.bin"});
+    QCOMPARE(seen.size(), std::size_t(1));
+    QVERIFY(seen[0].text.contains(QStringLiteral("すべて選択されています")));
+    QVERIFY(exists(program.tree / "copies/two.bin"));
+    program.removeRows(form.TabSheetDuplicates, copies, {"copies/two.bin"});
+    QCOMPARE(copies->rowCount(), 0);
+    QVERIFY(form.duplicates().groups.empty());
+    QCOMPARE(summary->text(), QStringLiteral("同じ内容のﾌｧｲﾙはありません。"));
+    program.checkPages({"keep/big.bin", "nested/deep/more/e.bin", "links/a.bin",
+                        "nested/deep/d.bin", "copies/one.bin", "copies/two.bin"});
+
+    const std::map<std::string, Totals> shown = program.totals();
+    program.search(program.tree.path());
+    QCOMPARE(program.totals(), shown);
+}
+
+// A question answered No, a file replaced while the question was up and a folder replaced the
+// same way: nothing leaves any page, and the value shown is the one shown before.
+void RemovalTest::aRemovalThatFailedOrWasRefusedChangesNothing() {
+    RemovalProgram program;
+    TForm1& form = program.form1;
+    const std::shared_ptr<const ShownResults> shown = form.presenter().shown();
+    const auto unchanged = [&] {
+        QCOMPARE(form.presenter().shown(), shown);
+        QCOMPARE(form.ListView1->rowCount(), int(shown->sizeList().size()));
+        QCOMPARE(form.ListView2->rowCount(), int(shown->secondList().size()));
+    };
+
+    QCOMPARE(program.removeRows(form.TabSheet1, form.ListView1, {"keep/big.bin"}, {QMessageBox::No})
+                 .size(),
+             std::size_t(1));
+    unchanged();
+
+    const std::string big = program.tree / "keep/big.bin";
+    const auto seen = program.removeRows(form.TabSheet1, form.ListView1, {"keep/big.bin"},
+                                         {QMessageBox::Yes, QMessageBox::Ok}, [&] {
+                                             std::remove(big.c_str());
+                                             program.tree.file("keep/big.bin", 5 << 20);
+                                         });
+    QCOMPARE(seen.size(), std::size_t(2));
+    QVERIFY(exists(big));
+    unchanged();
+
+    const std::string deep = program.tree / "nested/deep";
+    {
+        form.PageControl1->setCurrentWidget(form.TabSheet4);
+        form.FolderPage1->selectFolder(program.folderOf("nested/deep"));
+        Answerer answerer({QMessageBox::Yes, QMessageBox::Ok});
+        answerer.before = [&] {
+            std::filesystem::rename(deep, program.tree / "moved");
+            program.tree.folder("nested/deep");
+        };
+        form.FolderPage1->removeCurrent(true);
+        QCOMPARE(answerer.seen.size(), std::size_t(2));
+    }
+    QVERIFY(exists(deep));
+    unchanged();
+}
+
+}  // namespace lumbrix::test
+
+QTEST_MAIN(lumbrix::test::RemovalTest)
+#include "RemovalTest.moc"
