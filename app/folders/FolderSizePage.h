@@ -15,6 +15,7 @@ class QTreeView;
 namespace lumbrix {
 
 class FileActions;
+class FolderTreeModel;
 
 // The "ﾌｫﾙﾀﾞｻｲｽﾞ" page: every folder of the shown results with its totals, as a tree with one top
 // entry per starting folder, largest first; a click on a column header sorts every level by it.
