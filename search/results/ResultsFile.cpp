@@ -1,13 +1,11 @@
 #include "ResultsFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <cerrno>
 
 #include "BlockWriter.h"
+#include "FileDescriptor.h"
+#include "FileSystem.h"
 #include "ResultsFileReader.h"
 #include "ResultsFileWriter.h"
 #include "SafeSave.h"
@@ -71,16 +69,17 @@ bool ResultsFile::write(QIODevice& device, const ResultsFacts& facts, const QStr
 bool ResultsFile::read(const QString& path, ResultStore& store, Contents& contents, Error& error) {
     // Opened by the system's call rather than QFile's, so that a failure is told by its errno in
     // the program's own words, and a folder is refused as one rather than read as nothing.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    int failure = fd < 0 ? errno : 0;
-    struct stat status {};
-    if (fd >= 0 && failure == 0)
-        failure = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+    const int fd = FileSystem::openFileToRead(QFile::encodeName(path).constData());
+    FileDescriptor owned(fd < 0 ? -1 : fd);
+    int failure = fd < 0 ? -fd : 0;
     QFile file;
-    if (failure == 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        failure = EBADF;
+    if (failure == 0) {
+        if (file.open(owned.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            owned.release();
+        else
+            failure = EBADF;
+    }
     if (failure != 0) {
-        if (fd >= 0 && !file.isOpen()) ::close(fd);
         error.kind = Error::Kind::CannotOpen;
         error.file = path;
         error.line = 0;

@@ -60,8 +60,10 @@ bool ResultsFileReader::run() {
     }
     if (!line.starts_with(ResultsFileFormat::kSignature))
         return fail(ResultsFile::Error::Kind::NotResults);
+    // The writer writes the version as a plain number: "01" or "+1" is no version of ours.
+    const std::string_view versionText = line.substr(ResultsFileFormat::kSignature.size());
     int version = 0;
-    if (!parseNumber(line.substr(ResultsFileFormat::kSignature.size()), version) || version < 1)
+    if (versionText.starts_with('0') || !parseNumber(versionText, version) || version < 1)
         return fail(ResultsFile::Error::Kind::NotResults);
     if (version > ResultsFile::kVersion) {
         mError.detail = QString::number(version);
@@ -73,7 +75,7 @@ bool ResultsFileReader::run() {
 
 bool ResultsFileReader::nextLine(std::string_view& line) {
     if (!mLines.next(line)) return false;
-    if (!line.empty() && line.back() == '\r') {
+    if (line.find('\r') != std::string_view::npos) {
         mCarriageReturn = true;
         return false;
     }
@@ -276,23 +278,27 @@ bool ResultsFileReader::duplicates() {
         if (!nextLine(line)) return failLine();
         std::string_view head[3];
         DuplicateGroups::Group group;
+        FirstNames firstNames;
         std::uint64_t members = 0;
         if (!splitFields(line, head) || !parseNumber(head[0], group.size) ||
             !parseHash(head[1], group) || !parseNumber(head[2], members) || members < 2)
             return fail(ResultsFile::Error::Kind::Malformed);
         for (std::uint64_t m = 0; m < members; ++m) {
             if (!nextLine(line)) return failLine();
-            std::string_view fields[4];
+            std::string_view fields[5];
             DuplicateGroups::Member member;
             const auto index = std::uint32_t(group.members.size());
-            if (!splitFields(line, fields) || !parseNumber(fields[0], member.row) ||
-                !parseNumber(fields[1], member.file) || !parseNumber(fields[2], member.storage) ||
+            if (!memberFields(line, fields, member, group.size, index) ||
+                !parseNumber(fields[0], member.row) || !parseNumber(fields[1], member.file) ||
+                !parseNumber(fields[2], member.storage) ||
                 !parseNumber(fields[3], member.modified) || member.row >= grouped.size() ||
                 grouped[member.row] || mStore.size(member.row) != group.size ||
                 member.file > index || member.storage > index ||
                 (member.file < index && (group.members[member.file].file != member.file ||
                                          group.members[member.file].storage != member.storage)) ||
-                (member.storage < index && group.members[member.storage].storage != member.storage))
+                (member.storage < index &&
+                 group.members[member.storage].storage != member.storage) ||
+                !ownFile(group, member, firstNames))
                 return fail(ResultsFile::Error::Kind::Malformed);
             grouped[member.row] = true;
             group.members.push_back(member);
@@ -300,6 +306,29 @@ bool ResultsFileReader::duplicates() {
         result.groups.push_back(std::move(group));
     }
     return true;
+}
+
+bool ResultsFileReader::memberFields(std::string_view line, std::string_view (&fields)[5],
+                                     DuplicateGroups::Member& member, std::uint64_t size,
+                                     std::uint32_t index) {
+    std::string_view four[4];
+    if (splitFields(line, four)) {
+        std::copy(std::begin(four), std::end(four), fields);
+        return true;
+    }
+    return splitFields(line, fields) && parseNumber(fields[4], member.shared) &&
+           member.shared > 0 && member.shared <= size && index > 0 && fields[1] == fields[2] &&
+           fields[1] == std::to_string(index);
+}
+
+bool ResultsFileReader::ownFile(const DuplicateGroups::Group& group,
+                                const DuplicateGroups::Member& member,
+                                FirstNames& firstNames) const {
+    const FileIdentity identity = mStore.identity(member.row);
+    if (!identity.known()) return false;
+    const auto index = std::uint32_t(group.members.size());
+    const auto [first, fresh] = firstNames.try_emplace({identity.device, identity.inode}, index);
+    return member.file == first->second;
 }
 
 bool ResultsFileReader::parseHash(std::string_view text, DuplicateGroups::Group& group) {
@@ -319,11 +348,18 @@ bool ResultsFileReader::folders() {
     if (!count("folders", folders)) return false;
     mRowFolderTotals.assign(mStore.folderCount(), kNoFolder);
     std::string buffer;
+    const auto malformed = [this] {
+        fail(ResultsFile::Error::Kind::Malformed);
+        if (mFolderFault != 0) mError.line = mFolderFault;
+        return false;
+    };
     for (std::uint64_t i = 0; i < folders; ++i) {
         std::string_view line;
         if (!nextLine(line)) return failLine();
-        if (!folder(line, buffer)) return fail(ResultsFile::Error::Kind::Malformed);
+        if (!folder(line, buffer)) return malformed();
     }
+    while (!mFolderStack.empty())
+        if (!closeFolder()) return malformed();
     for (RowId row = 0; row < mStore.rowCount(); ++row) {
         const FolderId moved = mRowFolderTotals[mStore.folder(row)];
         if (moved != kNoFolder) mStore.moveRow(row, moved);
@@ -335,24 +371,34 @@ bool ResultsFileReader::folder(std::string_view line, std::string& buffer) {
     std::string_view fields[6];
     if (!splitFields(line, fields)) return false;
     const std::string_view flags = fields[0];
-    if (flags != "-" && flags != "r" && flags != "i" && flags != "ri") return false;
+    if (flags != "-" && flags != "r" && flags != "i" && flags != "ri" && flags != "m" &&
+        flags != "u")
+        return false;
     FolderTotals totals;
-    totals.incomplete = flags.ends_with('i');
+    totals.incomplete = flags.ends_with('i') || flags == "u";
+    totals.skipped = flags == "m"   ? FolderTotals::Skipped::OtherMount
+                     : flags == "u" ? FolderTotals::Skipped::Unreadable
+                                    : FolderTotals::Skipped::No;
     std::string_view path;
     if (!parseNumber(fields[1], totals.size) || !parseNumber(fields[2], totals.diskSize) ||
-        !parseNumber(fields[3], totals.files) || totals.files >= (std::uint64_t{1} << 62) ||
+        !parseNumber(fields[3], totals.files) || totals.files > ResultStore::kMaxFiles ||
         !parseNumber(fields[4], totals.folders) || !unescaped(fields[5], buffer, path) ||
         !plainPath(path))
+        return false;
+    // A folder not entered holds nothing the walk counted.
+    if (totals.skipped != FolderTotals::Skipped::No &&
+        (totals.size != 0 || totals.diskSize != 0 || totals.files != 0 || totals.folders != 0))
         return false;
     FolderId parent = kNoFolder;
     std::string_view name = path;
     if (flags.starts_with('r')) {
         if (path.size() > ByteArena::kMaxLength) return false;
+        while (!mFolderStack.empty())
+            if (!closeFolder()) return false;
         mFolderPath.clear();
-        mFolderStack.clear();
     } else {
         while (!mFolderStack.empty()) {
-            const std::size_t length = mFolderStack.back().second;
+            const std::size_t length = mFolderStack.back().pathLength;
             const std::string_view above = std::string_view(mFolderPath).substr(0, length);
             const std::size_t start = above.ends_with('/') ? length : length + 1;
             if (path.size() > start && path.starts_with(above) && path[start - 1] == '/' &&
@@ -360,10 +406,15 @@ bool ResultsFileReader::folder(std::string_view line, std::string& buffer) {
                 name = path.substr(start);
                 break;
             }
-            mFolderStack.pop_back();
+            if (!closeFolder()) return false;
         }
         if (mFolderStack.empty()) return false;
-        parent = mFolderStack.back().first;
+        parent = mFolderStack.back().id;
+        // A folder holds all that its subfolder holds, and the subfolder itself.
+        const FolderTotals above = mStore.folderTotals(parent);
+        if (totals.size > above.size || totals.diskSize > above.diskSize ||
+            totals.files > above.files || totals.folders >= above.folders)
+            return false;
     }
     std::size_t slot = 0;
     if (mTotalFolders.find(parent, name, slot) != kNoFolder) return false;
@@ -374,7 +425,18 @@ bool ResultsFileReader::folder(std::string_view line, std::string& buffer) {
     if (rowFolder != kNoFolder && rowFolder < mRowFolderTotals.size())
         mRowFolderTotals[rowFolder] = id;
     mFolderPath.assign(path);
-    mFolderStack.emplace_back(id, path.size());
+    mFolderStack.push_back({id, path.size(), mLines.lineNumber(), 0});
+    return true;
+}
+
+bool ResultsFileReader::closeFolder() {
+    const OpenFolder closed = mFolderStack.back();
+    mFolderStack.pop_back();
+    if (closed.linesBelow > mStore.folderTotals(closed.id).folders) {
+        mFolderFault = closed.line;
+        return false;
+    }
+    if (!mFolderStack.empty()) mFolderStack.back().linesBelow += closed.linesBelow + 1;
     return true;
 }
 

@@ -28,7 +28,12 @@ void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& sto
         const FolderTotals totals = store.folderTotals(f);
         const FolderId parent = store.parentFolder(f);
         const bool root = parent == kNoFolder || !store.folderHasTotals(parent);
-        out += root ? (totals.incomplete ? "ri" : "r") : (totals.incomplete ? "i" : "-");
+        if (totals.skipped == FolderTotals::Skipped::OtherMount && !root)
+            out += 'm';
+        else if (totals.skipped == FolderTotals::Skipped::Unreadable && !root)
+            out += 'u';
+        else
+            out += root ? (totals.incomplete ? "ri" : "r") : (totals.incomplete ? "i" : "-");
         for (const std::uint64_t number :
              {totals.size, totals.diskSize, totals.files, totals.folders}) {
             out += '\t';
@@ -167,6 +172,10 @@ void ResultsFileWriter::write(BlockWriter& writer, const ResultsFacts& facts,
             BlockWriter::appendNumber(out, std::uint64_t(member.storage));
             out += '\t';
             out += std::to_string(member.modified);
+            if (member.shared > 0) {
+                out += '\t';
+                BlockWriter::appendNumber(out, member.shared);
+            }
             writer.lineDone();
         }
     }

@@ -31,13 +31,17 @@ struct FileIdentity {
 // What lies below a folder the walk entered, all files counted whatever the limit: their bytes
 // (size and size on disk), how many files and folders. A file with several links counts once, for
 // the first name met. `incomplete` says some folder below could not be read, so the totals are a
-// lower bound.
+// lower bound. A folder the walk met but did not enter (a mount point, or one it could not read)
+// has totals too, all zero, with `skipped` saying why, so that every folder its parent counts has
+// a place of its own; an unreadable one is incomplete.
 struct FolderTotals {
+    enum class Skipped : std::uint8_t { No, OtherMount, Unreadable };
     std::uint64_t size = 0;
     std::uint64_t diskSize = 0;
     std::uint64_t files = 0;
     std::uint64_t folders = 0;
     bool incomplete = false;
+    Skipped skipped = Skipped::No;
 };
 
 // The rows a search found, in the order the walk listed them. Every listed file is one row of the
@@ -53,6 +57,9 @@ struct FolderTotals {
 // folder included), while it appends. clear() needs every reader gone and no writer.
 class ResultStore {
 public:
+    // The most files a folder's totals can hold: the bits above them are flags.
+    static constexpr std::uint64_t kMaxFiles = (std::uint64_t{1} << 60) - 1;
+
     // Adds a folder below `parent`; a starting folder has parent kNoFolder and its whole path as
     // name.
     FolderId addFolder(FolderId parent, std::string_view name);
@@ -113,9 +120,9 @@ private:
     };
     static_assert(sizeof(Row) == 40);
     static constexpr std::uint16_t kNoDevice = 0xffff;
-    // 40 bytes and the name. The incomplete and has-totals flags are the top bits of the file
-    // count (no run sees 2^62 files), and the folder count is held at 2^32 - 1, the most folders a
-    // store's 32-bit ids can name.
+    // 40 bytes and the name. The incomplete, has-totals and two skipped flags are the top bits of
+    // the file count (no run sees 2^60 files), and the folder count is held at 2^32 - 1, the most
+    // folders a store's 32-bit ids can name.
     struct Folder {
         ByteArena::Ref name;
         std::uint64_t size;
@@ -126,7 +133,9 @@ private:
     };
     static constexpr std::uint64_t kIncomplete = std::uint64_t{1} << 63;
     static constexpr std::uint64_t kHasTotals = std::uint64_t{1} << 62;
-    static constexpr std::uint64_t kFlags = kIncomplete | kHasTotals;
+    static constexpr std::uint64_t kOtherMount = std::uint64_t{1} << 61;
+    static constexpr std::uint64_t kUnreadable = std::uint64_t{1} << 60;
+    static constexpr std::uint64_t kFlags = kIncomplete | kHasTotals | kOtherMount | kUnreadable;
 
     void appendFolderPath(FolderId folder, std::string& path) const;
 

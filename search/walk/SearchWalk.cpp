@@ -59,6 +59,8 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         ++frame.totals.folders;
         if (item.isMountPoint) {
             // Another mount: counted as a folder, never touched.
+            addSkippedFolder(frame.storeId, frame.listing.name(item),
+                             FolderTotals::Skipped::OtherMount);
             if (mOptions.reportMounts) {
                 std::string path = mPath;
                 if (path.empty() || path.back() != '/') path += '/';
@@ -98,14 +100,21 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     const FileSystem::FolderIdentity identity = mEntering.identity;
     if (mEntering.error != 0) {
         searchError();
-        if (!isStart) mFrames[mDepth - 1].totals.incomplete = true;
+        if (!isStart) {
+            mFrames[mDepth - 1].totals.incomplete = true;
+            addSkippedFolder(mFrames[mDepth - 1].storeId, frameName(mDepth - 1) + nameOffset,
+                             FolderTotals::Skipped::Unreadable);
+        }
         return false;
     }
     // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
     // that is its own ancestor would make the walk go round for ever.
     const bool otherMount = !isStart && FileSystem::isOtherMount(mFrames[0].identity, identity);
-    if (otherMount && mProgress.Running && mOptions.reportMounts)
-        mSink.reportLine(SearchReport::mountSkipLine(mPath));
+    if (otherMount && mProgress.Running) {
+        addSkippedFolder(mFrames[mDepth - 1].storeId, frameName(mDepth - 1) + nameOffset,
+                         FolderTotals::Skipped::OtherMount);
+        if (mOptions.reportMounts) mSink.reportLine(SearchReport::mountSkipLine(mPath));
+    }
     if (!mProgress.Running && !isStart) mFrames[mDepth - 1].totals.incomplete = true;
     if (!mProgress.Running || otherMount || (!isStart && isAncestor(identity))) {
         // Its subfolders read ahead are opened from the descriptor that closes here.
@@ -138,6 +147,14 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     else if (mPrefetcher && !frame.listing.cancelled)
         frame.firstJob = mPrefetcher->prefetchSubfolders(frame.fd.get(), frame.listing, realPath());
     return true;
+}
+
+void SearchWalk::addSkippedFolder(FolderId parent, std::string_view name,
+                                  FolderTotals::Skipped why) {
+    FolderTotals totals;
+    totals.skipped = why;
+    totals.incomplete = why == FolderTotals::Skipped::Unreadable;
+    mStore.setFolderTotals(mStore.addFolder(parent, name), totals);
 }
 
 void SearchWalk::searchError() {

@@ -74,6 +74,9 @@ private:
     };
 
     bool enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job);
+    // Gives a folder the walk counts but does not enter (`why`) its place in the store, below
+    // `parent`, with zero totals: a page shows it where its parent's count says it is.
+    void addSkippedFolder(FolderId parent, std::string_view name, FolderTotals::Skipped why);
     void searchError();
     std::string_view realPath();
     void openHere(int parentFd, std::uint32_t nameOffset);
