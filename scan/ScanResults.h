@@ -33,8 +33,13 @@ public:
     // another thread: true when finish() had not begun printing (it then prints nothing), false
     // when its printing is under way.
     bool claimOutput() { return !mOutputClaimed.exchange(true); }
+    // The report's line for a Ctrl+C while finish() runs: which of its phases was cut short.
+    QString cutShortLine() const;
 
 private:
+    // What finish() is doing, for the line of a Ctrl+C.
+    enum class Phase { Sorting, Comparing, Duplicates, Saving, Printing };
+
     bool fail(const QString& message) const;
     // Whether the output was written whole; a failed write is reported, except a closed pipe,
     // which stays quiet as with find and du.
@@ -48,6 +53,7 @@ private:
     std::vector<RowId> mEarlierRows;
     QString mEarlierName;
     std::atomic<bool> mOutputClaimed{false};
+    std::atomic<Phase> mPhase{Phase::Sorting};
     int mOutputError = 0;
 };
 
