@@ -326,6 +326,31 @@ TEST(ScanCommand, LostOutputEndsWithAMessageAndStatusOne) {
     EXPECT_TRUE(S_ISCHR(null.st_mode)) << "a save to /dev/null leaves /dev/null as it was";
 }
 
+// Running out of memory is said in one line with status 2, never an abort: here reading an
+// earlier results file whose report takes more than the process may have (the scanner itself
+// runs within the limit, else the test proves nothing and is skipped).
+TEST(ScanCommand, RunningOutOfMemoryIsSaidWithStatusTwo) {
+    TestTree tree;
+    tree.file("a", 10);
+    const std::string file = tree / "big-report.lumbrix";
+    {
+        std::ofstream out(file);
+        out << "Lumbrix results 2\ncomputer\tpc\ntarget\t1\t/x\nlimit\t2\noptions\n"
+               "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
+               "version\t0.1.0\nreport\t300000\n";
+        const std::string line(100, 'x');
+        for (int i = 0; i < 300000; ++i) out << line << '\n';
+        out << "rows\t0\nfolders\t0\nduplicates\t-\nend\n";
+    }
+    const std::string limit = "ulimit -v 100000; ";
+    int status = -1;
+    runShell(limit + "$SCAN " + tree.path() + " >/dev/null 2>&1", status);
+    if (status != 0) GTEST_SKIP() << "the scanner does not start within 100 MB here";
+    const std::string out = runShell(limit + "$SCAN --compare " + file + " " + tree.path(), status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_EQ(out, "lumbrix-scan: ﾒﾓﾘが足りません\n");
+}
+
 // Every path the report shows follows the rows' escaping, so a name cannot forge a line.
 TEST(ScanCommand, PathsInTheReportAreEscapedAsInTheRows) {
     TestTree tree;
