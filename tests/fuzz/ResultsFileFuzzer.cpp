@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (RowId row = 0; row < store.rowCount(); ++row)
             if (store.name(row).find('\r') != std::string_view::npos) std::abort();
         std::vector<std::uint64_t> below(store.folderCount(), 0);
-        for (FolderId f = store.folderCount(); f-- > 0;) {
+        for (auto f = FolderId(store.folderCount()); f-- > 0;) {
             if (store.folderName(f).find('\r') != std::string_view::npos) std::abort();
             if (!store.folderHasTotals(f)) continue;
             const FolderTotals totals = store.folderTotals(f);
