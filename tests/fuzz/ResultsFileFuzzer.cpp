@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the results-file reader: it must refuse or accept them without a crash,
 // a leak or undefined behaviour, and what it accepts must make sense: rows inside the store, each
 // path once, every path absolute with no empty, "." or ".." part, no NUL in the facts or the
-// report, no raw CR in a name, a version written as a plain number, every folder within its
-// parent's totals and with no more folders below it than it counts, and copies whose members name
-// their own file as its first name. Seeds: tests/fuzz/seeds (files of the second format, with
+// report, no raw CR anywhere in the file, a version written as a plain number, every folder within
+// its parent's totals and with no more folders below it than it counts, and copies whose members
+// name their own file as its first name. Seeds: tests/fuzz/seeds (files of the second format, with
 // folders and copies).
 
 #include <QBuffer>
@@ -40,14 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (contents.facts.computer.find('\0') != std::string::npos ||
             contents.report.contains(QChar(u'\0')))
             std::abort();
-        if (std::string_view(reinterpret_cast<const char*>(data), size)
-                .starts_with("Lumbrix results 0"))
+        // The writer escapes every CR: a name may hold one, the file never.
+        const std::string_view text(reinterpret_cast<const char*>(data), size);
+        if (text.starts_with("Lumbrix results 0") || text.find('\r') != std::string_view::npos)
             std::abort();
-        for (RowId row = 0; row < store.rowCount(); ++row)
-            if (store.name(row).find('\r') != std::string_view::npos) std::abort();
         std::vector<std::uint64_t> below(store.folderCount(), 0);
         for (auto f = FolderId(store.folderCount()); f-- > 0;) {
-            if (store.folderName(f).find('\r') != std::string_view::npos) std::abort();
             if (!store.folderHasTotals(f)) continue;
             const FolderTotals totals = store.folderTotals(f);
             if (below[f] > totals.folders) std::abort();
