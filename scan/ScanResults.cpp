@@ -81,7 +81,9 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
         }
     }
     const std::vector<FolderId> folders = LargestFolders::of(store, mOptions.folders);
-    bool ok = true;
+    // A copy that could not be read is named in the report; the run is not whole, as with a
+    // folder that could not be searched.
+    bool ok = duplicates.unreadable.empty();
     if (!mOptions.saveFile.empty()) {
         mPhase = Phase::Saving;
         ResultsFacts facts;

@@ -24,7 +24,8 @@ public:
     bool begin();
     // Compares, saves and prints the results of the run that wrote `report` into `store`, its
     // lists in their end-of-run order being `lists`. False, with a message, when the results file
-    // could not be saved or the output not written (a closed pipe excepted: see outputError()).
+    // could not be saved or the output not written (a closed pipe excepted: see outputError()),
+    // or when a file the copies search met could not be read (the report names it).
     bool finish(const QStringList& report, const ResultStore& store,
                 const ResultOrder::Lists& lists);
     // The errno value of the first write to the output that failed, 0 when none did.

@@ -229,6 +229,25 @@ TEST(ScanCommand, PrintsAndSavesTheGroupsOfCopies) {
     EXPECT_THAT(out, ::testing::HasSubstr("1,5000,ｺﾋﾟｰ,b\tc," + (tree / "sub") + "\r\n"));
 }
 
+// A copy that cannot be read is in no group, and the report says so, naming it as a folder that
+// cannot be searched is named; the run is not whole (status 1). Run as an unprivileged user, as
+// rights do not stop root.
+TEST(ScanCommand, AnUnreadableCopyIsNamed) {
+    TestTree tree;
+    const std::string copy(5000, 'c');
+    for (const char* name : {"a", "b", "closed"}) std::ofstream(tree / name) << copy;
+    ::chmod((tree / "closed").c_str(), 0);
+    const std::string user =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    int status = -1;
+    const std::string out = runShell(user + "$SCAN --all --duplicates " + tree.path(), status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_THAT(out, ::testing::HasSubstr("      1ｸﾞﾙｰﾌﾟ、ｺﾋﾟｰを削除すると 5000 ﾊﾞｲﾄ空きます\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr(
+                         "  読めないﾌｧｲﾙ:      1ﾌｧｲﾙ (重複の検索から除きました)\n  読込ｴﾗｰ " +
+                         (tree / "closed") + "\n"));
+}
+
 // The largest folders follow the lists, with their growth when compared, and --csv gives them as
 // CSV; every file counts, whatever the limit.
 TEST(ScanCommand, FoldersListsTheLargestFoldersAfterTheLists) {
