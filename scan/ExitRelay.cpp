@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <initializer_list>
+
+#include "ScanInterrupt.h"
 
 namespace lumbrix {
 
@@ -40,7 +43,7 @@ int gReleaseFd = -1;  // in the child: where its status goes
     ::sigprocmask(SIG_BLOCK, &passed, nullptr);
     const int signals = ::signalfd(-1, &passed, SFD_CLOEXEC);
     pollfd waited[2] = {{statusFd, POLLIN, 0}, {signals, POLLIN, 0}};
-    int interrupts = 0;
+    std::int64_t firstInterrupt = -1;
     for (;;) {
         if (::poll(waited, signals >= 0 ? 2 : 1, -1) < 0) {
             if (errno == EINTR) continue;
@@ -49,13 +52,19 @@ int gReleaseFd = -1;  // in the child: where its status goes
         signalfd_siginfo info{};
         if ((waited[1].revents & POLLIN) && ::read(signals, &info, sizeof info) == sizeof info) {
             // A signal the kernel sent (the terminal's) reached the child too; one a process sent
-            // to this process alone is passed on. The first Ctrl+C has the child print its report
-            // and say so; a second one, or any other signal, ends both at once.
+            // is passed on, as it may have been sent to this process alone (the child drops the
+            // copy of one sent to the group). The first Ctrl+C has the child print its report and
+            // say so, and so do the copies of it that come within a moment; a later one, or any
+            // other signal, ends both at once.
             const int signal = int(info.ssi_signo);
             if ((info.ssi_code == SI_USER || info.ssi_code == SI_QUEUE) &&
                 pid_t(info.ssi_pid) != child)
                 ::kill(child, signal);
-            if (signal != SIGINT || ++interrupts > 1) endBy(signal);
+            const std::int64_t now = ScanInterrupt::now();
+            if (signal != SIGINT ||
+                (firstInterrupt >= 0 && now - firstInterrupt >= ScanInterrupt::kSameInterruptNs))
+                endBy(signal);
+            if (firstInterrupt < 0) firstInterrupt = now;
         }
         if (waited[0].revents & (POLLIN | POLLHUP)) {
             unsigned char status = 0;

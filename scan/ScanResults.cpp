@@ -7,9 +7,9 @@
 
 #include "CancelToken.h"
 #include "Computer.h"
+#include "DuplicateSearch.h"
 #include "FolderComparison.h"
 #include "LargestFolders.h"
-#include "DuplicateSearch.h"
 #include "ResultOrder.h"
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
@@ -47,6 +47,7 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
     const std::vector<RowId> sizeList = ResultOrder::sizeListRows(store);
     const std::vector<RowId> secondList = ResultOrder::secondListRows(store);
     QStringList report = shownReport;
+    if (!mOptions.compareFile.empty()) mPhase = Phase::Comparing;
     ResultComparison comparison;
     FolderComparison folderComparison;
     if (!mOptions.compareFile.empty()) {
@@ -63,6 +64,7 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
     }
     DuplicateGroups duplicates;
     if (mOptions.duplicates) {
+        mPhase = Phase::Duplicates;
         // Ctrl+C ends the scanner during this search as in every phase after the walk: no token
         // of its own is ever cancelled.
         const CancelToken token;
@@ -72,10 +74,18 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
         for (const DuplicateGroups::Group& group : duplicates.groups)
             waste = group.waste() > UINT64_MAX - waste ? UINT64_MAX : waste + group.waste();
         report << SearchReport::duplicatesLine(duplicates.groups.size(), waste);
+        if (!duplicates.unreadable.empty()) {
+            report << SearchReport::duplicatesUnreadableLine(duplicates.unreadable.size());
+            for (const DuplicateGroups::Unreadable& file : duplicates.unreadable)
+                report << SearchReport::readErrorLine(store.filePath(file.row));
+        }
     }
     const std::vector<FolderId> folders = LargestFolders::of(store, mOptions.folders);
-    bool ok = true;
+    // A copy that could not be read is named in the report; the run is not whole, as with a
+    // folder that could not be searched.
+    bool ok = duplicates.unreadable.empty();
     if (!mOptions.saveFile.empty()) {
+        mPhase = Phase::Saving;
         ResultsFacts facts;
         facts.computer = Computer::name();
         facts.settings = mOptions.settings;
@@ -87,6 +97,7 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
                                 mOptions.duplicates ? &duplicates : nullptr))
             ok = fail(error.message());
     }
+    mPhase = Phase::Printing;
     if (!claimOutput()) return ok;
     const auto writeOut = [this](std::string_view block) {
         mOutputError = ScanOutput::writeBlock(mOut, block);
@@ -125,6 +136,21 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
     if (!outputWhole()) return false;
     if (replaced > 0) fail(ResultsCsv::replacedMessage(replaced));
     return ok;
+}
+
+QString ScanResults::cutShortLine() const {
+    switch (mPhase.load()) {
+        case Phase::Comparing:
+            return QStringLiteral("以前の結果との比較は中断されました");
+        case Phase::Duplicates:
+            return QStringLiteral("重複ﾌｧｲﾙの検索は中断されました");
+        case Phase::Saving:
+            return QStringLiteral("結果ﾌｧｲﾙの保存は中断されました (保存されていません)");
+        case Phase::Sorting:
+        case Phase::Printing:
+            break;
+    }
+    return QStringLiteral("一覧の出力は中断されました");
 }
 
 bool ScanResults::outputWhole() const {

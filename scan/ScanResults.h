@@ -24,7 +24,8 @@ public:
     bool begin();
     // Compares, saves and prints the results of the run that wrote `report` into `store`, its
     // lists in their end-of-run order being `lists`. False, with a message, when the results file
-    // could not be saved or the output not written (a closed pipe excepted: see outputError()).
+    // could not be saved or the output not written (a closed pipe excepted: see outputError()),
+    // or when a file the copies search met could not be read (the report names it).
     bool finish(const QStringList& report, const ResultStore& store,
                 const ResultOrder::Lists& lists);
     // The errno value of the first write to the output that failed, 0 when none did.
@@ -33,8 +34,13 @@ public:
     // another thread: true when finish() had not begun printing (it then prints nothing), false
     // when its printing is under way.
     bool claimOutput() { return !mOutputClaimed.exchange(true); }
+    // The report's line for a Ctrl+C while finish() runs: which of its phases was cut short.
+    QString cutShortLine() const;
 
 private:
+    // What finish() is doing, for the line of a Ctrl+C.
+    enum class Phase { Sorting, Comparing, Duplicates, Saving, Printing };
+
     bool fail(const QString& message) const;
     // Whether the output was written whole; a failed write is reported, except a closed pipe,
     // which stays quiet as with find and du.
@@ -48,6 +54,7 @@ private:
     std::vector<RowId> mEarlierRows;
     QString mEarlierName;
     std::atomic<bool> mOutputClaimed{false};
+    std::atomic<Phase> mPhase{Phase::Sorting};
     int mOutputError = 0;
 };
 

@@ -3,23 +3,27 @@
 // The search runs on a thread of its own and the main thread only waits for its end or for Ctrl+C,
 // so that Ctrl+C is answered at once even while the search is blocked in the kernel (on a network
 // mount whose server stopped answering, say): the report so far is printed with its cancellation
-// line and totals, and a search still blocked is left behind. A second Ctrl+C ends the scanner at
-// once. After the walk, comparing, saving and printing run on a thread of their own too, so that
-// Ctrl+C answers in those phases as well: the report is printed if printing had not begun, a
-// results file being saved is dropped (its name keeps what it held) and the status is 130. The
-// scanner runs in a child of the process the shell started (ExitRelay), so that the command ends
-// even while a thread it left behind is still held by the kernel.
+// line and totals, and a search still blocked is left behind. One Ctrl+C is one however it is
+// delivered (to the process group, twice by timeout: see ScanInterrupt). After the walk,
+// comparing, the copies search, saving and printing run on a thread of their own too, so that
+// Ctrl+C answers in those phases as well (a second one, when the first cancelled the walk): the
+// report is printed if printing had not begun, with a line naming the phase cut short, a results
+// file being saved is dropped (its name keeps what it held) and the status is 130. Running out of
+// memory anywhere is said in one line, with status 2. The scanner runs in a child of the process
+// the shell started (ExitRelay), so that the command ends even while a thread it left behind is
+// still held by the kernel.
 
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "Computer.h"
@@ -27,10 +31,13 @@
 #include "LeavableTask.h"
 #include "MountTable.h"
 #include "SafeSave.h"
+#include "ScanInterrupt.h"
 #include "ScanOptions.h"
+#include "ScanOutput.h"
 #include "ScanResults.h"
 #include "ScanSink.h"
 #include "SearchWorker.h"
+#include "SystemErrorText.h"
 
 namespace {
 
@@ -38,32 +45,47 @@ constexpr int kExitIncomplete = 1;
 constexpr int kExitBadArguments = 2;
 constexpr int kExitCancelled = 130;
 
+// Said for running out of memory wherever it happens, with the bad-arguments status: the scanner
+// was asked for more than this computer can hold, which a second try does not change.
+void outOfMemory() { std::fputs("lumbrix-scan: ﾒﾓﾘが足りません\n", stderr); }
+
 // Waits for the search's end or a Ctrl+C, both delivered to this thread alone as signals (the
 // search's thread sends SIGUSR1 as it ends). true for a Ctrl+C.
 bool waitForEndOrInterrupt(const lumbrix::SearchWorker& worker, const sigset_t& waited) {
     while (!worker.ended()) {
         int signal = 0;
-        if (sigwait(&waited, &signal) == 0 && signal == SIGINT) return true;
+        if (sigwait(&waited, &signal) == 0 && signal == SIGINT && lumbrix::ScanInterrupt::taken())
+            return true;
     }
     return false;
 }
 
-// Runs `finish` as a task while this thread waits for its end (SIGUSR1) or a Ctrl+C (while
-// `interruptible`, SIGINT is still blocked and waited for). true when it ended by itself (or could
-// not start: then `finish` never ran). `finish` reads the caller's locals: a Ctrl+C leaves it
+// Runs `finish` as a task while this thread waits for its end (SIGUSR1) or a Ctrl+C (a new
+// interrupt: after one that cancelled the walk, a second Ctrl+C). true when it ended by itself (or
+// could not start: then `finish` never ran). `finish` reads the caller's locals: a Ctrl+C leaves it
 // behind only for the process to end at once.
 template <typename Finish>
-bool finishUnlessInterrupted(Finish finish, bool interruptible) {
+bool finishUnlessInterrupted(Finish finish) {
     sigset_t waited;
     sigemptyset(&waited);
     sigaddset(&waited, SIGUSR1);
-    if (interruptible) sigaddset(&waited, SIGINT);
+    sigaddset(&waited, SIGINT);
     const pthread_t mainThread = pthread_self();
     lumbrix::LeavableTask task;
-    task.start(finish, [mainThread] { pthread_kill(mainThread, SIGUSR1); });
+    task.start(
+        [finish] {
+            try {
+                finish();
+            } catch (const std::bad_alloc&) {
+                outOfMemory();
+                lumbrix::ExitRelay::release(kExitBadArguments);
+                std::_Exit(kExitBadArguments);
+            }
+        },
+        [mainThread] { pthread_kill(mainThread, SIGUSR1); });
     while (!task.ended()) {
         int signal = 0;
-        if (sigwait(&waited, &signal) == 0 && signal == SIGINT) {
+        if (sigwait(&waited, &signal) == 0 && signal == SIGINT && lumbrix::ScanInterrupt::taken()) {
             task.abandon();
             return false;
         }
@@ -75,6 +97,7 @@ bool finishUnlessInterrupted(Finish finish, bool interruptible) {
 int scan(int argc, char** argv) {
     using namespace lumbrix;
     ExitRelay::start();
+    ScanInterrupt::blockBeforeThreads();
     std::setlocale(LC_ALL, "");
     std::error_code ignored;
     const std::string currentFolder = std::filesystem::current_path(ignored).string();
@@ -86,19 +109,19 @@ int scan(int argc, char** argv) {
         return kExitBadArguments;
     }
     if (options->help) {
-        std::fputs(ScanOptions::usage(), stdout);
-        return 0;
+        const int failure = ScanOutput::writeBlock(stdout, ScanOptions::usage());
+        if (failure == 0 || failure == EPIPE) return 0;
+        std::fprintf(stderr, "lumbrix-scan: 標準出力に書き込めません: %s\n",
+                     SystemErrorText::text(failure).c_str());
+        return kExitIncomplete;
     }
     ScanResults results(*options, stdout, stderr);
     if (!results.begin()) return kExitBadArguments;
 
-    // Blocked before any thread starts, so that every thread inherits the mask and only sigwait
-    // takes these signals.
     sigset_t waited;
     sigemptyset(&waited);
     sigaddset(&waited, SIGINT);
     sigaddset(&waited, SIGUSR1);
-    pthread_sigmask(SIG_BLOCK, &waited, nullptr);
 
     const auto sink = std::make_shared<ScanSink>(::isatty(STDERR_FILENO) ? stderr : nullptr);
     SearchWorker worker(std::make_shared<MountTable>(), sink);
@@ -108,11 +131,6 @@ int scan(int argc, char** argv) {
 
     const bool interrupted = waitForEndOrInterrupt(worker, waited);
     if (interrupted) {
-        std::signal(SIGINT, SIG_DFL);
-        sigset_t interrupt;
-        sigemptyset(&interrupt);
-        sigaddset(&interrupt, SIGINT);
-        pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
         worker.cancel();
         if (!worker.waitEnded(LeavableTask::kGrace) && worker.onDisk()) worker.abandon();
     }
@@ -125,6 +143,11 @@ int scan(int argc, char** argv) {
         report = sink->report() + worker.closingLines(outcome);
         sink->finished(true);
         status = kExitCancelled;
+    } else if (worker.failed() &&
+               worker.failure() == QString::fromLocal8Bit(std::bad_alloc().what())) {
+        // The run's thread tells a failure by its text only.
+        outOfMemory();
+        return kExitBadArguments;
     } else if (worker.failed()) {
         report = sink->report() + worker.closingLines(outcome);
         sink->finished(false);
@@ -139,12 +162,13 @@ int scan(int argc, char** argv) {
     }
     bool finished = false;
     const bool ended = finishUnlessInterrupted(
-        [&] { finished = results.finish(report, *outcome.store, outcome.order); }, !interrupted);
+        [&] { finished = results.finish(report, *outcome.store, outcome.order); });
     if (!ended) {
         // Ctrl+C while comparing, saving or printing: no results file is left half written, and
         // the report is printed unless the lists' printing had begun with it.
         SafeSave::removeTemporaries();
         if (!options->csv && results.claimOutput()) {
+            report << results.cutShortLine();
             for (const QString& line : report) std::printf("%s\n", line.toStdString().c_str());
             std::fflush(stdout);
         }
@@ -162,4 +186,13 @@ int scan(int argc, char** argv) {
 
 // A search left behind may stay in the kernel for long: the scanner then ends without waiting for
 // it or cleaning up after it.
-int main(int argc, char** argv) { return lumbrix::LeavableTask::endProgram(scan(argc, argv)); }
+int main(int argc, char** argv) {
+    int status = kExitBadArguments;
+    try {
+        status = scan(argc, argv);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        lumbrix::ExitRelay::release(kExitBadArguments);
+    }
+    return lumbrix::LeavableTask::endProgram(status);
+}

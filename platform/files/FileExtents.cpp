@@ -4,8 +4,10 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace lumbrix {
 
@@ -50,6 +52,36 @@ bool FileExtents::sameBlocks(const std::vector<Extent>& a, const std::vector<Ext
             a[i].physical != b[i].physical || a[i].length != b[i].length)
             return false;
     return true;
+}
+
+std::uint64_t FileExtents::sharedBytes(const std::vector<Extent>& file,
+                                       const std::vector<const std::vector<Extent>*>& others) {
+    // The others' shared blocks as ranges [begin, end) on the device, merged where they overlap.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    for (const std::vector<Extent>* other : others)
+        for (const Extent& extent : *other)
+            if (extent.shared)
+                ranges.emplace_back(extent.physical, extent.physical + extent.length);
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> merged;
+    for (const auto& range : ranges) {
+        if (!merged.empty() && range.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, range.second);
+        else
+            merged.push_back(range);
+    }
+    std::uint64_t bytes = 0;
+    for (const Extent& extent : file) {
+        if (!extent.shared) continue;
+        const std::uint64_t begin = extent.physical;
+        const std::uint64_t end = extent.physical + extent.length;
+        auto it = std::upper_bound(merged.begin(), merged.end(),
+                                   std::pair<std::uint64_t, std::uint64_t>{begin, UINT64_MAX});
+        if (it != merged.begin()) --it;
+        for (; it != merged.end() && it->first < end; ++it)
+            if (it->second > begin) bytes += std::min(end, it->second) - std::max(begin, it->first);
+    }
+    return bytes;
 }
 
 }  // namespace lumbrix

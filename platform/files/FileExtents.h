@@ -24,6 +24,11 @@ public:
     // Whether two files' extent lists name the same blocks for the same bytes: then they hold the
     // same content, and removing one frees nothing the other uses.
     static bool sameBlocks(const std::vector<Extent>& a, const std::vector<Extent>& b);
+    // How many bytes of `file` lie on blocks that one of `others` lies on too (a reflink copy with
+    // some of its blocks rewritten shares the rest): only extents marked shared count, and a block
+    // named by several of `others` counts once.
+    static std::uint64_t sharedBytes(const std::vector<Extent>& file,
+                                     const std::vector<const std::vector<Extent>*>& others);
 };
 
 }  // namespace lumbrix

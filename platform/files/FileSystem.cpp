@@ -34,6 +34,16 @@ int openFolder(int folderFd, const char* name) {
 
 int openStartFolder(const char* path) { return openRetrying(AT_FDCWD, path, kFolderFlags); }
 
+int openFileToRead(const char* path) {
+    const int fd = openRetrying(AT_FDCWD, path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fd;
+    struct stat status {};
+    const int failure = ::fstat(fd, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+    if (failure == 0) return fd;
+    ::close(fd);
+    return -failure;
+}
+
 bool folderPath(int fd, std::string& path) {
     char buffer[PATH_MAX];
     const std::string link = "/proc/self/fd/" + std::to_string(fd);

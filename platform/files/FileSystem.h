@@ -48,6 +48,10 @@ int openFolder(int folderFd, const char* name);
 // the descriptor, or -errno.
 int openStartFolder(const char* path);
 
+// Opens the file at `path` for reading, as a file the user named (a symbolic link is followed).
+// A folder is refused with EISDIR rather than read as nothing. Returns the descriptor, or -errno.
+int openFileToRead(const char* path);
+
 // The path of the open folder `fd` as the kernel resolves it (symbolic links followed, "." and
 // ".." gone), from what it already knows: nothing on the folder's file system is asked. false when
 // it cannot say (no /proc).

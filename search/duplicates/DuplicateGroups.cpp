@@ -12,11 +12,18 @@ std::uint32_t DuplicateGroups::Group::storages() const {
 }
 
 std::uint64_t DuplicateGroups::Group::waste() const {
-    const std::uint32_t copies = storages();
-    if (copies < 2) return 0;
-    const std::uint64_t others = copies - 1;
-    if (size > UINT64_MAX / others) return UINT64_MAX;
-    return size * others;
+    std::uint64_t freed = 0;
+    bool first = true;
+    for (std::uint32_t i = 0; i < members.size(); ++i) {
+        if (members[i].storage != i || members[i].file != i) continue;
+        if (first) {
+            first = false;
+            continue;
+        }
+        const std::uint64_t own = size - std::min(size, members[i].shared);
+        freed = own > UINT64_MAX - freed ? UINT64_MAX : freed + own;
+    }
+    return freed;
 }
 
 DuplicateGroups::Group::Kind DuplicateGroups::Group::kind(std::uint32_t index) const {

@@ -23,6 +23,10 @@ struct DuplicateGroups {
         // The file's modification time when it was hashed, in nanoseconds since the epoch: a copy
         // is removed only while its time and size are still these.
         std::int64_t modified = 0;
+        // Of a copy with blocks of its own (storage its own index), the bytes of it that lie on
+        // blocks of an earlier member's file too: a reflink copy with some blocks rewritten frees
+        // only the rest. 0 for any other member.
+        std::uint64_t shared = 0;
     };
 
     struct Group {
@@ -34,7 +38,8 @@ struct DuplicateGroups {
 
         // Copies that hold blocks of their own: the first member's and each other storage.
         std::uint32_t storages() const;
-        // The bytes removing all copies but one would free: size x (storages - 1), saturated.
+        // The bytes removing all copies but one would free: size for each storage after the
+        // first, less the bytes it shares with an earlier one, saturated.
         std::uint64_t waste() const;
 
         // What member `index` is to the members above it: a copy with blocks of its own (the
@@ -50,6 +55,15 @@ struct DuplicateGroups {
     bool computed = false;
     // Largest waste first.
     std::vector<Group> groups;
+    // A candidate (a file with a same-sized file to compare with) that could not be read, and the
+    // errno value that said why; left out of the groups. Files changed since the walk are left
+    // out without a word: they are not the files listed. In the order of their rows; a results
+    // file keeps none.
+    struct Unreadable {
+        RowId row = 0;
+        int error = 0;
+    };
+    std::vector<Unreadable> unreadable;
 
     // Orders the groups largest waste first, then largest size, then by their first row.
     void sort();

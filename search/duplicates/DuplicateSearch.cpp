@@ -1,21 +1,22 @@
 #include "DuplicateSearch.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 #include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "FileDescriptor.h"
 #include "FileExtents.h"
+#include "FileSystem.h"
+#include "ListedFile.h"
 
 namespace lumbrix {
 
@@ -26,10 +27,6 @@ namespace {
 constexpr std::uint64_t kEdge = 4096;
 constexpr std::size_t kBuffer = std::size_t{1} << 20;
 constexpr unsigned kMaxThreads = 4;
-
-std::int64_t nanoseconds(const struct timespec& time) {
-    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
 
 struct Candidate {
     RowId row = 0;  // the file's first listed name
@@ -43,50 +40,110 @@ struct Candidate {
     std::size_t storage = SIZE_MAX;  // the candidate whose blocks these are (itself: SIZE_MAX)
     bool hashed = false;
     bool leftOut = false;
+    int error = 0;  // why it was left out: an errno value, 0 for a file changed since the walk
 };
 
-// Opens the file `path` as the row lists it, or returns -1.
-int openListed(const std::string& path, const Candidate& file, struct stat& info) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        std::uint64_t(info.st_dev) != file.identity.device ||
-        std::uint64_t(info.st_ino) != file.identity.inode ||
-        std::uint64_t(info.st_size) != file.size) {
-        ::close(fd);
+// Where a candidate is opened from: the walk's starting folder at the top of its folders (open
+// beneath it, as the walk went down), or where the store has no walk above the file (rows read
+// from a file of the first format) its own folder by path, as the location says.
+struct Way {
+    FolderId start = kNoFolder;  // kNoFolder: opened by its folder's path
+    std::string path;            // below the starting folder, or the folder's path
+    std::string name;
+};
+
+Way wayTo(const ResultStore& store, RowId row) {
+    Way way;
+    way.name = store.name(row);
+    FolderId top = store.folder(row);
+    std::vector<FolderId> folders;
+    while (store.parentFolder(top) != kNoFolder) {
+        folders.push_back(top);
+        top = store.parentFolder(top);
+    }
+    if (!store.folderHasTotals(top)) {
+        way.path = store.folderPath(store.folder(row));
+        return way;
+    }
+    way.start = top;
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        way.path += store.folderName(*folder);
+        way.path += '/';
+    }
+    way.path += way.name;
+    return way;
+}
+
+// The descriptors of the folders candidates are opened from: each starting folder once, opened
+// by its path as the walk opened it (a link the user named is followed).
+class StartFolders {
+public:
+    // The open starting folder `start` of `store`, or -errno.
+    int open(const ResultStore& store, FolderId start) {
+        auto [it, fresh] = mFolders.try_emplace(start);
+        if (fresh) {
+            const std::string path(store.folderName(start));
+            const int fd = FileSystem::openStartFolder(path.c_str());
+            if (fd < 0) mErrors[start] = fd;
+            it->second.reset(fd < 0 ? -1 : fd);
+        }
+        return it->second.isOpen() ? it->second.get() : mErrors[start];
+    }
+
+private:
+    std::map<FolderId, FileDescriptor> mFolders;
+    std::map<FolderId, int> mErrors;
+};
+
+// Opens the file as the row lists it: the same regular file with the size it had. Returns the
+// descriptor, or -1 with `file.error` set (0 for a file that is not the one listed any more).
+int openListed(const Way& way, int startFd, Candidate& file, ListedFile::Status& status) {
+    int fd = -ENOENT;
+    if (way.start != kNoFolder) {
+        fd = startFd < 0 ? startFd : ListedFile::open(startFd, way.path);
+    } else {
+        const int folder = FileSystem::openStartFolder(way.path.c_str());
+        const FileDescriptor owned(folder);
+        fd = folder < 0 ? folder : ListedFile::open(folder, way.name);
+    }
+    if (fd < 0) {
+        // Gone, replaced by a link or with another mount on the way: changed since the walk.
+        file.error = FileSystem::isGoneError(-fd) || fd == -ELOOP || fd == -EXDEV ? 0 : -fd;
         return -1;
     }
-    return fd;
+    FileDescriptor owned(fd);
+    file.error = ListedFile::status(fd, status);
+    if (file.error != 0 || !status.regular || status.device != file.identity.device ||
+        status.inode != file.identity.inode || status.size != file.size)
+        return -1;
+    return owned.release();
 }
 
-// Reads exactly `length` bytes at `offset`; false at a short read (the file shrank) or an error.
-bool readAt(int fd, char* buffer, std::size_t length, std::uint64_t offset) {
-    while (length > 0) {
-        const ssize_t got = ::pread(fd, buffer, length, off_t(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        buffer += got;
-        length -= std::size_t(got);
-        offset += std::uint64_t(got);
-    }
-    return true;
-}
-
-// Runs `work(i)` for i below `count` on up to `threads` threads, in the order of i.
+// Runs `work(i)` for i below `count` on up to `threads` threads, in the order of i. An exception
+// (running out of memory) stops every thread at its next file and is thrown again here.
 template <typename Work>
 void parallel(std::size_t count, unsigned threads, const CancelToken& token, Work work) {
     std::atomic<std::size_t> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
     const auto loop = [&] {
-        while (!token.cancelled()) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= count) break;
-            work(i);
+        try {
+            while (!token.cancelled()) {
+                const std::size_t i = next.fetch_add(1);
+                if (i >= count) break;
+                work(i);
+            }
+        } catch (...) {
+            next = count;
+            const std::lock_guard lock(failureMutex);
+            if (!failure) failure = std::current_exception();
         }
     };
     std::vector<std::thread> helpers;
     for (unsigned t = 1; t < threads && t < count; ++t) helpers.emplace_back(loop);
     loop();
     for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -135,37 +192,44 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
     progress.filesTotal += candidates.size();
     std::atomic<std::uint64_t> bytesRead{0};
 
-    std::vector<std::string> paths(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        paths[i] = store.filePath(candidates[i].row);
+    std::vector<Way> ways(candidates.size());
+    StartFolders startFolders;
+    std::vector<int> startFds(candidates.size(), -ENOENT);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        ways[i] = wayTo(store, candidates[i].row);
+        if (ways[i].start != kNoFolder) startFds[i] = startFolders.open(store, ways[i].start);
+    }
 
     // The edges, where the file is placed and whether it is small enough to be hashed whole.
     parallel(candidates.size(), threads, token, [&](std::size_t i) {
         Candidate& file = candidates[i];
-        struct stat info;
-        const FileDescriptor fd(openListed(paths[i], file, info));
+        ListedFile::Status info;
+        const FileDescriptor fd(openListed(ways[i], startFds[i], file, info));
         if (!fd.isOpen()) {
             file.leftOut = true;
         } else {
-            file.modified = nanoseconds(info.st_mtim);
+            file.modified = info.modified;
             if (FileExtents::read(fd.get(), file.extents) && !file.extents.empty())
                 file.place = file.extents.front().physical;
             const std::size_t whole = std::size_t(std::min(file.size, 2 * kEdge));
             std::unique_ptr<char[]> buffer(new char[whole]);
-            bool read = false;
             if (file.size <= 2 * kEdge) {
-                read = readAt(fd.get(), buffer.get(), whole, 0);
+                file.error = ListedFile::readAt(fd.get(), buffer.get(), whole, 0);
                 file.hash = XXH3_128bits(buffer.get(), whole);
                 file.hashed = true;
                 file.edges = XXH3_64bits(buffer.get(), whole);
             } else {
-                read = readAt(fd.get(), buffer.get(), kEdge, 0) &&
-                       readAt(fd.get(), buffer.get() + kEdge, kEdge, file.size - kEdge);
+                file.error = ListedFile::readAt(fd.get(), buffer.get(), kEdge, 0);
+                if (file.error == 0)
+                    file.error = ListedFile::readAt(fd.get(), buffer.get() + kEdge, kEdge,
+                                                    file.size - kEdge);
                 file.edges = XXH3_64bits(buffer.get(), whole);
             }
             bytesRead += whole;
             progress.bytes += whole;
-            file.leftOut = !read;
+            file.leftOut = file.error != 0;
+            // A file that ended early shrank since the walk.
+            if (file.error == ENODATA) file.error = 0;
         }
         progress.files += 1;
     });
@@ -226,19 +290,21 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
     // The whole content of one file of each storage.
     parallel(toRead.size(), threads, token, [&](std::size_t k) {
         Candidate& file = candidates[toRead[k]];
-        struct stat info;
-        const FileDescriptor fd(openListed(paths[toRead[k]], file, info));
-        bool read = fd.isOpen() && nanoseconds(info.st_mtim) == file.modified;
+        ListedFile::Status info;
+        const FileDescriptor fd(openListed(ways[toRead[k]], startFds[toRead[k]], file, info));
+        bool read = fd.isOpen() && info.modified == file.modified;
         if (read) {
-            ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+            ListedFile::adviseSequential(fd.get());
             std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(),
                                                                            &XXH3_freeState);
+            if (!state) throw std::bad_alloc();
             std::unique_ptr<char[]> buffer(new char[kBuffer]);
             XXH3_128bits_reset(state.get());
             for (std::uint64_t offset = 0; read && offset < file.size && !token.cancelled();) {
                 const std::size_t length =
                     std::size_t(std::min<std::uint64_t>(kBuffer, file.size - offset));
-                read = readAt(fd.get(), buffer.get(), length, offset);
+                file.error = ListedFile::readAt(fd.get(), buffer.get(), length, offset);
+                read = file.error == 0;
                 if (read) XXH3_128bits_update(state.get(), buffer.get(), length);
                 offset += length;
                 bytesRead += length;
@@ -246,9 +312,10 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
             }
             file.hash = XXH3_128bits_digest(state.get());
             // Changed while read: its hash is of no one state of the file.
-            struct stat after;
-            read = read && ::fstat(fd.get(), &after) == 0 && after.st_size == info.st_size &&
-                   nanoseconds(after.st_mtim) == file.modified;
+            if (file.error == ENODATA) file.error = 0;
+            ListedFile::Status after;
+            read = read && ListedFile::status(fd.get(), after) == 0 && after.size == info.size &&
+                   after.modified == file.modified;
         }
         file.hashed = read;
         file.leftOut = !read;
@@ -287,17 +354,32 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
                 group.hashLow = std::get<2>(key);
             }
             std::map<std::size_t, std::uint32_t> storageMember;
+            // The blocks of the group's storages so far: a later copy frees only what it does not
+            // share with them.
+            std::vector<const std::vector<FileExtents::Extent>*> earlierBlocks;
             for (const std::size_t index : members) {
                 const Candidate& file = candidates[index];
                 const std::size_t root = file.storage == SIZE_MAX ? index : file.storage;
                 const auto first = std::uint32_t(group.members.size());
                 const std::uint32_t storage = storageMember.try_emplace(root, first).first->second;
-                for (const RowId row : names[{file.identity.device, file.identity.inode}])
-                    group.members.push_back({row, first, storage, file.modified});
+                std::uint64_t shared = 0;
+                if (storage == first) {
+                    if (!earlierBlocks.empty())
+                        shared = FileExtents::sharedBytes(file.extents, earlierBlocks);
+                    earlierBlocks.push_back(&file.extents);
+                }
+                for (const RowId row : names[{file.identity.device, file.identity.inode}]) {
+                    group.members.push_back({row, first, storage, file.modified, shared});
+                    shared = 0;
+                }
             }
             result.groups.push_back(std::move(group));
         }
     }
+    for (const Candidate& file : candidates)
+        if (file.leftOut && file.error != 0) result.unreadable.push_back({file.row, file.error});
+    std::sort(result.unreadable.begin(), result.unreadable.end(),
+              [](const auto& a, const auto& b) { return a.row < b.row; });
     result.sort();
     counted.bytesRead = bytesRead;
     if (figures) *figures = counted;
@@ -306,11 +388,10 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
 
 bool DuplicateSearch::unchanged(const std::string& path, const FileIdentity& identity,
                                 std::uint64_t size, std::int64_t modified) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           std::uint64_t(info.st_dev) == identity.device &&
-           std::uint64_t(info.st_ino) == identity.inode && std::uint64_t(info.st_size) == size &&
-           nanoseconds(info.st_mtim) == modified;
+    ListedFile::Status status;
+    return ListedFile::entryStatus(path, status) == 0 && status.regular &&
+           status.device == identity.device && status.inode == identity.inode &&
+           status.size == size && status.modified == modified;
 }
 
 }  // namespace lumbrix

@@ -17,11 +17,13 @@ namespace lumbrix {
 // worker threads. Names of one file are never read twice nor taken for copies; files whose blocks
 // are the same blocks (reflinks) are not read at all beyond their edges: they are one storage.
 //
-// A file is opened only as the row names it: through its path with O_NOFOLLOW and O_NONBLOCK, a
-// regular file, on the device and with the inode the walk listed, with the listed size. So a file
-// replaced since the walk, or a mount that came over one of its folders, is left out, and nothing
-// is ever opened on a mount the walk did not enter. A file that changes while it is read is left
-// out too.
+// A file is opened only the way the walk reached it: from its starting folder, one name at a
+// time, never through a symbolic link nor across a mount (ListedFile), whatever its depth; then
+// only a regular file on the device and with the inode the walk listed, with the listed size, is
+// read. So a file replaced since the walk, a link or a mount that came over one of its folders,
+// is left out, and nothing is ever opened on a mount the walk did not enter. A file that changes
+// while it is read is left out too. A file that could not be read is named in the result's
+// `unreadable`, with the reason.
 //
 // find() blocks its caller until done or cancelled; it checks the token between reads of 1 MiB.
 // A read blocked in the kernel blocks it too: its owner leaves the calling thread behind (see

@@ -77,6 +77,15 @@ QString SearchReport::mountSkipLine(std::string_view folder) {
     return QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) ") + pathText(folder);
 }
 
+QString SearchReport::duplicatesUnreadableLine(std::uint64_t files) {
+    return QStringLiteral("  読めないﾌｧｲﾙ:%1ﾌｧｲﾙ (重複の検索から除きました)")
+        .arg(qulonglong(files), 7);
+}
+
+QString SearchReport::readErrorLine(std::string_view file) {
+    return QStringLiteral("  読込ｴﾗｰ ") + pathText(file);
+}
+
 QString SearchReport::cancelLine() { return QStringLiteral("検索は中断されました"); }
 
 QString SearchReport::finishLine() { return QStringLiteral("検索終了"); }

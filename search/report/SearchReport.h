@@ -35,6 +35,10 @@ public:
     // The copies found after a run: how many groups, and the bytes removing all copies but one of
     // each would free.
     static QString duplicatesLine(std::uint64_t groups, std::uint64_t waste);
+    // How many files the copies search could not read (they are in no group), and each of them
+    // in the style of the search-error line.
+    static QString duplicatesUnreadableLine(std::uint64_t files);
+    static QString readErrorLine(std::string_view file);
 
     // The locale's time format with seconds: its short format, with ":ss" (in the locale's own
     // separator) placed after the minutes when the short format has no seconds.

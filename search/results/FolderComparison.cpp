@@ -1,31 +1,120 @@
 #include "FolderComparison.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <string_view>
 
+#include "ResultsFolderTable.h"
 #include "RowText.h"
 #include "SearchReport.h"
+#include "StoreIdTable.h"
 
 namespace lumbrix {
+
+namespace {
+
+// The earlier folders with totals found by their paths, without a path string per folder: the
+// tops (folders whose parent has no totals, which keep their whole path as their name) in a list,
+// the others by parent and name.
+class EarlierFolders {
+public:
+    explicit EarlierFolders(const ResultStore& store) : mStore(store) {
+        for (FolderId f = 0; f < store.folderCount(); ++f) {
+            if (!store.folderHasTotals(f)) continue;
+            const FolderId parent = store.parentFolder(f);
+            if (parent == kNoFolder || !store.folderHasTotals(parent)) {
+                mTops.push_back(f);
+                continue;
+            }
+            std::size_t slot = 0;
+            if (mChildren.find(parent, store.folderName(f), slot) == kNoFolder)
+                mChildren.insert(slot, f);
+        }
+    }
+
+    // The folder `name` below the earlier folder `parent`; kNoFolder when there is none.
+    FolderId child(FolderId parent, std::string_view name) const {
+        std::size_t slot = 0;
+        return mChildren.find(parent, name, slot);
+    }
+
+    // The folder whose whole path is `path`: a top, or a folder below one.
+    FolderId atPath(std::string_view path) const {
+        for (const FolderId top : mTops) {
+            const std::string_view topPath = mStore.folderName(top);
+            if (path == topPath) return top;
+            std::string_view rest;
+            if (topPath == "/" && path.starts_with('/'))
+                rest = path.substr(1);
+            else if (path.size() > topPath.size() + 1 && path.starts_with(topPath) &&
+                     path[topPath.size()] == '/')
+                rest = path.substr(topPath.size() + 1);
+            else
+                continue;
+            FolderId folder = top;
+            for (std::size_t start = 0; folder != kNoFolder && start <= rest.size();) {
+                std::size_t end = rest.find('/', start);
+                if (end == std::string_view::npos) end = rest.size();
+                folder = child(folder, rest.substr(start, end - start));
+                start = end + 1;
+            }
+            if (folder != kNoFolder) return folder;
+        }
+        return kNoFolder;
+    }
+
+    // Whether a top's path is `length` bytes long: only then can a folder of that path length
+    // whose parent matched nothing match a top.
+    bool topOfLength(std::size_t length) const {
+        for (const FolderId top : mTops)
+            if (mStore.folderName(top).size() == length) return true;
+        return false;
+    }
+
+private:
+    const ResultStore& mStore;
+    std::vector<FolderId> mTops;
+    StoreIdTable<FolderId, ResultsFolderTable::Key> mChildren{kNoFolder, {&mStore}};
+};
+
+}  // namespace
 
 void FolderComparison::compare(const ResultStore& current, const ResultStore& earlier) {
     clear();
     if (!current.hasFolderTotals() || !earlier.hasFolderTotals()) return;
     mActive = true;
-    std::unordered_map<std::string, FolderId> earlierFolders;
-    for (FolderId f = 0; f < earlier.folderCount(); ++f)
-        if (earlier.folderHasTotals(f)) earlierFolders.emplace(earlier.folderPath(f), f);
+    const EarlierFolders earlierFolders(earlier);
+    // Each current folder's earlier folder, and its path's length; a parent comes before its
+    // subfolders in a store, so each folder is found below its parent's match.
+    std::vector<FolderId> match(current.folderCount(), kNoFolder);
+    std::vector<std::size_t> pathLength(current.folderCount(), 0);
+    std::vector<bool> matched(earlier.folderCount(), false);
     mGrowth.assign(current.folderCount(), Growth{});
     for (FolderId f = 0; f < current.folderCount(); ++f) {
         if (!current.folderHasTotals(f)) continue;
-        const auto found = earlierFolders.find(current.folderPath(f));
-        if (found == earlierFolders.end()) {
+        const FolderId parent = current.parentFolder(f);
+        const std::string_view name = current.folderName(f);
+        FolderId found = kNoFolder;
+        if (parent == kNoFolder || !current.folderHasTotals(parent)) {
+            pathLength[f] = name.size();
+            found = earlierFolders.atPath(name);
+        } else {
+            const std::size_t above = pathLength[parent];
+            pathLength[f] = above + (above == 1 ? 0 : 1) + name.size();
+            if (match[parent] != kNoFolder)
+                found = earlierFolders.child(match[parent], name);
+            else if (earlierFolders.topOfLength(pathLength[f]))
+                found = earlierFolders.atPath(current.folderPath(f));
+        }
+        if (found != kNoFolder && matched[found]) found = kNoFolder;
+        match[f] = found;
+        if (found == kNoFolder) {
             mGrowth[f] = Growth{true, false, 0};
             ++mNew;
             continue;
         }
+        matched[found] = true;
         const Growth growth =
-            Growth::between(current.folderTotals(f).size, earlier.folderTotals(found->second).size);
+            Growth::between(current.folderTotals(f).size, earlier.folderTotals(found).size);
         mGrowth[f] = growth;
         if (growth.shrank)
             ++mShrunk;
@@ -33,13 +122,20 @@ void FolderComparison::compare(const ResultStore& current, const ResultStore& ea
             ++mGrown;
         else
             ++mSame;
-        earlierFolders.erase(found);
     }
-    for (auto& [path, folder] : earlierFolders)
-        mGone.push_back({path, earlier.folderTotals(folder)});
-    std::sort(mGone.begin(), mGone.end(), [](const Gone& a, const Gone& b) {
-        return a.totals.size != b.totals.size ? a.totals.size > b.totals.size : a.path < b.path;
-    });
+    std::vector<FolderId> gone;
+    for (FolderId f = 0; f < earlier.folderCount(); ++f)
+        if (earlier.folderHasTotals(f) && !matched[f]) gone.push_back(f);
+    mGoneCount = gone.size();
+    const std::size_t named = std::min(kNamedGone, gone.size());
+    std::partial_sort(gone.begin(), gone.begin() + std::ptrdiff_t(named), gone.end(),
+                      [&](FolderId a, FolderId b) {
+                          const std::uint64_t sizeA = earlier.folderTotals(a).size;
+                          const std::uint64_t sizeB = earlier.folderTotals(b).size;
+                          return sizeA != sizeB ? sizeA > sizeB : a < b;
+                      });
+    for (std::size_t i = 0; i < named; ++i)
+        mGone.push_back({earlier.folderPath(gone[i]), earlier.folderTotals(gone[i])});
 }
 
 void FolderComparison::clear() {
@@ -47,6 +143,7 @@ void FolderComparison::clear() {
     mGrowth = {};
     mNew = mGrown = mShrunk = mSame = 0;
     mGone = {};
+    mGoneCount = 0;
 }
 
 Growth FolderComparison::sortGrowth(const ResultStore& store, FolderId folder) const {
@@ -92,13 +189,13 @@ QStringList FolderComparison::reportLines(const ResultStore& store, std::size_t 
         lines << QStringLiteral("    %1\t%2")
                      .arg(RowText::growth(growth(folder)),
                           SearchReport::pathText(store.folderPath(folder)));
-    lines << QStringLiteral("  消えたﾌｫﾙﾀﾞ:%1ﾌｫﾙﾀﾞ").arg(mGone.size());
+    lines << QStringLiteral("  消えたﾌｫﾙﾀﾞ:%1ﾌｫﾙﾀﾞ").arg(mGoneCount);
     const std::size_t shown = std::min(listed, mGone.size());
     for (std::size_t i = 0; i < shown; ++i)
         lines << QStringLiteral("    %1\t%2")
                      .arg(mGone[i].totals.size)
                      .arg(SearchReport::pathText(mGone[i].path));
-    if (shown < mGone.size()) lines << QStringLiteral("    ほか %1ﾌｫﾙﾀﾞ").arg(mGone.size() - shown);
+    if (shown < mGoneCount) lines << QStringLiteral("    ほか %1ﾌｫﾙﾀﾞ").arg(mGoneCount - shown);
     return lines;
 }
 

@@ -22,8 +22,13 @@ public:
         FolderTotals totals;
     };
 
+    // The gone folders kept by path, for the report (the rest are counted).
+    static constexpr std::size_t kNamedGone = 100;
+
     // Compares the folders of `current` with those of `earlier`, replacing what an earlier call
-    // found. Linear in the folders and their paths' lengths.
+    // found. Linear in the folders; a folder is looked up below its parent's match by its name,
+    // so memory grows with the folders and not with their paths' lengths (a deep tree's paths
+    // would take the square of its depth).
     void compare(const ResultStore& current, const ResultStore& earlier);
     void clear();
     // Both stores had totals to compare.
@@ -36,8 +41,10 @@ public:
     }
     // The growth by which folders sort: a new folder grew from nothing, by its total size.
     Growth sortGrowth(const ResultStore& store, FolderId folder) const;
-    // The earlier folders missing now, largest total first.
+    // The largest kNamedGone of the earlier folders missing now, largest total first (the walk's
+    // order among equals), and how many are missing in all.
     const std::vector<Gone>& gone() const { return mGone; }
+    std::size_t goneCount() const { return mGoneCount; }
     // Up to `count` folders that grew, most first, leaving out a folder whose growth lies wholly in
     // one of its subfolders: that subfolder is named instead, so the list points at where the
     // bytes went rather than at every folder above it.
@@ -57,6 +64,7 @@ private:
     std::uint64_t mShrunk = 0;
     std::uint64_t mSame = 0;
     std::vector<Gone> mGone;
+    std::size_t mGoneCount = 0;
 };
 
 }  // namespace lumbrix

@@ -13,15 +13,24 @@ void ResultStore::setFolderTotals(FolderId folder, const FolderTotals& totals) {
     Folder& stored = mFolders.at(folder);
     stored.size = totals.size;
     stored.diskSize = totals.diskSize;
-    stored.files = (totals.files & ~kFlags) | kHasTotals | (totals.incomplete ? kIncomplete : 0);
+    stored.files = (totals.files & ~kFlags) | kHasTotals | (totals.incomplete ? kIncomplete : 0) |
+                   (totals.skipped == FolderTotals::Skipped::OtherMount   ? kOtherMount
+                    : totals.skipped == FolderTotals::Skipped::Unreadable ? kUnreadable
+                                                                          : 0);
     stored.folders = std::uint32_t(std::min<std::uint64_t>(totals.folders, 0xffffffffu));
     mHasTotals = true;
 }
 
 FolderTotals ResultStore::folderTotals(FolderId folder) const {
     const Folder& stored = mFolders[folder];
-    return {stored.size, stored.diskSize, stored.files & ~kFlags, stored.folders,
-            (stored.files & kIncomplete) != 0};
+    return {stored.size,
+            stored.diskSize,
+            stored.files & ~kFlags,
+            stored.folders,
+            (stored.files & kIncomplete) != 0,
+            (stored.files & kOtherMount)   ? FolderTotals::Skipped::OtherMount
+            : (stored.files & kUnreadable) ? FolderTotals::Skipped::Unreadable
+                                           : FolderTotals::Skipped::No};
 }
 
 RowId ResultStore::addRow(FolderId folder, std::string_view name, std::uint64_t size,

@@ -48,13 +48,18 @@ struct FileKey {
 // `du -b` and `du -B1` count them, and how many files and folders. A file with several links counts
 // once, for the first name met. `incomplete` says some folder below could not be read, so the
 // totals are a lower bound. Results files of the second format written before folders counted
-// their own entries hold totals without them.
+// their own entries hold totals without them. A folder the walk met but did not enter (a mount
+// point, or one it could not read) has totals too, `skipped` saying why, so that every folder its
+// parent counts has a place of its own, with zero totals (an unreadable one's, incomplete; its own
+// entry counts in its parent's, as `du` counts it).
 struct FolderTotals {
+    enum class Skipped : std::uint8_t { No, OtherMount, Unreadable };
     std::uint64_t size = 0;
     std::uint64_t diskSize = 0;
     std::uint64_t files = 0;
     std::uint64_t folders = 0;
     bool incomplete = false;
+    Skipped skipped = Skipped::No;
 };
 
 // The rows a search found, in the order the walk listed them. Every listed file is one row of the
@@ -70,6 +75,9 @@ struct FolderTotals {
 // folder included), while it appends. clear() needs every reader gone and no writer.
 class ResultStore {
 public:
+    // The most files a folder's totals can hold: the bits above them are flags.
+    static constexpr std::uint64_t kMaxFiles = (std::uint64_t{1} << 60) - 1;
+
     // Adds a folder below `parent`; a starting folder has parent kNoFolder and its whole path as
     // name.
     FolderId addFolder(FolderId parent, std::string_view name);
@@ -137,9 +145,9 @@ private:
     };
     static_assert(sizeof(Row) == 40);
     static constexpr std::uint16_t kNoDevice = 0xffff;
-    // 40 bytes and the name. The incomplete and has-totals flags are the top bits of the file
-    // count (no run sees 2^62 files), and the folder count is held at 2^32 - 1, the most folders a
-    // store's 32-bit ids can name.
+    // 40 bytes and the name. The incomplete, has-totals and two skipped flags are the top bits of
+    // the file count (no run sees 2^60 files), and the folder count is held at 2^32 - 1, the most
+    // folders a store's 32-bit ids can name.
     struct Folder {
         ByteArena::Ref name;
         std::uint64_t size;
@@ -150,7 +158,9 @@ private:
     };
     static constexpr std::uint64_t kIncomplete = std::uint64_t{1} << 63;
     static constexpr std::uint64_t kHasTotals = std::uint64_t{1} << 62;
-    static constexpr std::uint64_t kFlags = kIncomplete | kHasTotals;
+    static constexpr std::uint64_t kOtherMount = std::uint64_t{1} << 61;
+    static constexpr std::uint64_t kUnreadable = std::uint64_t{1} << 60;
+    static constexpr std::uint64_t kFlags = kIncomplete | kHasTotals | kOtherMount | kUnreadable;
 
     void appendFolderPath(FolderId folder, std::string& path) const;
 

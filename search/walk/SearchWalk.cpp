@@ -8,6 +8,18 @@
 
 namespace lumbrix {
 
+namespace {
+
+// A mount point's place in the store: counted, never entered, holding nothing (as `du -x` counts
+// it).
+FolderTotals mountPointTotals() {
+    FolderTotals totals;
+    totals.skipped = FolderTotals::Skipped::OtherMount;
+    return totals;
+}
+
+}  // namespace
+
 SearchWalk::SearchWalk(const RunOptions& options, RunProgress& progress, CancelToken& token,
                        ResultStore& store, SearchSink& sink)
     : mOptions(options),
@@ -59,6 +71,7 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         ++frame.totals.folders;
         if (item.isMountPoint) {
             // Another mount: counted as a folder, never touched.
+            addSkippedFolder(frame.storeId, frame.listing.name(item), mountPointTotals());
             if (mOptions.reportMounts) {
                 std::string path = mPath;
                 if (path.empty() || path.back() != '/') path += '/';
@@ -104,8 +117,11 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
     // that is its own ancestor would make the walk go round for ever.
     const bool otherMount = !isStart && FileSystem::isOtherMount(mFrames[0].identity, identity);
-    if (otherMount && mProgress.Running && mOptions.reportMounts)
-        mSink.reportLine(SearchReport::mountSkipLine(mPath));
+    if (otherMount && mProgress.Running) {
+        addSkippedFolder(mFrames[mDepth - 1].storeId, frameName(mDepth - 1) + nameOffset,
+                         mountPointTotals());
+        if (mOptions.reportMounts) mSink.reportLine(SearchReport::mountSkipLine(mPath));
+    }
     if (!mProgress.Running && !isStart) mFrames[mDepth - 1].totals.incomplete = true;
     if (!mProgress.Running || otherMount || (!isStart && isAncestor(identity))) {
         // Its subfolders read ahead are opened from the descriptor that closes here.
@@ -141,18 +157,27 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
 }
 
 // A subfolder that could not be opened or looked at makes its parent's totals a lower bound; its
-// own entry still counts, as `du` counts it, when the parent can say what it is (one more call,
-// for such folders only).
+// own entry still counts in them, as `du` counts it, when the parent can say what it is (one more
+// call, for such folders only). It gets its place in the store, marked, with nothing counted in it:
+// what it holds is not known.
 void SearchWalk::countUnreadFolder(int parentFd, std::uint32_t nameOffset) {
     FolderTotals& totals = mFrames[mDepth - 1].totals;
     totals.incomplete = true;
-    if (parentFd < 0) return;
+    const char* name = frameName(mDepth - 1) + nameOffset;
     FileSystem::EntryMetadata entry;
-    if (FileSystem::entryMetadata(parentFd, frameName(mDepth - 1) + nameOffset, true, false,
-                                  entry) != 0)
-        return;
-    totals.size += entry.size;
-    totals.diskSize += entry.hasDiskSize ? entry.diskSize : entry.size;
+    if (parentFd >= 0 && FileSystem::entryMetadata(parentFd, name, true, false, entry) == 0) {
+        totals.size += entry.size;
+        totals.diskSize += entry.hasDiskSize ? entry.diskSize : entry.size;
+    }
+    FolderTotals unread;
+    unread.skipped = FolderTotals::Skipped::Unreadable;
+    unread.incomplete = true;
+    addSkippedFolder(mFrames[mDepth - 1].storeId, name, unread);
+}
+
+void SearchWalk::addSkippedFolder(FolderId parent, std::string_view name,
+                                  const FolderTotals& totals) {
+    mStore.setFolderTotals(mStore.addFolder(parent, name), totals);
 }
 
 void SearchWalk::searchError() {

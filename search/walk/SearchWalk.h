@@ -75,7 +75,12 @@ private:
     };
 
     bool enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job);
+    // Counts a subfolder that could not be opened or looked at (see the definition).
     void countUnreadFolder(int parentFd, std::uint32_t nameOffset);
+    // Gives a folder the walk counts but does not enter its place in the store, below `parent`,
+    // with `totals` (marked with why it was not entered): a page shows it where its parent's count
+    // says it is.
+    void addSkippedFolder(FolderId parent, std::string_view name, const FolderTotals& totals);
     void searchError();
     std::string_view realPath();
     void openHere(int parentFd, std::uint32_t nameOffset);

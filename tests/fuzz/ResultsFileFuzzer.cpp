@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the results-file reader: it must refuse or accept them without a crash,
 // a leak or undefined behaviour, and what it accepts must make sense: rows inside the store, each
-// path once, every path absolute with no empty, "." or ".." part, and no NUL in the facts or the
-// report.
+// path once, every path absolute with no empty, "." or ".." part, no NUL in the facts or the
+// report, no raw CR anywhere in the file, a version written as a plain number, every folder within
+// its parent's totals and with no more folders below it than it counts, and copies whose members
+// name their own file as its first name. Seeds: tests/fuzz/seeds (files of the second format, with
+// folders and copies).
 
 #include <QBuffer>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "ResultsFile.h"
 
@@ -36,6 +40,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (contents.facts.computer.find('\0') != std::string::npos ||
             contents.report.contains(QChar(u'\0')))
             std::abort();
+        // The writer escapes every CR: a name may hold one, the file never.
+        const std::string_view text(reinterpret_cast<const char*>(data), size);
+        if (text.starts_with("Lumbrix results 0") || text.find('\r') != std::string_view::npos)
+            std::abort();
+        std::vector<std::uint64_t> below(store.folderCount(), 0);
+        for (auto f = FolderId(store.folderCount()); f-- > 0;) {
+            if (!store.folderHasTotals(f)) continue;
+            const FolderTotals totals = store.folderTotals(f);
+            if (below[f] > totals.folders) std::abort();
+            if (totals.skipped != FolderTotals::Skipped::No &&
+                (totals.size != 0 || totals.files != 0 || totals.folders != 0 || below[f] != 0))
+                std::abort();
+            const FolderId parent = store.parentFolder(f);
+            if (parent == kNoFolder || !store.folderHasTotals(parent)) continue;
+            const FolderTotals above = store.folderTotals(parent);
+            if (totals.size > above.size || totals.diskSize > above.diskSize ||
+                totals.files > above.files || totals.folders >= above.folders)
+                std::abort();
+            below[parent] += below[f] + 1;
+        }
+        for (const DuplicateGroups::Group& group : contents.duplicates.groups) {
+            for (std::uint32_t i = 0; i < group.members.size(); ++i) {
+                const DuplicateGroups::Member& member = group.members[i];
+                const FileIdentity identity = store.identity(member.row);
+                std::uint32_t first = i;
+                for (std::uint32_t k = 0; k < i && first == i; ++k)
+                    if (store.identity(group.members[k].row).sameFile(identity)) first = k;
+                if (!identity.known() || member.file != first || member.shared > group.size ||
+                    (member.shared > 0 && (i == 0 || member.storage != i || member.file != i)))
+                    std::abort();
+            }
+        }
     } else if (error.message().isEmpty()) {
         std::abort();
     }

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -217,6 +218,25 @@ TEST(ScanCommand, PrintsAndSavesTheGroupsOfCopies) {
     EXPECT_THAT(out, ::testing::HasSubstr("1,5000,ｺﾋﾟｰ,b\tc," + (tree / "sub") + "\r\n"));
 }
 
+// A copy that cannot be read is in no group, and the report says so, naming it as a folder that
+// cannot be searched is named; the run is not whole (status 1). Run as an unprivileged user, as
+// rights do not stop root.
+TEST(ScanCommand, AnUnreadableCopyIsNamed) {
+    TestTree tree;
+    const std::string copy(5000, 'c');
+    for (const char* name : {"a", "b", "closed"}) std::ofstream(tree / name) << copy;
+    ::chmod((tree / "closed").c_str(), 0);
+    const std::string user =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    int status = -1;
+    const std::string out = runShell(user + "$SCAN --all --duplicates " + tree.path(), status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_THAT(out, ::testing::HasSubstr("      1ｸﾞﾙｰﾌﾟ、ｺﾋﾟｰを削除すると 5000 ﾊﾞｲﾄ空きます\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr(
+                         "  読めないﾌｧｲﾙ:      1ﾌｧｲﾙ (重複の検索から除きました)\n  読込ｴﾗｰ " +
+                         (tree / "closed") + "\n"));
+}
+
 // The largest folders follow the lists, with their growth when compared, and --csv gives them as
 // CSV; every file counts, whatever the limit, and so do the folders' own entries, as with du -b.
 TEST(ScanCommand, FoldersListsTheLargestFoldersAfterTheLists) {
@@ -300,7 +320,8 @@ TEST(ScanCommand, LostOutputEndsWithAMessageAndStatusOne) {
     };
     const std::vector<Case> cases = {
         {"$SCAN --all " + tree.path() + " >/dev/full", 1, "標準出力に書き込めません: " + full},
-        {"$SCAN --all --csv " + tree.path() + " >/dev/full", 1, "標準出力に書き込めません: " + full},
+        {"$SCAN --all --csv " + tree.path() + " >/dev/full", 1,
+         "標準出力に書き込めません: " + full},
         {"$SCAN --all " + tree.path() + " >&-", 1, "標準出力に書き込めません: "},
         {"$SCAN --all --save /dev/full " + tree.path() + " >/dev/null", 1,
          "/dev/full に保存できません: " + full},
@@ -308,6 +329,7 @@ TEST(ScanCommand, LostOutputEndsWithAMessageAndStatusOne) {
          "ﾌｫﾙﾀﾞには保存できません"},
         {"$SCAN --all --save /dev/null " + tree.path() + " >/dev/null", 0, ""},
         {"$SCAN --all " + tree.path() + " | head -c 1 >/dev/null; exit 0", 0, ""},
+        {"$SCAN --help >/dev/full", 1, "標準出力に書き込めません: " + full},
     };
     for (const Case& k : cases) {
         int status = -1;
@@ -323,6 +345,31 @@ TEST(ScanCommand, LostOutputEndsWithAMessageAndStatusOne) {
     EXPECT_TRUE(S_ISCHR(null.st_mode)) << "a save to /dev/null leaves /dev/null as it was";
 }
 
+// Running out of memory is said in one line with status 2, never an abort: here reading an
+// earlier results file whose report takes more than the process may have (the scanner itself
+// runs within the limit, else the test proves nothing and is skipped).
+TEST(ScanCommand, RunningOutOfMemoryIsSaidWithStatusTwo) {
+    TestTree tree;
+    tree.file("a", 10);
+    const std::string file = tree / "big-report.lumbrix";
+    {
+        std::ofstream out(file);
+        out << "Lumbrix results 2\ncomputer\tpc\ntarget\t1\t/x\nlimit\t2\noptions\n"
+               "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
+               "version\t0.1.0\nreport\t300000\n";
+        const std::string line(100, 'x');
+        for (int i = 0; i < 300000; ++i) out << line << '\n';
+        out << "rows\t0\nfolders\t0\nduplicates\t-\nend\n";
+    }
+    const std::string limit = "ulimit -v 100000; ";
+    int status = -1;
+    runShell(limit + "$SCAN " + tree.path() + " >/dev/null 2>&1", status);
+    if (status != 0) GTEST_SKIP() << "the scanner does not start within 100 MB here";
+    const std::string out = runShell(limit + "$SCAN --compare " + file + " " + tree.path(), status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_EQ(out, "lumbrix-scan: ﾒﾓﾘが足りません\n");
+}
+
 // Every path the report shows follows the rows' escaping, so a name cannot forge a line.
 TEST(ScanCommand, PathsInTheReportAreEscapedAsInTheRows) {
     TestTree tree;
@@ -332,6 +379,43 @@ TEST(ScanCommand, PathsInTheReportAreEscapedAsInTheRows) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_THAT(out, ::testing::HasSubstr("検索ﾌｫﾙﾀﾞは " + tree.path() + "/x\\tforged\\nrow です"));
     EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("\nrow")));
+}
+
+// Process ids of the children of `pid`, from /proc.
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                       "/children");
+    std::vector<pid_t> children;
+    for (pid_t child; file >> child;) children.push_back(child);
+    return children;
+}
+
+// How many threads the process `pid` runs.
+int threadsOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(file, line))
+        if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+    return 0;
+}
+
+// Waits until a thread of the scanner that the relay `relay` started waits for a FIFO's reader.
+bool waitUntilOpeningAFifo(pid_t relay) {
+    for (int wait = 0; wait < 20000; ++wait) {
+        for (const pid_t scanner : childrenOf(relay))
+            for (const auto& task : std::filesystem::directory_iterator(
+                     "/proc/" + std::to_string(scanner) + "/task",
+                     std::filesystem::directory_options::skip_permission_denied)) {
+                std::ifstream file(task.path() / "wchan");
+                std::string channel;
+                file >> channel;
+                if (channel.find("fifo") != std::string::npos ||
+                    channel.find("partner") != std::string::npos)
+                    return true;
+            }
+        ::usleep(1000);
+    }
+    return false;
 }
 
 // Ctrl+C answers after the walk too: here the save waits for a reader of the FIFO it was given.
@@ -353,7 +437,7 @@ TEST(ScanCommand, CtrlCAnswersWhileSaving) {
     }
     ::close(output[1]);
     // The walk of one file ends at once; the save then waits in the FIFO's open.
-    ::usleep(500 * 1000);
+    EXPECT_TRUE(waitUntilOpeningAFifo(child));
     ::kill(child, SIGINT);
     std::string out;
     char buffer[4096];
@@ -366,6 +450,72 @@ TEST(ScanCommand, CtrlCAnswersWhileSaving) {
     EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_THAT(out, ::testing::HasSubstr("ﾌｧｲﾙを抽出しました"));
     EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("\na\t10\t")));
+}
+
+// A SIGINT sent to the scanner's process group without a terminal (as timeout, CI systems and
+// supervisors send it) reaches the scanner and the process that relays for it: one interrupt,
+// however many copies of it arrive, gives the report with its cancellation line and status 130,
+// in the walk and while saving. Each run starts in a session of its own, with no terminal.
+TEST(ScanCommand, OneInterruptToTheProcessGroupGivesTheReport) {
+    TestTree tree;
+    for (int folder = 0; folder < 40; ++folder)
+        for (int file = 0; file < 500; ++file)
+            tree.file("f" + std::to_string(folder) + "/" + std::to_string(file), 0);
+    const std::string fifo = tree / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {{"--all", tree.path()}, "検索は中断されました"},
+        {{"--all", "--save", fifo, tree / "f0"}, "結果ﾌｧｲﾙの保存は中断されました"},
+    };
+    for (const Case& k : cases) {
+        for (int run = 0; run < 5; ++run) {
+            int output[2];
+            ASSERT_EQ(::pipe(output), 0);
+            const pid_t relay = ::fork();
+            if (relay == 0) {
+                ::setsid();
+                ::dup2(output[1], STDOUT_FILENO);
+                ::close(output[0]);
+                std::vector<char*> argv{const_cast<char*>(LUMBRIX_SCAN)};
+                for (const std::string& argument : k.arguments)
+                    argv.push_back(const_cast<char*>(argument.c_str()));
+                argv.push_back(nullptr);
+                ::execv(LUMBRIX_SCAN, argv.data());
+                ::_exit(127);
+            }
+            ::close(output[1]);
+            // Sent once the scanner has started its threads (its signal mask is set by then), or
+            // waits for the FIFO's reader.
+            if (k.arguments.size() > 2) {
+                EXPECT_TRUE(waitUntilOpeningAFifo(relay));
+            } else {
+                for (int wait = 0; wait < 20000; ++wait) {
+                    const std::vector<pid_t> scanner = childrenOf(relay);
+                    if (!scanner.empty() && threadsOf(scanner.front()) > 1) break;
+                    ::usleep(1000);
+                }
+            }
+            ::kill(-relay, SIGINT);
+            std::string out;
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
+                out.append(buffer, std::size_t(n));
+            ::close(output[0]);
+            int status = 0;
+            ::waitpid(relay, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130)
+                << k.arguments.front() << " run " << run << ": status " << status;
+            EXPECT_THAT(out, ::testing::HasSubstr("ﾌｧｲﾙを検索しました")) << run;
+            // The walk may have ended before the signal: then another phase was cut short.
+            if (k.arguments.size() > 2) {
+                EXPECT_THAT(out, ::testing::HasSubstr(k.line)) << run;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "DeadMount.h"
 #include "DuplicateJob.h"
 #include "DuplicateSearch.h"
+#include "ResultsFile.h"
 #include "SearchHarness.h"
 #include "TestTree.h"
 
@@ -184,21 +186,56 @@ TEST(DuplicateSearch, ReflinkedFilesShareTheirBlocks) {
         ASSERT_TRUE(reflink(folder + "/original", folder + "/clone"));
     }
     write(folder + "/copy", content(1 << 20));
+    // A clone whose first block was written again (with the same bytes): that block is its own,
+    // the rest still shared.
+    ASSERT_TRUE(reflink(folder + "/original", folder + "/partial"));
+    {
+        const std::string block = content(4096);
+        const int fd = ::open((folder + "/partial").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, block.data(), block.size(), 0), 4096);
+        ASSERT_EQ(::fsync(fd), 0);
+        ::close(fd);
+    }
     const Found found(folder);
     ASSERT_EQ(found.groups.groups.size(), 1u);
     const DuplicateGroups::Group& group = found.groups.groups[0];
-    ASSERT_EQ(group.members.size(), 3u);
+    ASSERT_EQ(group.members.size(), 4u);
     std::map<std::string, DuplicateGroups::Group::Kind> kinds;
-    for (std::uint32_t i = 0; i < 3; ++i)
+    for (std::uint32_t i = 0; i < 4; ++i)
         kinds[std::string(found.search.store.name(group.members[i].row))] = group.kind(i);
     // The original and its clone are one storage (whichever comes first shows as the copy).
     EXPECT_NE(kinds["original"] == DuplicateGroups::Group::Kind::Shared,
               kinds["clone"] == DuplicateGroups::Group::Kind::Shared);
     EXPECT_EQ(kinds["copy"] == DuplicateGroups::Group::Kind::Shared, false);
-    EXPECT_EQ(group.storages(), 2u);
-    EXPECT_EQ(group.waste(), std::uint64_t{1} << 20);
-    // The copy and one of the two are read whole, the other only at its edges.
-    EXPECT_EQ(found.figures.bytesRead, 2 * (std::uint64_t{1} << 20) + 3 * 8192);
+    EXPECT_EQ(kinds["partial"], DuplicateGroups::Group::Kind::Copy);
+    EXPECT_EQ(group.storages(), 3u);
+    // The copy frees its whole size, the partial clone only its rewritten block.
+    EXPECT_EQ(group.waste(), (std::uint64_t{1} << 20) + 4096);
+    // The copy, the partial clone and one of the two are read whole, the other only at its edges.
+    EXPECT_EQ(found.figures.bytesRead, 3 * (std::uint64_t{1} << 20) + 4 * 8192);
+
+    // Saved and read back, the group frees the same.
+    const std::vector<RowId> rows = [&] {
+        std::vector<RowId> all(found.search.store.rowCount());
+        for (RowId row = 0; row < all.size(); ++row) all[row] = row;
+        return all;
+    }();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ResultsFacts facts;
+    facts.started = facts.ended = QDateTime::currentDateTime();
+    ASSERT_TRUE(ResultsFile::write(buffer, facts, {}, found.search.store, rows, {}, &found.groups));
+    buffer.close();
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    ResultStore store;
+    ResultsFile::Contents contents;
+    ResultsFile::Error error;
+    ASSERT_TRUE(ResultsFile::read(buffer, QStringLiteral("saved"), store, contents, error))
+        << error.message().toStdString();
+    ASSERT_EQ(contents.duplicates.groups.size(), 1u);
+    EXPECT_EQ(contents.duplicates.groups[0].waste(), group.waste());
 }
 
 // The keep-one rule: every member but the names of one file, the oldest outside the folder.
@@ -263,6 +300,66 @@ TEST(DuplicateSearch, UnchangedTellsAFileChangedSinceHashing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     write(first, content(5000, 10));
     EXPECT_FALSE(DuplicateSearch::unchanged(first, firstIdentity, 5000, member.modified));
+}
+
+// Copies are found at any depth (the walk reaches paths far longer than the kernel takes whole,
+// and so does the hashing); a file that cannot be read is named with its reason, not dropped
+// without a word; a folder replaced by a symbolic link since the walk is not followed, even to
+// the very file listed.
+TEST(DuplicateSearch, ReachesAnyDepthNamesTheUnreadableAndFollowsNoLink) {
+    TestTree tree;
+    const std::string name(200, 'd');
+    const int bottom = tree.chain("deep", name, 30);
+    ASSERT_GE(bottom, 0);
+    for (const char* file : {"one", "two"}) {
+        const int fd = ::openat(bottom, file, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string bytes = content(5000);
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    ::close(bottom);
+    tree.folder("open");
+    write(tree / "open/a", content(7000));
+    write(tree / "open/b", content(7000));
+    write(tree / "open/closed", content(7000));
+    ::chmod((tree / "open/closed").c_str(), 0);
+    tree.folder("moved");
+    write(tree / "moved/x", content(9000));
+    write(tree / "y", content(9000));
+    ::chmod(tree.path().c_str(), 0777);
+
+    const std::string result = runUnprivileged([&] {
+        SearchHarness search;
+        SearchSettings settings = SearchHarness::folderSettings(tree.path());
+        settings.skipSmall = false;
+        search.search(settings);
+        // After the walk, the folder of x is replaced by a link to where it went.
+        if (::rename((tree / "moved").c_str(), (tree / "elsewhere").c_str()) != 0 ||
+            ::symlink("elsewhere", (tree / "moved").c_str()) != 0)
+            return std::string("could not replace the folder");
+        std::vector<RowId> rows(search.store.rowCount());
+        for (RowId row = 0; row < rows.size(); ++row) rows[row] = row;
+        const CancelToken token;
+        DuplicateSearch::Progress progress;
+        const DuplicateGroups groups = DuplicateSearch::find(search.store, rows, token, progress);
+        std::string out;
+        for (const DuplicateGroups::Group& group : groups.groups) {
+            out += "group";
+            std::vector<std::string> names;
+            for (const DuplicateGroups::Member& member : group.members)
+                names.emplace_back(search.store.name(member.row));
+            std::sort(names.begin(), names.end());
+            for (const std::string& member : names) out += ' ' + member;
+            out += '\n';
+        }
+        for (const DuplicateGroups::Unreadable& file : groups.unreadable)
+            out += "unreadable " + std::string(search.store.name(file.row)) + ' ' +
+                   std::to_string(file.error) + '\n';
+        return out;
+    });
+    EXPECT_EQ(result,
+              "group a b\ngroup one two\nunreadable closed " + std::to_string(EACCES) + "\n");
 }
 
 // Cancel while a read waits on a network mount that stopped answering: the search is left

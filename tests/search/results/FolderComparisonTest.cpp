@@ -13,7 +13,8 @@
 namespace lumbrix::test {
 namespace {
 
-// A store of folders below "/t", each given by its path below it and its total size.
+// A store of folders, each given by its path and its total size; the first is the starting
+// folder, with its whole path as its name.
 std::unique_ptr<ResultStore> folders(
     const std::vector<std::pair<std::string, std::uint64_t>>& table) {
     auto made = std::make_unique<ResultStore>();
@@ -22,8 +23,9 @@ std::unique_ptr<ResultStore> folders(
     for (const auto& [path, size] : table) {
         const std::size_t slash = path.rfind('/');
         const FolderId id =
-            path == "/t" ? store.addFolder(kNoFolder, path)
-                         : store.addFolder(ids.at(path.substr(0, slash)), path.substr(slash + 1));
+            !ids.contains(path.substr(0, slash))
+                ? store.addFolder(kNoFolder, path)
+                : store.addFolder(ids.at(path.substr(0, slash)), path.substr(slash + 1));
         store.setFolderTotals(id, {size, size, 1, 0, false});
         ids[path] = id;
     }
@@ -76,6 +78,44 @@ TEST(FolderComparison, EachFolderGetsItsGrowthAndTheGoneAreListed) {
     // Results without totals (a file of the first format) compare nothing.
     comparison.compare(current, ResultStore());
     EXPECT_FALSE(comparison.active());
+}
+
+// A folder is the same folder by its whole path whichever folder each search started from: a
+// later search of a subfolder, or of the folder above, or of the root.
+TEST(FolderComparison, SearchesStartedElsewhereMeetAtTheSamePaths) {
+    const auto wide = folders({{"/t", 30}, {"/t/a", 20}, {"/t/a/b", 10}, {"/t/c", 5}});
+    const auto narrow = folders({{"/t/a", 25}, {"/t/a/b", 10}});
+    const auto root = folders({{"/", 40}, {"/t", 35}, {"/t/a", 20}});
+    struct Case {
+        const ResultStore* current;
+        const ResultStore* earlier;
+        std::map<std::string, std::string> growth;
+        std::vector<std::string> gone;
+    };
+    const std::vector<Case> cases = {
+        {narrow.get(), wide.get(), {{"/t/a", "+5"}, {"/t/a/b", "0"}}, {"/t", "/t/c"}},
+        {wide.get(),
+         narrow.get(),
+         {{"/t", "新規"}, {"/t/a", "-5"}, {"/t/a/b", "0"}, {"/t/c", "新規"}},
+         {}},
+        {wide.get(),
+         root.get(),
+         {{"/t", "-5"}, {"/t/a", "0"}, {"/t/a/b", "新規"}, {"/t/c", "新規"}},
+         {"/"}},
+        {root.get(), wide.get(), {{"/", "新規"}, {"/t", "+5"}, {"/t/a", "0"}}, {"/t/a/b", "/t/c"}},
+    };
+    for (const Case& k : cases) {
+        FolderComparison comparison;
+        comparison.compare(*k.current, *k.earlier);
+        std::map<std::string, std::string> growth;
+        for (FolderId f = 0; f < k.current->folderCount(); ++f)
+            growth[k.current->folderPath(f)] = RowText::growth(comparison.growth(f)).toStdString();
+        EXPECT_EQ(growth, k.growth);
+        std::vector<std::string> gone;
+        for (const FolderComparison::Gone& folder : comparison.gone()) gone.push_back(folder.path);
+        EXPECT_EQ(gone, k.gone);
+        EXPECT_EQ(comparison.goneCount(), k.gone.size());
+    }
 }
 
 }  // namespace

@@ -147,6 +147,8 @@ TEST(ResultsFileRead, EachKindOfBadFileIsNamedWithItsLine) {
         {"name\tsize\n", Kind::NotResults, 1},
         {"\x89PNG\r\n\x1a\n", Kind::NotResults, 1},
         {"Lumbrix results x\n", Kind::NotResults, 1},
+        {"Lumbrix results 01\n", Kind::NotResults, 1},
+        {head + "rows\t1\n1\ta\rb\t5\t5\t/d\nend\n", Kind::Malformed, 12},
         {"Lumbrix results 3\ncomputer\tpc\n", Kind::NewerVersion, 1},
         {"Lumbrix results 1\n", Kind::Truncated, 2},
         {"Lumbrix results 1\ncomp", Kind::Truncated, 2},
@@ -227,6 +229,8 @@ TEST(ResultsFileRead, IdentitiesAndDuplicatesOfTheSecondFormat) {
         "report\t1\nline\nrows\t2\n1\ta\t5\t5\t/d\t1\t10\t2\n1\tb\t5\t5\t/d\t1\t11\t1\n";
     const std::string hash = "0123456789abcdef0123456789abcdef";
     const std::string group = "folders\t0\nduplicates\t1\n5\t" + hash + "\t2\n";
+    std::string sameFile = head;
+    sameFile.replace(sameFile.rfind("\t11\t1"), 5, "\t10\t2");
     const std::string good = head + group + "0\t0\t0\t100\n1\t1\t1\t-5\nend\n";
     struct Case {
         std::string text;
@@ -237,8 +241,9 @@ TEST(ResultsFileRead, IdentitiesAndDuplicatesOfTheSecondFormat) {
         {head + "folders\t0\nduplicates\t-\nend\n", 0},
         {head + "end\n", 14},  // no duplicates line
         {head + "folders\t0\nduplicates\t1\nend\n", 16},
-        {head.substr(0, head.rfind("\t1\t11\t1")) + "\n" + group, 13},        // a row of version 1
-        {head + "folders\t0\nduplicates\t1\n5\t" + hash + "\t1\n0\t0\t0\t1\nend\n", 16},  // one member
+        {head.substr(0, head.rfind("\t1\t11\t1")) + "\n" + group, 13},  // a row of version 1
+        {head + "folders\t0\nduplicates\t1\n5\t" + hash + "\t1\n0\t0\t0\t1\nend\n",
+         16},  // one member
         {head + "folders\t0\nduplicates\t1\n6\t" + hash + "\t2\n0\t0\t0\t1\n1\t1\t1\t1\nend\n", 17},
         {head + "folders\t0\nduplicates\t1\n5\tABCDEF6789abcdef0123456789abcdef\t2\n", 16},
         {head + "folders\t0\nduplicates\t1\n5\t" + hash.substr(1) + "\t2\n", 16},
@@ -247,6 +252,11 @@ TEST(ResultsFileRead, IdentitiesAndDuplicatesOfTheSecondFormat) {
         {head + group + "0\t1\t0\t1\n1\t1\t1\t1\nend\n", 17},  // a file below
         {head + group + "0\t0\t0\t1\n1\t0\t1\t1\nend\n", 18},  // one file, two storages
         {head + group + "0\t0\t0\t1\n1\t1\t1\tnoon\nend\n", 18},
+        // Another file named as this member's file: it would show as a name of it, freeing nothing.
+        {head + group + "0\t0\t0\t1\n1\t0\t0\t1\nend\n", 18},
+        // Two names of one file, each its own file: a name would show as a copy.
+        {sameFile + group + "0\t0\t0\t1\n1\t1\t1\t1\nend\n", 18},
+        {sameFile + group + "0\t0\t0\t1\n1\t0\t0\t1\nend\n", 0},
     };
     for (const Case& k : cases) {
         ResultStore store;
@@ -321,7 +331,10 @@ std::vector<std::string> folderTexts(const ResultStore& store) {
         const bool root = parent == kNoFolder || !store.folderHasTotals(parent);
         out.push_back(store.folderPath(f) + ' ' + (root ? "r" : "") + (t.incomplete ? "i" : "") +
                       ' ' + std::to_string(t.size) + ' ' + std::to_string(t.diskSize) + ' ' +
-                      std::to_string(t.files) + ' ' + std::to_string(t.folders));
+                      std::to_string(t.files) + ' ' + std::to_string(t.folders) +
+                      (t.skipped == FolderTotals::Skipped::OtherMount   ? " mount"
+                       : t.skipped == FolderTotals::Skipped::Unreadable ? " unreadable"
+                                                                        : ""));
     }
     return out;
 }
@@ -336,12 +349,16 @@ TEST(ResultsFileFolders, TotalsComeBackForEveryFolderAndVersionOneHasNone) {
     const FolderId deep = written.addFolder(odd, "deep");
     const FolderId home = written.addFolder(kNoFolder, "/home");
     const FolderId user = written.addFolder(home, "u");
+    const FolderId mount = written.addFolder(home, "mnt");
+    const FolderId closed = written.addFolder(home, "closed");
     const RowId row = written.addRow(deep, "big", 9, 8);
     written.setFolderTotals(deep, {100, 80, 3, 0, false});
     written.setFolderTotals(odd, {100, 80, 3, 1, false});
-    written.setFolderTotals(root, {~0ull, 4096, (1ull << 62) - 1, 4000000000ull, true});
+    written.setFolderTotals(root, {~0ull, 4096, (1ull << 60) - 1, 4000000000ull, true});
     written.setFolderTotals(user, {7, 8, 1, 0, true});
-    written.setFolderTotals(home, {7, 8, 1, 1, true});
+    written.setFolderTotals(mount, {0, 0, 0, 0, false, FolderTotals::Skipped::OtherMount});
+    written.setFolderTotals(closed, {0, 0, 0, 0, true, FolderTotals::Skipped::Unreadable});
+    written.setFolderTotals(home, {7, 8, 1, 3, true});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("v2.lumbrix"));
     ResultsFile::Error error;
@@ -355,9 +372,10 @@ TEST(ResultsFileFolders, TotalsComeBackForEveryFolderAndVersionOneHasNone) {
     EXPECT_TRUE(store.hasFolderTotals());
     EXPECT_EQ(
         folderTexts(store),
-        (std::vector<std::string>{"/ ri 18446744073709551615 4096 4611686018427387903 4000000000",
-                                  "/tab\there \xff  100 80 3 1", "/tab\there \xff/deep  100 80 3 0",
-                                  "/home ri 7 8 1 1", "/home/u i 7 8 1 0"}));
+        (std::vector<std::string>{
+            "/ ri 18446744073709551615 4096 1152921504606846975 4000000000",
+            "/tab\there \xff  100 80 3 1", "/tab\there \xff/deep  100 80 3 0", "/home ri 7 8 1 3",
+            "/home/u i 7 8 1 0", "/home/mnt  0 0 0 0 mount", "/home/closed i 0 0 0 0 unreadable"}));
     EXPECT_EQ(texts(store, contents.sizeList), texts(written, rows));
     // The row lives in the folder that holds its totals, as in a run's store.
     EXPECT_EQ(store.folderPath(store.folder(contents.sizeList[0])), "/tab\there \xff/deep");
@@ -387,6 +405,7 @@ TEST(ResultsFileFolders, BadFolderLinesAreNamed) {
         return head + "folders\t" + std::to_string(count) + "\n" + lines + "duplicates\t-\nend\n";
     };
     const std::string root = "r\t5\t5\t1\t0\t/d\n";
+    const std::string parent = "r\t5\t5\t1\t1\t/d\n";
     struct Case {
         std::string text;
         Kind kind;
@@ -403,8 +422,26 @@ TEST(ResultsFileFolders, BadFolderLinesAreNamed) {
         {folders("r\t5\t5\t1\t0\n", 1), Kind::Malformed, 12},
         {folders(root + "-\t1\t1\t1\t0\t/e/f\n", 2), Kind::Malformed, 13},
         {folders(root + "-\t1\t1\t1\t0\t/d/e/f\n", 2), Kind::Malformed, 13},
-        {folders(root + "-\t1\t1\t1\t0\t/d/e\n-\t1\t1\t1\t0\t/d/e\n", 3), Kind::Malformed, 14},
+        {folders("r\t5\t5\t1\t2\t/d\n-\t1\t1\t1\t0\t/d/e\n-\t1\t1\t1\t0\t/d/e\n", 3),
+         Kind::Malformed, 14},
         {folders(root + root, 2), Kind::Malformed, 13},
+        // A folder not entered holds nothing, and has nothing below it.
+        {folders(parent + "m\t1\t0\t0\t0\t/d/e\n", 2), Kind::Malformed, 13},
+        {folders(parent + "u\t0\t0\t1\t0\t/d/e\n", 2), Kind::Malformed, 13},
+        {folders("r\t5\t5\t1\t2\t/d\nm\t0\t0\t0\t0\t/d/e\n-\t0\t0\t0\t0\t/d/e/f\n", 3),
+         Kind::Malformed, 14},
+        {folders("m\t0\t0\t0\t0\t/d\n", 1), Kind::Malformed, 12},
+        // A raw CR in a name is no byte the writer leaves unescaped.
+        {folders(parent + "-\t1\t1\t1\t0\t/d/e\rf\n", 2), Kind::Malformed, 13},
+        // A subfolder holding more than its folder, or counting as many folders.
+        {folders(parent + "-\t6\t1\t1\t0\t/d/e\n", 2), Kind::Malformed, 13},
+        {folders(parent + "-\t1\t6\t1\t0\t/d/e\n", 2), Kind::Malformed, 13},
+        {folders(parent + "-\t1\t1\t2\t0\t/d/e\n", 2), Kind::Malformed, 13},
+        {folders(parent + "-\t1\t1\t1\t1\t/d/e\n", 2), Kind::Malformed, 13},
+        // More folder lines below a folder than the subfolders it counts: its line is named.
+        {folders(parent + "-\t1\t1\t1\t0\t/d/e\n-\t1\t1\t1\t0\t/d/g\n", 3), Kind::Malformed, 12},
+        {folders(parent + "-\t1\t1\t1\t0\t/d/e\n-\t1\t1\t1\t0\t/d/g\n" + "r\t1\t1\t1\t0\t/x\n", 4),
+         Kind::Malformed, 12},
     };
     for (const Case& k : cases) {
         ResultStore store;
@@ -419,20 +456,20 @@ TEST(ResultsFileFolders, BadFolderLinesAreNamed) {
     ResultStore store;
     ResultsFile::Contents contents;
     bool ok = false;
-    readText(folders(root + "-\t1\t1\t1\t0\t/d/e\n-\t1\t1\t1\t0\t/d/e/f\n"
-                            "i\t1\t1\t1\t0\t/d/g\n",
+    readText(folders("r\t5\t5\t1\t4\t/d\n-\t1\t1\t1\t1\t/d/e\n-\t1\t1\t1\t0\t/d/e/f\n"
+                     "i\t1\t1\t1\t0\t/d/g\n",
                      4),
              store, contents, ok);
-    EXPECT_TRUE(ok) << "a sibling after a deeper subtree";
-    EXPECT_EQ(folderTexts(store), (std::vector<std::string>{"/d r 5 5 1 0", "/d/e  1 1 1 0",
+    EXPECT_TRUE(ok) << "a sibling after a deeper subtree, and a folder not given a line";
+    EXPECT_EQ(folderTexts(store), (std::vector<std::string>{"/d r 5 5 1 4", "/d/e  1 1 1 1",
                                                             "/d/e/f  1 1 1 0", "/d/g i 1 1 1 0"}));
 }
 
 // Every folder is made once whatever the rows' order, and the root and deep folders come back
 // exactly; the same name in two folders is two files.
 TEST(ResultsFileRead, LocationsComeBackExactlyInAnyOrder) {
-    const std::vector<std::string> locations = {"/",     "/a/b/c", "/a/b", "/a/b/c/d",
-                                                "/a/x",  "/a",     "/b",   "/a/b/c/e"};
+    const std::vector<std::string> locations = {"/",    "/a/b/c", "/a/b", "/a/b/c/d",
+                                                "/a/x", "/a",     "/b",   "/a/b/c/e"};
     std::string text =
         "Lumbrix results 1\ncomputer\tpc\ntarget\t0\t\\\\\\\\pc\nlimit\t2\noptions\n"
         "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\nversion\t0.1.0\n"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,7 +113,8 @@ TEST(FolderTotals, EveryFolderGetsItsTotalsWhateverTheLimit) {
         {"top/y",
          {xFirst ? 0 : cross, {xFirst ? "" : "x/cross"}, {"y"}, xFirst ? 0u : 1u, 0, false}},
         {"top/sparse", {5 * kMB, {"sparse/hole"}, {"sparse"}, 1, 0, false}},
-        {"top/unreadable", {0, {}, {"unreadable"}, 0, 0, true}},
+        {"top/unreadable", {0, {}, {}, 0, 0, true}},
+        {"top/mnt", {0, {}, {}, 0, 0, false}},
         {"top/" + kNotUtf8, {10, {kNotUtf8 + "/w"}, {kNotUtf8}, 1, 0, false}},
     };
 
@@ -132,7 +134,9 @@ TEST(FolderTotals, EveryFolderGetsItsTotalsWhateverTheLimit) {
         std::map<std::string, FolderTotals> found;
         for (FolderId f = 0; f < store.folderCount(); ++f)
             found[store.folderPath(f).substr(tree.path().size() + 1)] = store.folderTotals(f);
-        ASSERT_EQ(found.size(), expected.size()) << "every folder entered, no mount point";
+        ASSERT_EQ(found.size(), expected.size()) << "every folder entered, and the mount point";
+        EXPECT_EQ(found["top/mnt"].skipped, FolderTotals::Skipped::OtherMount);
+        EXPECT_EQ(found["top/x"].skipped, FolderTotals::Skipped::No);
         for (const auto& [folder, want] : expected) {
             const std::string label = folder + ", " + std::to_string(workers) + " workers";
             ASSERT_TRUE(found.contains(folder)) << label;
@@ -156,6 +160,36 @@ TEST(FolderTotals, EveryFolderGetsItsTotalsWhateverTheLimit) {
         // Rows are unchanged: every name of a large file is listed (the sparse one too).
         EXPECT_EQ(store.rowCount(), 4u);
     }
+}
+
+// A folder that cannot be opened is counted by its parent and gets a place of its own, empty and
+// marked, so that a page can show it where its parent's count says it is.
+TEST(FolderTotals, AFolderThatCannotBeOpenedHasItsPlace) {
+    TestTree tree;
+    tree.file("top/closed/lost", 100);
+    tree.file("top/open/seen", 10);
+    chmod((tree / "top/closed").c_str(), 0);
+    const std::string found = runUnprivileged([&] {
+        RunOptions options;
+        RunProgress progress;
+        CancelToken token;
+        ResultStore store;
+        RecordingSink sink;
+        SearchWalk(options, progress, token, store, sink).SearchFolder(tree / "top");
+        std::vector<std::string> lines;
+        for (FolderId f = 0; f < store.folderCount(); ++f) {
+            const FolderTotals totals = store.folderTotals(f);
+            lines.push_back(
+                store.folderPath(f).substr(tree.path().size()) +
+                (totals.files == 0 ? " empty" : "") + (totals.incomplete ? " incomplete" : "") +
+                (totals.skipped == FolderTotals::Skipped::Unreadable ? " unreadable" : ""));
+        }
+        std::sort(lines.begin(), lines.end());
+        std::string out;
+        for (const std::string& line : lines) out += line + '\n';
+        return out;
+    });
+    EXPECT_EQ(found, "/top incomplete\n/top/closed empty incomplete unreadable\n/top/open\n");
 }
 
 }  // namespace

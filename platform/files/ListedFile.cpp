@@ -1,0 +1,144 @@
+#include "ListedFile.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "FileDescriptor.h"
+#include "FileSystem.h"
+
+namespace lumbrix {
+
+namespace {
+
+constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+int openBeneath(int folderFd, const std::string& path, int flags) {
+    open_how how{};
+    how.flags = std::uint64_t(flags);
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV | RESOLVE_BENEATH;
+    long fd;
+    do {
+        fd = ::syscall(SYS_openat2, folderFd, path.c_str(), &how, sizeof how);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? -errno : int(fd);
+}
+
+int openAt(int folderFd, const std::string& name, int flags) {
+    int fd;
+    do {
+        fd = ::openat(folderFd, name.c_str(), flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd < 0 ? -errno : fd;
+}
+
+// Whether the open folder `fd` is on the mount of `start`; false when it cannot be told.
+bool sameMount(const FileSystem::FolderIdentity& start, int fd) {
+    FileSystem::FolderIdentity identity;
+    return FileSystem::folderIdentity(fd, identity) == 0 &&
+           !FileSystem::isOtherMount(start, identity);
+}
+
+std::int64_t nanoseconds(const struct timespec& time) {
+    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+void fill(const struct stat& info, ListedFile::Status& status) {
+    status.device = std::uint64_t(info.st_dev);
+    status.inode = std::uint64_t(info.st_ino);
+    status.size = std::uint64_t(info.st_size);
+    status.modified = nanoseconds(info.st_mtim);
+    status.regular = S_ISREG(info.st_mode);
+}
+
+// The end of the piece of `relative` that starts at `start`: the last "/" that keeps the piece
+// shorter than PATH_MAX, or the end of `relative` when the rest is short enough. npos for a name
+// longer than PATH_MAX alone.
+std::size_t pieceEnd(std::string_view relative, std::size_t start) {
+    if (relative.size() - start < PATH_MAX) return relative.size();
+    const std::size_t slash = relative.rfind('/', start + PATH_MAX - 1);
+    return slash == std::string_view::npos || slash <= start ? std::string_view::npos : slash;
+}
+
+}  // namespace
+
+int ListedFile::open(int folderFd, std::string_view relative) {
+    FileDescriptor folder;
+    int from = folderFd;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = pieceEnd(relative, start);
+        if (end == std::string_view::npos) return -ENAMETOOLONG;
+        const bool last = end == relative.size();
+        const int fd = openBeneath(from, std::string(relative.substr(start, end - start)),
+                                   last ? kFileFlags : kFolderFlags);
+        if (fd == -ENOSYS) return openFolderByFolder(folderFd, relative);
+        if (fd < 0 || last) return fd;
+        folder.reset(fd);
+        from = fd;
+        start = end + 1;
+    }
+}
+
+int ListedFile::openFolderByFolder(int folderFd, std::string_view relative) {
+    FileSystem::FolderIdentity start;
+    if (const int failure = FileSystem::folderIdentity(folderFd, start); failure != 0)
+        return -failure;
+    FileDescriptor folder;
+    int from = folderFd;
+    for (std::size_t begin = 0;;) {
+        const std::size_t slash = relative.find('/', begin);
+        const std::string name(relative.substr(begin, slash - begin));
+        if (name.empty() || name == "." || name == "..") return -EINVAL;
+        if (slash == std::string_view::npos) return openAt(from, name, kFileFlags);
+        const int fd = openAt(from, name, kFolderFlags);
+        if (fd == -ENOTDIR) {
+            // O_DIRECTORY refuses a link before O_NOFOLLOW could: say which it was.
+            struct stat entry;
+            if (::fstatat(from, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(entry.st_mode))
+                return -ELOOP;
+        }
+        if (fd < 0) return fd;
+        folder.reset(fd);
+        if (!sameMount(start, fd)) return -EXDEV;
+        from = fd;
+        begin = slash + 1;
+    }
+}
+
+int ListedFile::status(int fd, Status& status) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0) return errno;
+    fill(info, status);
+    return 0;
+}
+
+int ListedFile::entryStatus(const std::string& path, Status& status) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return errno;
+    fill(info, status);
+    return 0;
+}
+
+int ListedFile::readAt(int fd, char* buffer, std::size_t length, std::uint64_t offset) {
+    while (length > 0) {
+        const ssize_t got = ::pread(fd, buffer, length, off_t(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return ENODATA;
+        buffer += got;
+        length -= std::size_t(got);
+        offset += std::uint64_t(got);
+    }
+    return 0;
+}
+
+void ListedFile::adviseSequential(int fd) { ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); }
+
+}  // namespace lumbrix

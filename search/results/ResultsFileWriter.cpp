@@ -1,0 +1,186 @@
+#include "ResultsFileWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "BlockWriter.h"
+#include "EscapedLocations.h"
+#include "LineEscape.h"
+#include "ResultsFile.h"
+#include "ResultsFileFormat.h"
+
+namespace lumbrix {
+
+void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& store) {
+    std::string& out = writer.text();
+    std::uint64_t folders = 0;
+    for (FolderId f = 0; f < store.folderCount(); ++f) folders += store.folderHasTotals(f);
+    out += "folders\t";
+    BlockWriter::appendNumber(out, folders);
+    writer.lineDone();
+    EscapedLocations paths(store);
+    for (FolderId f = 0; f < store.folderCount(); ++f) {
+        if (!store.folderHasTotals(f)) continue;
+        const FolderTotals totals = store.folderTotals(f);
+        const FolderId parent = store.parentFolder(f);
+        const bool root = parent == kNoFolder || !store.folderHasTotals(parent);
+        if (totals.skipped == FolderTotals::Skipped::OtherMount && !root)
+            out += 'm';
+        else if (totals.skipped == FolderTotals::Skipped::Unreadable && !root)
+            out += 'u';
+        else
+            out += root ? (totals.incomplete ? "ri" : "r") : (totals.incomplete ? "i" : "-");
+        for (const std::uint64_t number :
+             {totals.size, totals.diskSize, totals.files, totals.folders}) {
+            out += '\t';
+            BlockWriter::appendNumber(out, number);
+        }
+        out += '\t';
+        out += paths.of(f);
+        writer.lineDone();
+    }
+}
+
+void ResultsFileWriter::write(BlockWriter& writer, const ResultsFacts& facts,
+                              const QStringList& report, const ResultStore& store,
+                              std::span<const RowId> sizeList, std::span<const RowId> secondList,
+                              const DuplicateGroups* duplicates) {
+    std::string& out = writer.text();
+    const SearchSettings& settings = facts.settings;
+    out += ResultsFileFormat::kSignature;
+    BlockWriter::appendNumber(out, ResultsFile::kVersion);
+    writer.lineDone();
+    out += "computer\t";
+    LineEscape::append(out, facts.computer);
+    writer.lineDone();
+    if (const auto* computer = std::get_if<SearchSettings::Computer>(&settings.target)) {
+        out += "target\t0\t";
+        LineEscape::append(out, computer->name);
+    } else {
+        out += "target\t1\t";
+        LineEscape::append(out, std::get<SearchSettings::Folder>(settings.target).path);
+    }
+    writer.lineDone();
+    out += "limit\t";
+    BlockWriter::appendNumber(out, std::uint64_t(std::max(settings.limitMegabytes, 1)));
+    writer.lineDone();
+    out += "options";
+    char separator = '\t';
+    const auto option = [&](bool on, std::string_view word) {
+        if (!on) return;
+        out += separator;
+        out += word;
+        separator = ' ';
+    };
+    option(!settings.skipSmall, ResultsFileFormat::kAll);
+    option(settings.wantCompressed, ResultsFileFormat::kCompressed);
+    option(settings.searchRemovable, ResultsFileFormat::kRemovable);
+    option(settings.searchNetwork, ResultsFileFormat::kNetwork);
+    option(settings.searchCdRom, ResultsFileFormat::kCdRom);
+    writer.lineDone();
+    for (const auto& [key, time] :
+         {std::pair{"started\t", &facts.started}, std::pair{"ended\t", &facts.ended}}) {
+        out += key;
+        // With the offset from UTC, so that the time reads the same on a computer elsewhere; read
+        // back, it keeps that offset (shown in this computer's time).
+        out +=
+            time->toOffsetFromUtc(time->offsetFromUtc()).toString(Qt::ISODateWithMs).toStdString();
+        writer.lineDone();
+    }
+    out += "version\t";
+    LineEscape::append(out, facts.version.empty() ? std::string(LUMBRIX_VERSION) : facts.version);
+    writer.lineDone();
+
+    out += "report\t";
+    BlockWriter::appendNumber(out, std::uint64_t(report.size()));
+    writer.lineDone();
+    for (const QString& line : report) {
+        LineEscape::append(out, line.toStdString());
+        writer.lineDone();
+    }
+
+    std::vector<std::uint8_t> lists(store.rowCount(), 0);
+    for (const RowId row : sizeList) lists[row] |= 1;
+    for (const RowId row : secondList) lists[row] |= 2;
+    std::uint64_t rows = 0;
+    for (const std::uint8_t in : lists) rows += in != 0;
+    out += "rows\t";
+    BlockWriter::appendNumber(out, rows);
+    writer.lineDone();
+    EscapedLocations locations(store);
+    // Each row's place in the file, for the duplicates that name it.
+    std::vector<std::uint32_t> place(lists.size(), 0);
+    std::uint32_t written = 0;
+    for (std::size_t row = 0; row < lists.size(); ++row) {
+        if (lists[row] == 0) continue;
+        place[row] = written++;
+        if (lists[row] & 1) out += ResultsFileFormat::kListsSize;
+        if (lists[row] & 2) out += ResultsFileFormat::kListsSecond;
+        out += '\t';
+        const RowId id = RowId(row);
+        LineEscape::append(out, store.name(id));
+        out += '\t';
+        BlockWriter::appendNumber(out, store.size(id));
+        out += '\t';
+        BlockWriter::appendNumber(out, store.diskSize(id));
+        out += '\t';
+        out += locations.of(store.folder(id));
+        const FileIdentity identity = store.identity(id);
+        out += '\t';
+        BlockWriter::appendNumber(out, identity.device);
+        out += '\t';
+        BlockWriter::appendNumber(out, identity.inode);
+        out += '\t';
+        BlockWriter::appendNumber(out, std::uint64_t(identity.links));
+        writer.lineDone();
+    }
+    writeFolders(writer, store);
+    // Groups whose rows are all written; a group naming a row left out of both lists is dropped.
+    std::vector<const DuplicateGroups::Group*> groups;
+    if (duplicates && duplicates->computed)
+        for (const DuplicateGroups::Group& group : duplicates->groups) {
+            bool whole = true;
+            for (const DuplicateGroups::Member& member : group.members)
+                whole = whole && member.row < lists.size() && lists[member.row] != 0;
+            if (whole) groups.push_back(&group);
+        }
+    out += "duplicates\t";
+    if (duplicates && duplicates->computed)
+        BlockWriter::appendNumber(out, std::uint64_t(groups.size()));
+    else
+        out += '-';
+    writer.lineDone();
+    for (const DuplicateGroups::Group* group : groups) {
+        BlockWriter::appendNumber(out, group->size);
+        char hash[34];
+        std::snprintf(hash, sizeof hash, "\t%016llx%016llx",
+                      static_cast<unsigned long long>(group->hashHigh),
+                      static_cast<unsigned long long>(group->hashLow));
+        out += hash;
+        out += '\t';
+        BlockWriter::appendNumber(out, std::uint64_t(group->members.size()));
+        writer.lineDone();
+        for (const DuplicateGroups::Member& member : group->members) {
+            BlockWriter::appendNumber(out, std::uint64_t(place[member.row]));
+            out += '\t';
+            BlockWriter::appendNumber(out, std::uint64_t(member.file));
+            out += '\t';
+            BlockWriter::appendNumber(out, std::uint64_t(member.storage));
+            out += '\t';
+            out += std::to_string(member.modified);
+            if (member.shared > 0) {
+                out += '\t';
+                BlockWriter::appendNumber(out, member.shared);
+            }
+            writer.lineDone();
+        }
+    }
+    out += "end";
+    writer.lineDone();
+}
+
+}  // namespace lumbrix
