@@ -82,6 +82,16 @@ struct RemovalProgram : Program {
             paths.insert(list->resultModel()->filePath(row).substr(tree.path().size() + 1));
         return paths;
     }
+    // The bytes of the folders' own entries at `relatives`, which their totals hold as du counts.
+    std::uint64_t entries(std::initializer_list<std::string> relatives) const {
+        std::uint64_t bytes = 0;
+        for (const std::string& relative : relatives) {
+            struct stat entry {};
+            if (::stat((tree / relative).c_str(), &entry) == 0)
+                bytes += std::uint64_t(entry.st_size);
+        }
+        return bytes;
+    }
     // Every folder the shown results count, by path, with what it holds now.
     std::map<std::string, Totals> totals() const {
         const ShownResults& shown = *form1.presenter().shown();
@@ -162,25 +172,27 @@ void RemovalTest::aRemovalFromEveryPageReachesEveryPage() {
     program.removeRows(form.TabSheet1, form.ListView1, {"keep/big.bin"});
     program.checkPages({"keep/big.bin"});
     QCOMPARE(std::get<0>(program.totals()[top]), before - (5 << 20));
-    QVERIFY(!program.totals().contains(program.tree / "keep") ||
-            std::get<0>(program.totals()[program.tree / "keep"]) == 0);
+    QCOMPARE(std::get<0>(program.totals()[program.tree / "keep"]), program.entries({"keep"}));
 
     program.removeRows(form.TabSheet2, form.ListView2, {"nested/deep/more/e.bin"});
     program.checkPages({"keep/big.bin", "nested/deep/more/e.bin"});
     QCOMPARE(std::get<0>(program.totals()[program.tree / "nested"]),
-             std::uint64_t((6 << 20) + 5010));
+             std::uint64_t((6 << 20) + 5010) +
+                 program.entries({"nested", "nested/deep", "nested/deep/more", "nested/small"}));
 
     // The map acts on the size list's selection.
     program.removeRows(form.TabSheetMap, form.ListView1, {"links/a.bin"});
     program.checkPages({"keep/big.bin", "nested/deep/more/e.bin", "links/a.bin"});
     QVERIFY(!linkText().contains(QStringLiteral("[ﾘﾝｸ")));
-    QCOMPARE(std::get<0>(program.totals()[program.tree / "links"]), std::uint64_t(4 << 20));
+    QCOMPARE(std::get<0>(program.totals()[program.tree / "links"]),
+             std::uint64_t(4 << 20) + program.entries({"links"}));
 
     program.removeFolder("nested/deep");
     QVERIFY(!exists(program.tree / "nested/deep"));
     program.checkPages(
         {"keep/big.bin", "nested/deep/more/e.bin", "links/a.bin", "nested/deep/d.bin"});
-    QCOMPARE(std::get<0>(program.totals()[program.tree / "nested"]), std::uint64_t(5010));
+    QCOMPARE(std::get<0>(program.totals()[program.tree / "nested"]),
+             std::uint64_t(5010) + program.entries({"nested", "nested/small"}));
     QVERIFY(!form.FolderPage1->model()->indexOf(program.folderOf("nested/deep")).isValid());
 
     form.RunMenuDuplicates->trigger();

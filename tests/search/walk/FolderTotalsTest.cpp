@@ -113,7 +113,7 @@ TEST(FolderTotals, EveryFolderGetsItsTotalsWhateverTheLimit) {
         {"top/y",
          {xFirst ? 0 : cross, {xFirst ? "" : "x/cross"}, {"y"}, xFirst ? 0u : 1u, 0, false}},
         {"top/sparse", {5 * kMB, {"sparse/hole"}, {"sparse"}, 1, 0, false}},
-        {"top/unreadable", {0, {}, {}, 0, 0, true}},
+        {"top/unreadable", {0, {}, {"unreadable"}, 0, 0, true}},
         {"top/mnt", {0, {}, {}, 0, 0, false}},
         {"top/" + kNotUtf8, {10, {kNotUtf8 + "/w"}, {kNotUtf8}, 1, 0, false}},
     };
