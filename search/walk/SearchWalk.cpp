@@ -320,11 +320,12 @@ int SearchWalk::folderFd(std::size_t level) {
 }
 
 RowId SearchWalk::AddSizeItem(std::size_t level, const FolderListing::Item& item) {
-    // Where the file system keeps no block count, the file is taken to use its size.
-    const std::uint64_t compressed =
-        mOptions.WantCompressed && item.hasDiskSize ? item.diskSize : item.size;
+    // The space on disk is kept whether or not the compressed-size list is wanted: the folder
+    // totals count it, and a removal takes exactly that out of them. Where the file system keeps
+    // no block count, the file is taken to use its size.
+    const std::uint64_t onDisk = item.hasDiskSize ? item.diskSize : item.size;
     return mStore.addRow(mFrames[level].storeId, mFrames[level].listing.name(item), item.size,
-                         compressed, {item.device, item.inode, item.links});
+                         onDisk, {item.device, item.inode, item.links});
 }
 
 void SearchWalk::AddCompressedItem(RowId row) { mStore.addToSecondList(row); }

@@ -162,6 +162,32 @@ TEST(FolderTotals, EveryFolderGetsItsTotalsWhateverTheLimit) {
     }
 }
 
+// A row keeps the space its file takes on disk whether or not the compressed-size list is wanted:
+// the totals count those blocks, and a removal must take the same blocks out of them (a sparse
+// file takes far less than its size).
+TEST(FolderTotals, ARowKeepsItsSpaceOnDiskWithoutTheCompressedList) {
+    TestTree tree;
+    tree.sparse("top/hole", 5 * kMB);
+    tree.file("top/full", 3 * kMB);
+    for (const bool compressed : {false, true}) {
+        RunOptions options;
+        options.LimitBytes = kMB;
+        options.WantCompressed = compressed;
+        RunProgress progress;
+        CancelToken token;
+        ResultStore store;
+        RecordingSink sink;
+        SearchWalk(options, progress, token, store, sink).SearchFolder(tree / "top");
+        ASSERT_EQ(store.rowCount(), 2u);
+        std::uint64_t rows = 0;
+        for (RowId row = 0; row < store.rowCount(); ++row) {
+            EXPECT_EQ(store.diskSize(row), diskSize(store.filePath(row))) << compressed;
+            rows += store.diskSize(row);
+        }
+        EXPECT_EQ(store.folderTotals(0).diskSize - rows, diskSize(tree / "top")) << compressed;
+    }
+}
+
 // A folder that cannot be opened is counted by its parent and gets a place of its own, empty and
 // marked, so that a page can show it where its parent's count says it is.
 TEST(FolderTotals, AFolderThatCannotBeOpenedHasItsPlace) {
