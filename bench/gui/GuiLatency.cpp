@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
     lumbrix::TForm5& form5 = forms.form5;
     form1.show();
     form1.selectSearchFolder(argv[1]);
+    // The settings dialog hands over what its OK committed.
     forms.form2.ChkBoxSkip->setChecked(argc > 2 && QByteArray(argv[2]) == "--all" ? false : true);
+    forms.form2.ButtonOK->click();
 
     // A precise 5 ms timer: the gaps between its shots beyond 5 ms are how long the loop was held
     // up. A zero-interval timer would see every turn but keep the GUI thread spinning, which slows
