@@ -39,6 +39,10 @@ public:
     // Shows the groups of `shown`, its store's rows from now on.
     void showResults(const std::shared_ptr<const ShownResults>& shown) override;
     void updateResults(const std::shared_ptr<const ShownResults>& shown) override;
+    // Select all, and selecting the copies while there are groups.
+    bool offers(Command command) const override {
+        return command == Command::SelectAll || !mGroups.groups.empty();
+    }
     ResultListView* commandList() const override { return mList; }
     // Moves the selected rows' files to the trash or deletes them, under the rules above.
     void remove(FileActions& actions, FileActions::Removal removal) override;

@@ -42,7 +42,6 @@ ResultsFileCommands::ResultsFileCommands(Host& host, const Commands& commands)
       mFolder(QByteArray::fromStdString(Computer::homeFolder())) {}
 
 void ResultsFileCommands::runStarted(const SearchSettings& settings) {
-    mComparison.clear();
     mFacts = {};
     mFacts.computer = Computer::name();
     mFacts.settings = settings;
@@ -162,16 +161,14 @@ void ResultsFileCommands::save() {
 }
 
 bool ResultsFileCommands::saveFile(const QString& path, bool quiet) {
-    const std::vector<RowId> sizeList = mHost.listedRows(ResultList::Sizes);
-    const std::vector<RowId> secondList = mHost.listedRows(ResultList::Compressed);
     const QStringList report = mHost.reportLines();
+    // What every page shows: the rows, totals and copies the user's removals left.
     const std::shared_ptr<const ShownResults> shown = mHost.shownResults();
     auto bytes = std::make_shared<QByteArray>();
     BlockingCall::runToEnd(mHost.hostWindow(), QStringLiteral("結果ﾌｧｲﾙに保存しています..."), [&] {
         QBuffer buffer(bytes.get());
         buffer.open(QIODevice::WriteOnly);
-        ResultsFile::write(buffer, mFacts, report, *shown->store(), sizeList, secondList,
-                           &shown->copies());
+        ResultsFile::write(buffer, mFacts, report, *shown);
     });
     QString reason;
     if (!writeFile(QStringLiteral("結果ﾌｧｲﾙに保存しています..."), path, bytes, reason))
@@ -224,9 +221,9 @@ void ResultsFileCommands::compare() {
 }
 
 bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
-    const std::vector<RowId> rows = ResultOrder::bothLists(
-        mHost.listedRows(ResultList::Sizes), mHost.listedRows(ResultList::Compressed));
+    // Compared as shown: the rows and totals the user's removals left.
     const std::shared_ptr<const ShownResults> shown = mHost.shownResults();
+    const std::vector<RowId> rows = ResultOrder::bothLists(shown->sizeList(), shown->secondList());
     // Read by a thread that a Cancel may leave behind; compared afterwards, in memory.
     struct Earlier {
         ResultStore store;
@@ -246,24 +243,23 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
         return false;
     }
     const ResultsFile::Contents& contents = earlier->contents;
-    ResultComparison comparison;
-    FolderComparison folders;
+    auto comparison = std::make_shared<ResultComparison>();
+    auto folders = std::make_shared<FolderComparison>();
     BlockingCall::runToEnd(
         mHost.hostWindow(), QStringLiteral("以前の結果と比較しています..."), [&] {
-            comparison.compare(*shown->store(), rows, earlier->store,
-                               ResultOrder::bothLists(contents.sizeList, contents.secondList));
-            folders.compare(*shown->store(), earlier->store);
+            comparison->compare(*shown->store(), rows, earlier->store,
+                                ResultOrder::bothLists(contents.sizeList, contents.secondList));
+            folders->compare(*shown, earlier->store);
         });
-    mComparison = std::move(comparison);
     const QString earlierName =
         ResultComparison::earlierName(QFileInfo(path).fileName(), contents.facts.ended);
     QStringList lines{QString()};
-    lines += mComparison.reportLines(mShownName, earlierName, kListedGone);
-    if (folders.active())
-        lines += folders.reportLines(*shown->store());
+    lines += comparison->reportLines(mShownName, earlierName, kListedGone);
+    if (folders->active())
+        lines += folders->reportLines(*shown->store());
     else
         lines += FolderComparison::noTotalsLine();
-    mHost.showComparison(&mComparison, std::move(folders));
+    mHost.showComparison(std::move(comparison), std::move(folders));
     mHost.appendReport(lines);
     return true;
 }
@@ -295,7 +291,7 @@ bool ResultsFileCommands::exportCsvFile(const ResultListView& list, const QStrin
         ResultsCsv::write(buffer, *shown->store(), rows,
                           model.list() == ResultList::Sizes ? ResultsCsv::Columns::SizeList
                                                             : ResultsCsv::Columns::CompressedList,
-                          &mComparison, replaced);
+                          shown->rowComparison(), replaced);
     });
     QString reason;
     if (!writeFile(QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), path, bytes, reason))

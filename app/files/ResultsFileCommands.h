@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "FolderComparison.h"
-#include "ResultColumns.h"
 #include "ResultComparison.h"
 #include "ResultStore.h"
 #include "ResultsFacts.h"
@@ -45,16 +44,15 @@ public:
         // Shows `shown` on every page and `report` as the search report.
         virtual void showResults(std::shared_ptr<const ShownResults> shown,
                                  const QString& report) = 0;
-        // The rows `list` shows now, in its order.
-        virtual std::vector<RowId> listedRows(ResultList list) const = 0;
         virtual QStringList reportLines() const = 0;
         virtual void appendReport(const QStringList& lines) = 0;
         // Makes `target` the selected search target, so that F5 searches what is shown.
         virtual void selectTarget(const decltype(SearchSettings::target)& target) = 0;
         virtual void setStatusText(const QString& text) = 0;
-        // Shows the growth of the shown results since earlier ones: `rows` (which stays the
-        // commands') in both lists, `folders` on the folder page, largest growth first.
-        virtual void showComparison(const ResultComparison* rows, FolderComparison folders) = 0;
+        // Shows the shown results compared with earlier ones, which `rows` and `folders` did of
+        // them, on every page.
+        virtual void showComparison(std::shared_ptr<const ResultComparison> rows,
+                                    std::shared_ptr<const FolderComparison> folders) = 0;
     };
 
     struct Commands {
@@ -87,8 +85,6 @@ public:
     bool compareFile(const QString& path, bool quiet = false);
     bool exportCsvFile(const ResultListView& list, const QString& path, bool quiet = false);
 
-    const ResultComparison& comparison() const { return mComparison; }
-
     // The name the save dialog proposes: the target's last folder (the computer's name for the
     // whole computer, "root" for "/") and the day its run ended, "Videos-2026-12-16.lumbrix".
     static QString proposedName(const ResultsFacts& facts);
@@ -111,7 +107,6 @@ private:
     ResultsFacts mFacts;
     bool mHaveResults = false;
     QString mShownName;  // how the report's comparison lines call the shown results
-    ResultComparison mComparison;
     QByteArray mFolder;  // where the file dialogs start, as path bytes
 };
 

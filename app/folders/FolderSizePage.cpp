@@ -91,7 +91,7 @@ FolderSizePage::FolderSizePage(FileActions& actions, QWidget* parent)
 FolderSizePage::~FolderSizePage() = default;
 
 void FolderSizePage::showResults(const std::shared_ptr<const ShownResults>& shown) {
-    mComparison.clear();
+    mComparison = nullptr;
     mModel->setResults(nullptr);
     mOtherComputer = shown->fromOtherComputer();
     mNotice->hide();
@@ -122,13 +122,10 @@ void FolderSizePage::showResults(const std::shared_ptr<const ShownResults>& show
 
 void FolderSizePage::updateResults(const std::shared_ptr<const ShownResults>& shown) {
     mModel->followResults(shown);
-}
-
-void FolderSizePage::showComparison(FolderComparison comparison) {
-    mModel->setComparison(nullptr);
-    mComparison = std::move(comparison);
-    mModel->setComparison(&mComparison);
-    if (mComparison.active())
+    if (shown->folderComparison() == mComparison) return;
+    mComparison = shown->folderComparison();
+    mModel->setComparison(mComparison);
+    if (mModel->comparison())
         mTree->sortByColumn(FolderTreeModel::GrowthColumn, Qt::DescendingOrder);
 }
 

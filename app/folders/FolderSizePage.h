@@ -3,7 +3,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "FolderComparison.h"
 #include "ResultStore.h"
 #include "ResultsPage.h"
 
@@ -15,6 +14,7 @@ class QTreeView;
 namespace lumbrix {
 
 class FileActions;
+class FolderComparison;
 class FolderTreeModel;
 
 // The "ﾌｫﾙﾀﾞｻｲｽﾞ" page: every folder of the shown results with its totals, as a tree with one top
@@ -23,7 +23,8 @@ class FolderTreeModel;
 // opened, shown in the file manager, moved to the trash or deleted, each through the window's
 // FileActions (off the GUI thread); a folder removed reaches every page through them. Results
 // without folder totals (a results file of the first format, a run cancelled before its end) are
-// said so on the page instead.
+// said so on the page instead. A comparison with earlier results adds the growth column, sorted
+// largest growth first.
 class FolderSizePage : public QWidget, public ResultsPage {
     Q_OBJECT
 public:
@@ -34,10 +35,6 @@ public:
     // not for results without totals.
     void showResults(const std::shared_ptr<const ShownResults>& shown) override;
     void updateResults(const std::shared_ptr<const ShownResults>& shown) override;
-    // Shows `comparison` of the shown folders with earlier results (made off the GUI thread): the
-    // growth column, sorted largest growth first; an inactive one takes the column away.
-    void showComparison(FolderComparison comparison);
-    const FolderComparison& comparison() const { return mComparison; }
 
     QTreeView* tree() const { return mTree; }
     FolderTreeModel* model() const { return mModel; }
@@ -71,7 +68,8 @@ private:
     QTreeView* mTree;
     FolderTreeModel* mModel;
     QMenu* mMenu;
-    FolderComparison mComparison;
+    // The comparison of the shown value, shown last; an inactive one shows no column.
+    const FolderComparison* mComparison = nullptr;
     // selectFolder() is moving the current folder: nothing is sent back.
     bool mSelecting = false;
     // The shown results were made on another computer: no action on their paths.

@@ -159,8 +159,8 @@ bool FolderTreeModel::before(FolderId a, FolderId b) const {
             break;
         case GrowthColumn:
             if (mComparison)
-                order = compare(mComparison->sortGrowth(store, a).sortKey(),
-                                mComparison->sortGrowth(store, b).sortKey());
+                order = compare(mComparison->sortGrowth(a, ta.size).sortKey(),
+                                mComparison->sortGrowth(b, tb.size).sortKey());
             break;
     }
     if (order == 0) return a < b;
@@ -225,7 +225,8 @@ QString FolderTreeModel::text(FolderId folder, int column) const {
             return parent == kNoFolder ? QString() : RowText::name(store.folderPath(parent));
         }
         case GrowthColumn:
-            return mComparison ? RowText::growth(mComparison->growth(folder)) : QString();
+            return mComparison ? RowText::growth(mComparison->growth(folder, totals.size))
+                               : QString();
     }
     return {};
 }

@@ -38,8 +38,11 @@ public:
     // shown, every other row stays where it is with its totals as they are now.
     void followResults(std::shared_ptr<const ShownResults> shown);
     // Adds the growth column for an active `comparison` (which must outlive its use), or takes it
-    // away for nullptr. The comparison's folder ids are those of the shown store.
+    // away for nullptr. The comparison's folder ids are those of the shown store; a folder's
+    // growth follows its total as shown.
     void setComparison(const FolderComparison* comparison);
+    // The comparison shown; null while none is.
+    const FolderComparison* comparison() const { return mComparison; }
     FolderId folderAt(const QModelIndex& index) const;
     QModelIndex indexOf(FolderId folder, int column = 0) const;
     std::string folderPath(FolderId folder) const;

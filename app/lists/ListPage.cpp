@@ -10,7 +10,7 @@ ListPage::ListPage(ResultListView& list, ResultSorting& sorting, ResultSorting::
 
 void ListPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
     ResultListModel& model = *mList.resultModel();
-    // New results are compared with nothing yet.
+    mComparison = shown->rowComparison();
     model.setComparison(nullptr);
     model.setFromOtherComputer(shown->fromOtherComputer());
     // A run under way: its rows arrive later, in the order found.
@@ -20,6 +20,7 @@ void ListPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
     }
     if (&model.store() != shown->store().get()) model.setStore(*shown->store());
     model.setShown(shown);
+    model.setComparison(mComparison);
     mSorting.sortAfterRun(
         mPage, mPage == ResultSorting::Page::Sizes ? shown->sizeList() : shown->secondList());
     mList.showSortKey(mPage == ResultSorting::Page::Sizes ? mSorting.sortKey1()
@@ -32,6 +33,13 @@ void ListPage::updateResults(const std::shared_ptr<const ShownResults>& shown) {
     model.dropRemoved(*shown);
     model.setShown(shown);
     mList.resumeUpdates();
+    if (shown->rowComparison() == mComparison) return;
+    mComparison = shown->rowComparison();
+    model.setComparison(mComparison);
+    // The growth column is the last one.
+    mSorting.sortBy(mPage, -model.columnCount());
+    mList.showSortKey(mPage == ResultSorting::Page::Sizes ? mSorting.sortKey1()
+                                                          : mSorting.sortKey2());
 }
 
 }  // namespace lumbrix

@@ -46,11 +46,10 @@ void ResultSorting::sortAfterRun(Page page, std::vector<RowId> rows) {
     (page == Page::Sizes ? mFileSizes : mCompressedSizes).setRows(std::move(rows));
 }
 
-void ResultSorting::sortBy(int key1, int key2) {
-    SortKey1 = key1;
-    SortKey2 = key2;
-    resortWithWaitCursor(mFileSizes, SortKey1);
-    resortWithWaitCursor(mCompressedSizes, SortKey2);
+void ResultSorting::sortBy(Page page, int key) {
+    if (page == Page::Report) return;
+    (page == Page::Sizes ? SortKey1 : SortKey2) = key;
+    resortWithWaitCursor(page == Page::Sizes ? mFileSizes : mCompressedSizes, key);
 }
 
 void ResultSorting::resort(ResultListModel& list, int key) {

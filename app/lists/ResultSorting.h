@@ -43,9 +43,9 @@ public:
     // ResultOrder. No sorting happens here, so a million rows cost the GUI a copy, not a sort.
     // Nothing happens for the report page.
     void sortAfterRun(Page page, std::vector<RowId> rows);
-    // Both lists take these keys and are sorted by them, with the wait cursor showing; as after
-    // a comparison, which shows the largest growth first.
-    void sortBy(int key1, int key2);
+    // The list of `page` takes `key` and is sorted by it, with the wait cursor showing; as after
+    // a comparison, which shows the largest growth first. Nothing happens for the report page.
+    void sortBy(Page page, int key);
 
 private:
     static void resort(ResultListModel& list, int key);

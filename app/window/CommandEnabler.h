@@ -29,7 +29,7 @@ public:
     explicit CommandEnabler(const Commands& commands) : mCommands(commands) {}
 
     // `page` is the list the sort commands sort on the active page (Report for none), `listPage`
-    // whether the page is marked as a page with a result list and `list` the list the commands
+    // whether the page offers to select all its rows and `list` the list the commands
     // act on (nullptr on the report page). The two compressed-size sort commands follow the list
     // pages only and keep their state on the other pages. The commands that act on files
     // need a selection of rows listed on this computer.

@@ -22,9 +22,13 @@ public:
     virtual void showResults(const std::shared_ptr<const ShownResults>& shown) = 0;
     // `shown` is the value shown before with something removed or added (the same store): the
     // page follows it and keeps what the user did on it (order, selection, scrolling) where it
-    // can.
+    // can. A comparison new to the page shows its growth, largest first.
     virtual void updateResults(const std::shared_ptr<const ShownResults>& shown) = 0;
 
+    // The window's commands that a page offers or not, beside those on its list's rows.
+    enum class Command { SelectAll, SelectCopies };
+    // Whether `command` may be used on this page now.
+    virtual bool offers(Command /*command*/) const { return false; }
     // The list whose selected rows the window's file commands act on; null where none do.
     virtual ResultListView* commandList() const { return nullptr; }
     // Which list the View menu's sort commands sort on this page; Report where they sort none.

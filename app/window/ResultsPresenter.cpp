@@ -28,6 +28,12 @@ void ResultsPresenter::showCopies(DuplicateGroups copies) {
     update(std::make_shared<const ShownResults>(mShown->withCopies(std::move(copies))));
 }
 
+void ResultsPresenter::showComparison(std::shared_ptr<const ResultComparison> rows,
+                                      std::shared_ptr<const FolderComparison> folders) {
+    update(std::make_shared<const ShownResults>(
+        mShown->withComparison(std::move(rows), std::move(folders))));
+}
+
 void ResultsPresenter::update(std::shared_ptr<const ShownResults> next) {
     mShown = std::move(next);
     for (const Entry& entry : mPages) entry.page->updateResults(mShown);

@@ -12,9 +12,9 @@ namespace lumbrix {
 class ResultsPage;
 
 // Hands the one value of results the window shows to every page, and the next value after a
-// change to all of them at once: a removal that reached the disk, or copies found. Only the
-// presenter makes a new value from the shown one, so no two pages ever show different values.
-// Everything happens on the GUI thread; the pages are owned by the window and outlive it.
+// change to all of them at once: a removal that reached the disk, copies found, or a comparison.
+// Only the presenter makes a new value from the shown one, so no two pages ever show different
+// values. Everything happens on the GUI thread; the pages are owned by the window and outlive it.
 class ResultsPresenter {
 public:
     ResultsPresenter();
@@ -30,6 +30,9 @@ public:
     void remove(const ShownResults::Removed& removed);
     // The shown value with `copies`, on every page.
     void showCopies(DuplicateGroups copies);
+    // The shown value compared with earlier results (made of the shown value), on every page.
+    void showComparison(std::shared_ptr<const ResultComparison> rows,
+                        std::shared_ptr<const FolderComparison> folders);
 
     const std::shared_ptr<const ShownResults>& shown() const { return mShown; }
 

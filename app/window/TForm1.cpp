@@ -160,12 +160,11 @@ void TForm1::createPages() {
     layout->addWidget(PageControl1);
     setCentralWidget(central);
 
-    const auto page = [this](const QString& name, const QString& caption, int tag, int context,
+    const auto page = [this](const QString& name, const QString& caption, int context,
                              QWidget* content) {
         auto* sheet = new QWidget;
         sheet->setObjectName(name);
         sheet->setAccessibleName(caption);
-        sheet->setProperty("tag", tag);
         setHelpContext(sheet, context);
         auto* pageLayout = new QVBoxLayout(sheet);
         pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -180,8 +179,8 @@ void TForm1::createPages() {
     ListView2 = new ResultListView(store, ResultList::Compressed);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setAccessibleName(QStringLiteral("圧縮ｻｲｽﾞ"));
-    TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"), 1, 110, ListView1);
-    TabSheet2 = page(QStringLiteral("TabSheet2"), QStringLiteral("圧縮ｻｲｽﾞ"), 1, 120, ListView2);
+    TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"), 110, ListView1);
+    TabSheet2 = page(QStringLiteral("TabSheet2"), QStringLiteral("圧縮ｻｲｽﾞ"), 120, ListView2);
 
     Panel1 = new QFrame;
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -202,19 +201,19 @@ void TForm1::createPages() {
     Memo1->setPalette(pageColour);
     setHelpContext(Memo1, 130);
     panelLayout->addWidget(Memo1);
-    TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("検索ﾚﾎﾟｰﾄ"), 0, 130, Panel1);
+    TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("検索ﾚﾎﾟｰﾄ"), 130, Panel1);
     FolderPage1 = new FolderSizePage(*mFileActions);
     FolderPage1->setObjectName(QStringLiteral("FolderPage1"));
     setHelpContext(FolderPage1->tree(), 160);
-    TabSheet4 = page(QStringLiteral("TabSheet4"), QStringLiteral("ﾌｫﾙﾀﾞｻｲｽﾞ"), 0, 160, FolderPage1);
+    TabSheet4 = page(QStringLiteral("TabSheet4"), QStringLiteral("ﾌｫﾙﾀﾞｻｲｽﾞ"), 160, FolderPage1);
     MapPage1 = new MapPage(*ListView1);
     MapPage1->setObjectName(QStringLiteral("MapPage1"));
     MapView1 = MapPage1->view();
-    TabSheetMap = page(QStringLiteral("TabSheetMap"), QStringLiteral("ﾏｯﾌﾟ"), 0, 170, MapPage1);
+    TabSheetMap = page(QStringLiteral("TabSheetMap"), QStringLiteral("ﾏｯﾌﾟ"), 170, MapPage1);
     DuplicatesPage1 = new DuplicatesPage(store);
     DuplicatesPage1->setObjectName(QStringLiteral("DuplicatesPage1"));
-    TabSheetDuplicates = page(QStringLiteral("TabSheetDuplicates"), QStringLiteral("重複ﾌｧｲﾙ"), 1,
-                              180, DuplicatesPage1);
+    TabSheetDuplicates = page(QStringLiteral("TabSheetDuplicates"), QStringLiteral("重複ﾌｧｲﾙ"), 180,
+                              DuplicatesPage1);
     connectMapPage();
 
     for (ResultListView* list : {ListView1, ListView2, DuplicatesPage1->list()}) {
@@ -569,15 +568,18 @@ ResultSorting::Page TForm1::activePage() const {
 }
 
 void TForm1::UpdateCommands() {
-    const QWidget* page = PageControl1->currentWidget();
-    mCommandEnabler->update(activePage(), page && page->property("tag").toInt() != 0, activeList());
+    const ResultsPage* page = mPresenter.pageOn(PageControl1->currentWidget());
+    const auto offered = [page](ResultsPage::Command command) {
+        return page && page->offers(command);
+    };
+    mCommandEnabler->update(activePage(), offered(ResultsPage::Command::SelectAll), activeList());
     mResultsFile->update(activeList());
     RunMenuDuplicates->setEnabled(mJob.state() != SearchJob::State::Searching &&
                                   ListView1->rowCount() > 0 &&
                                   !ListView1->resultModel()->fromOtherComputer());
-    const bool groups = page == TabSheetDuplicates && !DuplicatesPage1->groups().groups.empty();
-    EditMenuSelectCopies->setEnabled(groups);
-    EditMenuSelectCopiesOutside->setEnabled(groups);
+    const bool copies = offered(ResultsPage::Command::SelectCopies);
+    EditMenuSelectCopies->setEnabled(copies);
+    EditMenuSelectCopiesOutside->setEnabled(copies);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -856,16 +858,6 @@ void TForm1::showResults(std::shared_ptr<const ShownResults> shown, const QStrin
     Memo1->setPlainText(report);
 }
 
-std::vector<RowId> TForm1::listedRows(ResultList list) const {
-    const ResultListModel& model = *(list == ResultList::Sizes        ? ListView1
-                                     : list == ResultList::Compressed ? ListView2
-                                                                      : DuplicatesPage1->list())
-                                        ->resultModel();
-    std::vector<RowId> rows(std::size_t(model.rowCount()));
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = model.rowId(int(i));
-    return rows;
-}
-
 QStringList TForm1::reportLines() const { return Memo1->toPlainText().split(u'\n'); }
 
 void TForm1::appendReport(const QStringList& lines) {
@@ -880,16 +872,9 @@ void TForm1::selectTarget(const decltype(SearchSettings::target)& target) {
         selectSearchFolder(targetBytes(0));
 }
 
-void TForm1::showComparison(const ResultComparison* rows, FolderComparison folders) {
-    FolderPage1->showComparison(std::move(folders));
-    int keys[2] = {0, 0};
-    int index = 0;
-    for (ResultListView* list : {ListView1, ListView2}) {
-        list->resultModel()->setComparison(rows);
-        keys[index++] = -list->resultModel()->columnCount();
-    }
-    mSorting->sortBy(keys[0], keys[1]);
-    showSortKeys();
+void TForm1::showComparison(std::shared_ptr<const ResultComparison> rows,
+                            std::shared_ptr<const FolderComparison> folders) {
+    mPresenter.showComparison(std::move(rows), std::move(folders));
 }
 
 void TForm1::setStatusText(const QString& text) {

@@ -198,11 +198,11 @@ private:
         return mPresenter.shown();
     }
     void showResults(std::shared_ptr<const ShownResults> shown, const QString& report) override;
-    std::vector<RowId> listedRows(ResultList list) const override;
     QStringList reportLines() const override;
     void appendReport(const QStringList& lines) override;
     void selectTarget(const decltype(SearchSettings::target)& target) override;
-    void showComparison(const ResultComparison* rows, FolderComparison folders) override;
+    void showComparison(std::shared_ptr<const ResultComparison> rows,
+                        std::shared_ptr<const FolderComparison> folders) override;
     void OptionMenuEnvClick();
     void FileMenuExecExplorerClick();
     void EditMenuMoveTrashClick(const QAction* item);

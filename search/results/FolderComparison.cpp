@@ -6,6 +6,7 @@
 #include "ResultsFolderTable.h"
 #include "RowText.h"
 #include "SearchReport.h"
+#include "ShownResults.h"
 #include "StoreIdTable.h"
 
 namespace lumbrix {
@@ -81,6 +82,24 @@ private:
 void FolderComparison::compare(const ResultStore& current, const ResultStore& earlier) {
     clear();
     if (!current.hasFolderTotals() || !earlier.hasFolderTotals()) return;
+    compareFolders(
+        current, earlier, [&current](FolderId f) { return current.folderHasTotals(f); },
+        [&current](FolderId f) { return current.folderTotals(f).size; });
+}
+
+void FolderComparison::compare(const ShownResults& current, const ResultStore& earlier) {
+    clear();
+    const ResultStore& store = *current.store();
+    if (!current.hasTotals() || !store.hasFolderTotals() || !earlier.hasFolderTotals()) return;
+    compareFolders(
+        store, earlier,
+        [&](FolderId f) { return store.folderHasTotals(f) && !current.folderRemoved(f); },
+        [&current](FolderId f) { return current.totals(f).size; });
+}
+
+template <typename Present, typename SizeOf>
+void FolderComparison::compareFolders(const ResultStore& current, const ResultStore& earlier,
+                                      const Present& present, const SizeOf& sizeOf) {
     mActive = true;
     const EarlierFolders earlierFolders(earlier);
     // Each current folder's earlier folder, and its path's length; a parent comes before its
@@ -88,9 +107,9 @@ void FolderComparison::compare(const ResultStore& current, const ResultStore& ea
     std::vector<FolderId> match(current.folderCount(), kNoFolder);
     std::vector<std::size_t> pathLength(current.folderCount(), 0);
     std::vector<bool> matched(earlier.folderCount(), false);
-    mGrowth.assign(current.folderCount(), Growth{});
+    mFolders.assign(current.folderCount(), Compared{});
     for (FolderId f = 0; f < current.folderCount(); ++f) {
-        if (!current.folderHasTotals(f)) continue;
+        if (!present(f)) continue;
         const FolderId parent = current.parentFolder(f);
         const std::string_view name = current.folderName(f);
         FolderId found = kNoFolder;
@@ -107,15 +126,17 @@ void FolderComparison::compare(const ResultStore& current, const ResultStore& ea
         }
         if (found != kNoFolder && matched[found]) found = kNoFolder;
         match[f] = found;
+        Compared& folder = mFolders[f];
+        folder.compared = true;
+        folder.size = sizeOf(f);
         if (found == kNoFolder) {
-            mGrowth[f] = Growth{true, false, 0};
+            folder.isNew = true;
             ++mNew;
             continue;
         }
         matched[found] = true;
-        const Growth growth =
-            Growth::between(current.folderTotals(f).size, earlier.folderTotals(found).size);
-        mGrowth[f] = growth;
+        folder.earlier = earlier.folderTotals(found).size;
+        const Growth growth = Growth::between(folder.size, folder.earlier);
         if (growth.shrank)
             ++mShrunk;
         else if (growth.bytes > 0)
@@ -140,35 +161,40 @@ void FolderComparison::compare(const ResultStore& current, const ResultStore& ea
 
 void FolderComparison::clear() {
     mActive = false;
-    mGrowth = {};
+    mFolders = {};
     mNew = mGrown = mShrunk = mSame = 0;
     mGone = {};
     mGoneCount = 0;
 }
 
-Growth FolderComparison::sortGrowth(const ResultStore& store, FolderId folder) const {
-    const Growth value = growth(folder);
+Growth FolderComparison::growth(FolderId folder, std::uint64_t size) const {
+    if (folder >= mFolders.size() || !mFolders[folder].compared) return {};
+    const Compared& compared = mFolders[folder];
+    return compared.isNew ? Growth{true, false, 0} : Growth::between(size, compared.earlier);
+}
+
+Growth FolderComparison::sortGrowth(FolderId folder, std::uint64_t size) const {
+    const Growth value = growth(folder, size);
     if (!value.isNew) return value;
-    return Growth::between(store.folderTotals(folder).size, 0);
+    return Growth::between(size, 0);
 }
 
 std::vector<FolderId> FolderComparison::grewMost(const ResultStore& store,
                                                  std::size_t count) const {
-    std::vector<bool> passedOn(mGrowth.size(), false);
-    for (FolderId f = 0; f < mGrowth.size(); ++f) {
+    std::vector<bool> passedOn(mFolders.size(), false);
+    for (FolderId f = 0; f < mFolders.size(); ++f) {
         const FolderId parent = store.parentFolder(f);
-        if (parent == kNoFolder || !store.folderHasTotals(f) || !store.folderHasTotals(parent))
-            continue;
-        if (sortGrowth(store, f) == sortGrowth(store, parent)) passedOn[parent] = true;
+        if (parent == kNoFolder || !mFolders[f].compared || !mFolders[parent].compared) continue;
+        if (sortGrowth(f) == sortGrowth(parent)) passedOn[parent] = true;
     }
     std::vector<FolderId> grew;
-    for (FolderId f = 0; f < mGrowth.size(); ++f) {
-        const Growth growth = sortGrowth(store, f);
-        if (store.folderHasTotals(f) && !passedOn[f] && !growth.shrank && growth.bytes > 0)
+    for (FolderId f = 0; f < mFolders.size(); ++f) {
+        const Growth growth = sortGrowth(f);
+        if (mFolders[f].compared && !passedOn[f] && !growth.shrank && growth.bytes > 0)
             grew.push_back(f);
     }
     const auto larger = [&](FolderId a, FolderId b) {
-        return sortGrowth(store, a).bytes > sortGrowth(store, b).bytes;
+        return sortGrowth(a).bytes > sortGrowth(b).bytes;
     };
     const std::size_t kept = std::min(count, grew.size());
     std::partial_sort(grew.begin(), grew.begin() + std::ptrdiff_t(kept), grew.end(), larger);

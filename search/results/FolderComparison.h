@@ -10,11 +10,15 @@
 
 namespace lumbrix {
 
+class ShownResults;
+
 // What changed in the folders' totals between earlier results and the current ones. Folders are
 // the same folder when their whole paths are equal byte for byte; only folders with totals take
 // part (a results file of the first format has none, and then nothing is compared). Each current
 // folder gets the growth of its total size (or is new); earlier folders not among the current ones
-// are gone, with the totals they had, also when a file now stands where the folder was.
+// are gone, with the totals they had, also when a file now stands where the folder was. Each
+// compared folder keeps its earlier total, so that its growth can follow a total that changed
+// since (a removal shown on the page): the growth is always measured from the earlier results.
 class FolderComparison {
 public:
     struct Gone {
@@ -30,17 +34,27 @@ public:
     // so memory grows with the folders and not with their paths' lengths (a deep tree's paths
     // would take the square of its depth).
     void compare(const ResultStore& current, const ResultStore& earlier);
+    // The same for the folders as `current` shows them: its removed folders are not current, and
+    // its totals (the walk's less what was removed) are compared.
+    void compare(const ShownResults& current, const ResultStore& earlier);
     void clear();
     // Both stores had totals to compare.
     bool active() const { return mActive; }
 
-    // The folder's growth in bytes of total size; 0 for a folder that was not compared.
+    // The folder's growth in bytes of total size when compared; 0 for a folder that was not.
     Growth growth(FolderId folder) const {
-        if (folder >= mGrowth.size()) return {};
-        return mGrowth[folder];
+        if (folder >= mFolders.size()) return {};
+        return growth(folder, mFolders[folder].size);
     }
-    // The growth by which folders sort: a new folder grew from nothing, by its total size.
-    Growth sortGrowth(const ResultStore& store, FolderId folder) const;
+    // The growth of the folder whose total size is now `size`.
+    Growth growth(FolderId folder, std::uint64_t size) const;
+    // The growth by which folders sort, when compared and with the total `size`: a new folder
+    // grew from nothing, by its total size.
+    Growth sortGrowth(FolderId folder) const {
+        if (folder >= mFolders.size()) return {};
+        return sortGrowth(folder, mFolders[folder].size);
+    }
+    Growth sortGrowth(FolderId folder, std::uint64_t size) const;
     // The largest kNamedGone of the earlier folders missing now, largest total first (the walk's
     // order among equals), and how many are missing in all.
     const std::vector<Gone>& gone() const { return mGone; }
@@ -57,8 +71,22 @@ public:
     static QString noTotalsLine();
 
 private:
+    // A current folder: its total size when compared and its earlier folder's.
+    struct Compared {
+        std::uint64_t size = 0;
+        std::uint64_t earlier = 0;
+        bool compared = false;
+        bool isNew = false;
+    };
+
+    // Compares the folders of `current` for which `present` holds, each with the total size
+    // `sizeOf` gives.
+    template <typename Present, typename SizeOf>
+    void compareFolders(const ResultStore& current, const ResultStore& earlier,
+                        const Present& present, const SizeOf& sizeOf);
+
     bool mActive = false;
-    std::vector<Growth> mGrowth;
+    std::vector<Compared> mFolders;
     std::uint64_t mNew = 0;
     std::uint64_t mGrown = 0;
     std::uint64_t mShrunk = 0;

@@ -9,6 +9,7 @@
 #include "ResultsFileReader.h"
 #include "ResultsFileWriter.h"
 #include "SafeSave.h"
+#include "ShownResults.h"
 #include "SystemErrorText.h"
 
 namespace lumbrix {
@@ -63,6 +64,14 @@ bool ResultsFile::write(QIODevice& device, const ResultsFacts& facts, const QStr
                         std::span<const RowId> secondList, const DuplicateGroups* duplicates) {
     BlockWriter writer(device);
     ResultsFileWriter::write(writer, facts, report, store, sizeList, secondList, duplicates);
+    return writer.flush() == 0;
+}
+
+bool ResultsFile::write(QIODevice& device, const ResultsFacts& facts, const QStringList& report,
+                        const ShownResults& shown) {
+    BlockWriter writer(device);
+    ResultsFileWriter::write(writer, facts, report, *shown.store(), shown.sizeList(),
+                             shown.secondList(), &shown.copies(), &shown);
     return writer.flush() == 0;
 }
 

@@ -14,6 +14,8 @@ class QIODevice;
 
 namespace lumbrix {
 
+class ShownResults;
+
 // Lumbrix's own results file: the facts of a run, its report, both result lists and (from version
 // 2) every folder's totals, as UTF-8 text
 // one record a line (the layout is described in the README). Names and locations are written as
@@ -64,6 +66,11 @@ public:
                       const ResultStore& store, std::span<const RowId> sizeList,
                       std::span<const RowId> secondList,
                       const DuplicateGroups* duplicates = nullptr);
+    // The results as the pages show them into an open device: the rows of `shown`'s lists, its
+    // copies, and its folders' totals and names' counts after the user's removals, so that the
+    // file opens again to what was shown. false when the device did not take all of it.
+    static bool write(QIODevice& device, const ResultsFacts& facts, const QStringList& report,
+                      const ShownResults& shown);
 
     // Reads the file at `path` into `store` (which must be empty) and `contents`. Returns false
     // with `error` filled when the file cannot be read or is not a complete, well-formed results

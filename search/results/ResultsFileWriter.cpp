@@ -12,20 +12,28 @@
 #include "LineEscape.h"
 #include "ResultsFile.h"
 #include "ResultsFileFormat.h"
+#include "ShownResults.h"
 
 namespace lumbrix {
 
-void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& store) {
+void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& store,
+                                     const ShownResults* shown) {
+    // A removed folder is left out with everything below it, so the parent of a folder written
+    // is written too. Results shown without totals (a run cut short) write none.
+    const auto written = [&store, shown](FolderId f) {
+        return store.folderHasTotals(f) &&
+               (!shown || (shown->hasTotals() && !shown->folderRemoved(f)));
+    };
     std::string& out = writer.text();
     std::uint64_t folders = 0;
-    for (FolderId f = 0; f < store.folderCount(); ++f) folders += store.folderHasTotals(f);
+    for (FolderId f = 0; f < store.folderCount(); ++f) folders += written(f);
     out += "folders\t";
     BlockWriter::appendNumber(out, folders);
     writer.lineDone();
     EscapedLocations paths(store);
     for (FolderId f = 0; f < store.folderCount(); ++f) {
-        if (!store.folderHasTotals(f)) continue;
-        const FolderTotals totals = store.folderTotals(f);
+        if (!written(f)) continue;
+        const FolderTotals totals = shown ? shown->totals(f) : store.folderTotals(f);
         const FolderId parent = store.parentFolder(f);
         const bool root = parent == kNoFolder || !store.folderHasTotals(parent);
         if (totals.skipped == FolderTotals::Skipped::OtherMount && !root)
@@ -48,7 +56,7 @@ void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& sto
 void ResultsFileWriter::write(BlockWriter& writer, const ResultsFacts& facts,
                               const QStringList& report, const ResultStore& store,
                               std::span<const RowId> sizeList, std::span<const RowId> secondList,
-                              const DuplicateGroups* duplicates) {
+                              const DuplicateGroups* duplicates, const ShownResults* shown) {
     std::string& out = writer.text();
     const SearchSettings& settings = facts.settings;
     out += ResultsFileFormat::kSignature;
@@ -135,10 +143,10 @@ void ResultsFileWriter::write(BlockWriter& writer, const ResultsFacts& facts,
         out += '\t';
         BlockWriter::appendNumber(out, identity.inode);
         out += '\t';
-        BlockWriter::appendNumber(out, std::uint64_t(identity.links));
+        BlockWriter::appendNumber(out, std::uint64_t(shown ? shown->links(id) : identity.links));
         writer.lineDone();
     }
-    writeFolders(writer, store);
+    writeFolders(writer, store, shown);
     // Groups whose rows are all written; a group naming a row left out of both lists is dropped.
     std::vector<const DuplicateGroups::Group*> groups;
     if (duplicates && duplicates->computed)

@@ -67,6 +67,14 @@ ShownResults ShownResults::withFacts(ResultsFacts facts) const {
     return next;
 }
 
+ShownResults ShownResults::withComparison(std::shared_ptr<const ResultComparison> rows,
+                                          std::shared_ptr<const FolderComparison> folders) const {
+    ShownResults next = *this;
+    next.mRowComparison = std::move(rows);
+    next.mFolderComparison = std::move(folders);
+    return next;
+}
+
 bool ShownResults::fromOtherComputer() const {
     return mFacts->has_value() && (*mFacts)->computer != Computer::name();
 }

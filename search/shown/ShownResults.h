@@ -16,10 +16,14 @@
 
 namespace lumbrix {
 
+class FolderComparison;
+class ResultComparison;
+
 // The results every page shows, as one immutable value: the store, both lists' end-of-run order,
-// the folder tree, the copies, the facts of a results file, and whether the run was complete and
-// has folder totals. A run, an opened results file and a comparison each end in one; the pages
-// only read it, so one value is shared by all of them and by any thread.
+// the folder tree, the copies, the facts of a results file, whether the run was complete and has
+// folder totals, and the comparison with earlier results. A run, an opened results file and a
+// comparison each end in one; the pages only read it, so one value is shared by all of them and by
+// any thread.
 //
 // What the user removed from the disk since is an overlay on the shared store, which is never
 // written again: afterRemoval() makes the next value, with the removed rows out of the lists and
@@ -51,6 +55,11 @@ public:
     ShownResults withCopies(DuplicateGroups copies) const;
     // The same value with the facts of the results file it was read from.
     ShownResults withFacts(ResultsFacts facts) const;
+    // The same value compared with earlier results: `rows` compared this value's listed rows,
+    // `folders` its folders as shown (its totals, its removed folders gone). A later removal
+    // keeps them: removed rows leave the lists, and a folder's growth follows its new total.
+    ShownResults withComparison(std::shared_ptr<const ResultComparison> rows,
+                                std::shared_ptr<const FolderComparison> folders) const;
 
     // The value less `removed`: a pure function, this value stays as it is. Rows and folders
     // removed before, or not of the store, are passed over.
@@ -69,6 +78,9 @@ public:
     // Whether the results were listed on another computer (a results file of another): their
     // paths name none of this computer's files, so nothing may act on them.
     bool fromOtherComputer() const;
+    // The comparison with earlier results, each null while none was made.
+    const ResultComparison* rowComparison() const { return mRowComparison.get(); }
+    const FolderComparison* folderComparison() const { return mFolderComparison.get(); }
     bool complete() const { return mComplete; }
     bool hasTotals() const { return mHasTotals; }
 
@@ -106,6 +118,8 @@ private:
     std::shared_ptr<const std::vector<RowId>> mSecondList;
     std::shared_ptr<const DuplicateGroups> mCopies;
     std::shared_ptr<const std::optional<ResultsFacts>> mFacts;
+    std::shared_ptr<const ResultComparison> mRowComparison;
+    std::shared_ptr<const FolderComparison> mFolderComparison;
     bool mComplete = false;
     bool mHasTotals = false;
     std::shared_ptr<const std::vector<bool>> mRowGone;

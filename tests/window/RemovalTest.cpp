@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +24,8 @@
 #include "Program.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
+#include "ResultsFileCommands.h"
+#include "RowText.h"
 #include "TForm1.h"
 #include "TestTree.h"
 
@@ -34,6 +37,7 @@ class RemovalTest : public QObject {
 private Q_SLOTS:
     void aRemovalFromEveryPageReachesEveryPage();
     void aRemovalThatFailedOrWasRefusedChangesNothing();
+    void aComparisonIsOfWhatIsShownAndFollowsLaterRemovals();
 };
 
 namespace {
@@ -81,16 +85,6 @@ struct RemovalProgram : Program {
         for (int row = 0; row < list->rowCount(); ++row)
             paths.insert(list->resultModel()->filePath(row).substr(tree.path().size() + 1));
         return paths;
-    }
-    // The bytes of the folders' own entries at `relatives`, which their totals hold as du counts.
-    std::uint64_t entries(std::initializer_list<std::string> relatives) const {
-        std::uint64_t bytes = 0;
-        for (const std::string& relative : relatives) {
-            struct stat entry {};
-            if (::stat((tree / relative).c_str(), &entry) == 0)
-                bytes += std::uint64_t(entry.st_size);
-        }
-        return bytes;
     }
     // Every folder the shown results count, by path, with what it holds now.
     std::map<std::string, Totals> totals() const {
@@ -160,6 +154,12 @@ void RemovalTest::aRemovalFromEveryPageReachesEveryPage() {
     TForm1& form = program.form1;
     const std::string top = program.tree.path();
     const std::uint64_t before = std::get<0>(program.totals()[top]);
+    // Each folder's total size before any removal, its own entry and its subfolders' included.
+    const std::map<std::string, Totals> start = program.totals();
+    const auto sizeOf = [&](const std::map<std::string, Totals>& totals, const char* relative) {
+        const auto found = totals.find(program.tree / relative);
+        return found == totals.end() ? std::uint64_t(0) : std::get<0>(found->second);
+    };
     const auto linkText = [&] {
         const ResultListModel& model = *form.ListView1->resultModel();
         for (int row = 0; row < model.rowCount(); ++row)
@@ -172,32 +172,37 @@ void RemovalTest::aRemovalFromEveryPageReachesEveryPage() {
     program.removeRows(form.TabSheet1, form.ListView1, {"keep/big.bin"});
     program.checkPages({"keep/big.bin"});
     QCOMPARE(std::get<0>(program.totals()[top]), before - (5 << 20));
-    QCOMPARE(std::get<0>(program.totals()[program.tree / "keep"]), program.entries({"keep"}));
+    QCOMPARE(sizeOf(program.totals(), "keep"), sizeOf(start, "keep") - (5 << 20));
 
     program.removeRows(form.TabSheet2, form.ListView2, {"nested/deep/more/e.bin"});
     program.checkPages({"keep/big.bin", "nested/deep/more/e.bin"});
-    QCOMPARE(std::get<0>(program.totals()[program.tree / "nested"]),
-             std::uint64_t((6 << 20) + 5010) +
-                 program.entries({"nested", "nested/deep", "nested/deep/more", "nested/small"}));
+    QCOMPARE(sizeOf(program.totals(), "nested"), sizeOf(start, "nested") - (5 << 19));
 
     // The map acts on the size list's selection.
     program.removeRows(form.TabSheetMap, form.ListView1, {"links/a.bin"});
     program.checkPages({"keep/big.bin", "nested/deep/more/e.bin", "links/a.bin"});
     QVERIFY(!linkText().contains(QStringLiteral("[ﾘﾝｸ")));
-    QCOMPARE(std::get<0>(program.totals()[program.tree / "links"]),
-             std::uint64_t(4 << 20) + program.entries({"links"}));
+    // The file is counted once, at the name left.
+    QCOMPARE(sizeOf(program.totals(), "links"), sizeOf(start, "links"));
 
     program.removeFolder("nested/deep");
     QVERIFY(!exists(program.tree / "nested/deep"));
     program.checkPages(
         {"keep/big.bin", "nested/deep/more/e.bin", "links/a.bin", "nested/deep/d.bin"});
-    QCOMPARE(std::get<0>(program.totals()[program.tree / "nested"]),
-             std::uint64_t(5010) + program.entries({"nested", "nested/small"}));
+    QCOMPARE(sizeOf(program.totals(), "nested"),
+             sizeOf(start, "nested") - sizeOf(start, "nested/deep"));
     QVERIFY(!form.FolderPage1->model()->indexOf(program.folderOf("nested/deep")).isValid());
 
+    // Only the copies page offers to select copies, and only while it shows groups.
+    auto* selectCopies = form.findChild<QAction*>(QStringLiteral("EditMenuSelectCopies"));
     form.RunMenuDuplicates->trigger();
     ResultListView* copies = form.DuplicatesPage1->list();
     QCOMPARE(copies->rowCount(), 3);
+    form.UpdateCommands();
+    QVERIFY(selectCopies->isEnabled());
+    form.PageControl1->setCurrentWidget(form.TabSheetMap);
+    form.UpdateCommands();
+    QVERIFY(!selectCopies->isEnabled());
     program.removeRows(form.TabSheetDuplicates, copies, {"copies/one.bin"});
     QCOMPARE(copies->rowCount(), 2);
     const auto* summary =
@@ -213,10 +218,23 @@ void RemovalTest::aRemovalFromEveryPageReachesEveryPage() {
     QCOMPARE(copies->rowCount(), 0);
     QVERIFY(form.duplicates().groups.empty());
     QCOMPARE(summary->text(), QStringLiteral("同じ内容のﾌｧｲﾙはありません。"));
+    form.UpdateCommands();
+    QVERIFY(!selectCopies->isEnabled());
     program.checkPages({"keep/big.bin", "nested/deep/more/e.bin", "links/a.bin",
                         "nested/deep/d.bin", "copies/one.bin", "copies/two.bin"});
 
+    // Saved and opened again, the results are those every page showed.
     const std::map<std::string, Totals> shown = program.totals();
+    const std::set<std::string> listed = program.listed(form.ListView1);
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("after.lumbrix"));
+    QVERIFY(form.resultsFile().saveFile(saved, true));
+    QVERIFY(form.resultsFile().openFile(saved, true));
+    QCOMPARE(program.totals(), shown);
+    QCOMPARE(program.listed(form.ListView1), listed);
+    QCOMPARE(program.listed(form.ListView2), listed);
+    QVERIFY(!linkText().contains(QStringLiteral("[ﾘﾝｸ")));
+
     program.search(program.tree.path());
     QCOMPARE(program.totals(), shown);
 }
@@ -262,6 +280,49 @@ void RemovalTest::aRemovalThatFailedOrWasRefusedChangesNothing() {
     }
     QVERIFY(exists(deep));
     unchanged();
+}
+
+// Compared with results saved before a removal, the growth is measured from the totals as shown,
+// not from those the walk found; a later removal takes its rows out of the compared lists and each
+// folder's growth follows its new total.
+void RemovalTest::aComparisonIsOfWhatIsShownAndFollowsLaterRemovals() {
+    RemovalProgram program;
+    TForm1& form = program.form1;
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("before.lumbrix"));
+    QVERIFY(form.resultsFile().saveFile(saved, true));
+    const std::map<std::string, Totals> before = program.totals();
+    const std::string top = program.tree.path();
+    const std::string nested = program.tree / "nested";
+    const auto growth = [&](const std::string& path) {
+        for (FolderId folder = 0; folder < program.store().folderCount(); ++folder)
+            if (program.store().folderPath(folder) == path)
+                return form.FolderPage1->model()
+                    ->indexOf(folder, FolderTreeModel::GrowthColumn)
+                    .data()
+                    .toString();
+        return QString();
+    };
+    const auto grownSince = [&](const std::string& path) {
+        return RowText::growth(
+            Growth::between(std::get<0>(program.totals()[path]), std::get<0>(before.at(path))));
+    };
+
+    program.removeRows(form.TabSheet1, form.ListView1, {"keep/big.bin"});
+    QVERIFY(form.resultsFile().compareFile(saved, true));
+    QVERIFY(form.presenter().shown()->rowComparison());
+    QCOMPARE(form.ListView1->resultModel()->columnCount(), 4);
+    QCOMPARE(form.FolderPage1->model()->columnCount(), 7);
+    QCOMPARE(growth(top), QStringLiteral("-5242880"));
+    QCOMPARE(growth(program.tree / "keep"), QStringLiteral("-5242880"));
+    QCOMPARE(growth(nested), QStringLiteral("0"));
+
+    program.removeFolder("nested/deep");
+    program.checkPages({"keep/big.bin", "nested/deep/d.bin", "nested/deep/more/e.bin"});
+    QCOMPARE(form.ListView1->resultModel()->columnCount(), 4);
+    QVERIFY(growth(nested).startsWith(u'-'));
+    QCOMPARE(growth(nested), grownSince(nested));
+    QCOMPARE(growth(top), grownSince(top));
 }
 
 }  // namespace lumbrix::test
