@@ -383,7 +383,7 @@ bool ResultsFileReader::folder(std::string_view line, std::string& buffer) {
     if (!parseNumber(fields[1], totals.size) || !parseNumber(fields[2], totals.diskSize) ||
         !parseNumber(fields[3], totals.files) || totals.files > ResultStore::kMaxFiles ||
         !parseNumber(fields[4], totals.folders) || !unescaped(fields[5], buffer, path) ||
-        !plainPath(path))
+        path.find('\0') != std::string_view::npos || !ResultsFolderTable::plainPath(path))
         return false;
     // A folder not entered holds nothing the walk counted.
     if (totals.skipped != FolderTotals::Skipped::No &&
@@ -437,21 +437,6 @@ bool ResultsFileReader::closeFolder() {
         return false;
     }
     if (!mFolderStack.empty()) mFolderStack.back().linesBelow += closed.linesBelow + 1;
-    return true;
-}
-
-bool ResultsFileReader::plainPath(std::string_view path) {
-    if (path.empty() || path.front() != '/' || path.find('\0') != std::string_view::npos)
-        return false;
-    if (path.size() == 1) return true;
-    for (std::size_t start = 1; start <= path.size();) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == ".." || part.size() > ByteArena::kMaxLength)
-            return false;
-        start = end + 1;
-    }
     return true;
 }
 

@@ -99,9 +99,6 @@ private:
     // "r" (a root), "i" (incomplete), "ri", "m" (a mount point, not entered) or "u" (a folder
     // that could not be read); the last two below a parent, with zero totals.
     bool folder(std::string_view line, std::string& buffer);
-    // "/" or "/" followed by parts joined by single "/", none of them empty, "." or "..", nor
-    // longer than a store can hold.
-    static bool plainPath(std::string_view path);
     // Leaves the deepest open folder of the folder section: false (with mFolderFault) when more
     // folder lines stood below it than the subfolders it counts. Fewer are a file's right: a
     // results file written before a mount point or an unreadable folder got a line of its own

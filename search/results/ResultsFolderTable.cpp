@@ -1,5 +1,7 @@
 #include "ResultsFolderTable.h"
 
+#include <algorithm>
+
 namespace lumbrix {
 
 bool ResultsFolderTable::folderOf(std::string_view location, FolderId& folder) {
@@ -7,21 +9,28 @@ bool ResultsFolderTable::folderOf(std::string_view location, FolderId& folder) {
         folder = mLast;
         return true;
     }
-    if (location.empty() || location.front() != '/') return false;
+    if (!plainPath(location)) return false;
     folder = child(kNoFolder, "/");
-    if (location.size() > 1) {
-        for (std::size_t start = 1; start <= location.size();) {
-            std::size_t end = location.find('/', start);
-            if (end == std::string_view::npos) end = location.size();
-            const std::string_view part = location.substr(start, end - start);
-            if (part.empty() || part == "." || part == ".." || part.size() > ByteArena::kMaxLength)
-                return false;
-            folder = child(folder, part);
-            start = end + 1;
-        }
+    for (std::size_t start = 1; start < location.size();) {
+        const std::size_t end = std::min(location.find('/', start), location.size());
+        folder = child(folder, location.substr(start, end - start));
+        start = end + 1;
     }
     mLast = folder;
     mLastPath.assign(location);
+    return true;
+}
+
+bool ResultsFolderTable::plainPath(std::string_view path) {
+    if (path.empty() || path.front() != '/') return false;
+    if (path.size() == 1) return true;
+    for (std::size_t start = 1; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == ".." || part.size() > ByteArena::kMaxLength)
+            return false;
+        start = end + 1;
+    }
     return true;
 }
 

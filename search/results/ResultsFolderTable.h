@@ -31,6 +31,8 @@ public:
     // or "..", nor longer than a store can hold. Anything else names a folder in more than one
     // way, or one that depends on where it is read.
     bool folderOf(std::string_view location, FolderId& folder);
+    // Whether `path` is such a path.
+    static bool plainPath(std::string_view path);
     // The folder made for `location`, a path folderOf() took; kNoFolder when no row is there.
     FolderId find(std::string_view location) const;
 
