@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <string_view>
 
 namespace lumbrix::FileSystem {
 
@@ -42,6 +43,23 @@ int openFileToRead(const char* path) {
     if (failure == 0) return fd;
     ::close(fd);
     return -failure;
+}
+
+bool holdsCacheTag(int folderFd) {
+    static constexpr std::string_view kSignature = "Signature: 8a477f597d28d172789f06886806bc55";
+    const int fd = openRetrying(folderFd, "CACHEDIR.TAG",
+                                O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat status {};
+    char head[kSignature.size()];
+    ssize_t length = -1;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        do {
+            length = ::pread(fd, head, sizeof head, 0);
+        } while (length < 0 && errno == EINTR);
+    }
+    ::close(fd);
+    return length == ssize_t(sizeof head) && std::string_view(head, sizeof head) == kSignature;
 }
 
 bool folderPath(int fd, std::string& path) {

@@ -73,6 +73,12 @@ bool isOtherMount(const FolderIdentity& start, const FolderIdentity& folder);
 int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantType,
                   EntryMetadata& metadata);
 
+// Whether the open folder `folderFd` is tagged as a cache by a regular file "CACHEDIR.TAG" that
+// starts with the tag's signature (the convention backup and archiving tools honour): such a folder
+// holds only what its program can make again. One open and one read in the folder, nothing below;
+// a link, a FIFO or a file that cannot be read is no tag.
+bool holdsCacheTag(int folderFd);
+
 // True for the errno values that say an entry is not there: ENOENT, and ENOTDIR (a folder on its
 // path is no folder any more). Any other failure says only that it could not be examined.
 bool isGoneError(int error);

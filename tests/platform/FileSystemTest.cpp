@@ -39,5 +39,47 @@ TEST(FileSystem, GoneMeansNothingIsThere) {
     std::filesystem::remove_all(root);
 }
 
+// A cache tag counts only as a regular file that starts with the whole signature: anything else a
+// folder may hold under that name leaves it an ordinary folder.
+TEST(FileSystem, CacheTagNeedsItsSignatureInARegularFile) {
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = std::string(base && *base ? base : "/tmp") + "/lumbrix-tag-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path root(folder);
+    const std::string signature = "Signature: 8a477f597d28d172789f06886806bc55";
+    const auto make = [&root](const char* name, const std::string& text) {
+        std::filesystem::create_directory(root / name);
+        if (!text.empty()) std::ofstream(root / name / "CACHEDIR.TAG") << text;
+        return root / name;
+    };
+    const struct {
+        std::filesystem::path folder;
+        bool tagged;
+    } cases[] = {
+        {make("tagged", signature + "\n# made by a cache\n"), true},
+        {make("exact", signature), true},
+        {make("short", signature.substr(0, 30)), false},
+        {make("wrong", "Signature: 00000000000000000000000000000000"), false},
+        {make("none", ""), false},
+    };
+    std::filesystem::create_directory(root / "linked");
+    std::filesystem::create_symlink(root / "tagged" / "CACHEDIR.TAG", root / "linked" / "CACHEDIR.TAG");
+    std::filesystem::create_directory(root / "folder");
+    std::filesystem::create_directory(root / "folder" / "CACHEDIR.TAG");
+    for (const auto& c : cases) {
+        const int fd = FileSystem::openStartFolder(c.folder.c_str());
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(FileSystem::holdsCacheTag(fd), c.tagged) << c.folder;
+        close(fd);
+    }
+    for (const char* name : {"linked", "folder"}) {
+        const int fd = FileSystem::openStartFolder((root / name).c_str());
+        ASSERT_GE(fd, 0);
+        EXPECT_FALSE(FileSystem::holdsCacheTag(fd)) << name;
+        close(fd);
+    }
+    std::filesystem::remove_all(root);
+}
+
 }  // namespace
 }  // namespace lumbrix::test
