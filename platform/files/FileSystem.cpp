@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace lumbrix::FileSystem {
@@ -18,6 +20,18 @@ namespace {
 // O_DIRECTORY makes the open fail on anything that is not a folder before it could block on a FIFO
 // or wake a device; O_NONBLOCK is a second guard for the same.
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// statx's time as a FileTime, held at the ends of the range it cannot hold.
+FileTime fileTime(const struct statx_timestamp& time) {
+    constexpr std::int64_t kPerSecond = 1'000'000'000;
+    constexpr std::int64_t kLast = std::numeric_limits<FileTime>::max();
+    constexpr std::int64_t kFirst = kUnknownTime + 1;
+    const std::int64_t seconds = time.tv_sec;
+    const std::int64_t nanoseconds = std::min<std::int64_t>(time.tv_nsec, kPerSecond - 1);
+    if (seconds > (kLast - nanoseconds) / kPerSecond) return kLast;
+    if (seconds < (kFirst - nanoseconds) / kPerSecond) return kFirst;
+    return seconds * kPerSecond + nanoseconds;
+}
 
 int openRetrying(int folderFd, const char* name, int flags) {
     int fd;
@@ -97,8 +111,9 @@ bool isOtherMount(const FolderIdentity& start, const FolderIdentity& folder) {
 
 int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantType,
                   EntryMetadata& metadata) {
-    // The inode, the link count and the device come with every statx at no extra cost.
-    unsigned int mask = STATX_SIZE | STATX_INO | STATX_NLINK;
+    // The inode, the link count, the device and the modification time come with every statx at
+    // no extra cost.
+    unsigned int mask = STATX_SIZE | STATX_INO | STATX_NLINK | STATX_MTIME;
     if (wantDiskSize) mask |= STATX_BLOCKS;
     if (wantType) mask |= STATX_TYPE;
     struct statx info;
@@ -109,6 +124,7 @@ int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantTy
     metadata.device = makedev(info.stx_dev_major, info.stx_dev_minor);
     metadata.inode = info.stx_ino;
     metadata.links = info.stx_nlink;
+    metadata.modified = (info.stx_mask & STATX_MTIME) ? fileTime(info.stx_mtime) : kUnknownTime;
     metadata.hasDiskSize = wantDiskSize && (info.stx_mask & STATX_BLOCKS);
     metadata.diskSize = metadata.hasDiskSize ? info.stx_blocks * 512 : 0;
     metadata.isFolder = wantType && S_ISDIR(info.stx_mode);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "FileTime.h"
+
 namespace lumbrix {
 
 // The few file-system calls the walk makes, each the cheapest the kernel offers for its purpose.
@@ -27,13 +29,15 @@ struct FolderIdentity {
     }
 };
 
-// What the walk needs of a file: its size, the space it takes on disk, and which file it is (the
-// same device and inode are one file under several names when it has more than one link).
+// What the walk needs of a file: its size, the space it takes on disk, which file it is (the
+// same device and inode are one file under several names when it has more than one link), and
+// when it was last modified.
 struct EntryMetadata {
     std::uint64_t size = 0;
     std::uint64_t diskSize = 0;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    FileTime modified = kUnknownTime;
     std::uint32_t links = 1;
     bool hasDiskSize = false;  // false when the file system does not report allocated blocks
     // Only filled when asked for, for entries the directory read left untyped.
@@ -68,8 +72,9 @@ int folderIdentity(int fd, FolderIdentity& identity);
 bool isOtherMount(const FolderIdentity& start, const FolderIdentity& folder);
 
 // Fills `metadata` for the entry `name` of the open folder `folderFd`, without following a symbolic
-// link: a link counts with its own size. `wantDiskSize` adds the allocated size, `wantType` fills
-// isFolder. Returns 0, or an errno value (ENOENT: the entry vanished since it was listed).
+// link: a link counts with its own size and time. `wantDiskSize` adds the allocated size,
+// `wantType` fills isFolder. Returns 0, or an errno value (ENOENT: the entry vanished since it was
+// listed).
 int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantType,
                   EntryMetadata& metadata);
 

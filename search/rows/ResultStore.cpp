@@ -6,7 +6,8 @@
 namespace lumbrix {
 
 FolderId ResultStore::addFolder(FolderId parent, std::string_view name) {
-    return static_cast<FolderId>(mFolders.append({mNames.add(name), 0, 0, 0, 0, parent}));
+    return static_cast<FolderId>(
+        mFolders.append({mNames.add(name), 0, 0, 0, kUnknownTime, 0, parent}));
 }
 
 void ResultStore::setFolderTotals(FolderId folder, const FolderTotals& totals) {
@@ -34,7 +35,8 @@ FolderTotals ResultStore::folderTotals(FolderId folder) const {
 }
 
 RowId ResultStore::addRow(FolderId folder, std::string_view name, std::uint64_t size,
-                          std::uint64_t diskSize, const FileIdentity& identity) {
+                          std::uint64_t diskSize, const FileIdentity& identity,
+                          FileTime modified) {
     std::uint16_t device = kNoDevice;
     if (identity.known()) {
         const std::size_t count = mDevices.size();
@@ -50,7 +52,7 @@ RowId ResultStore::addRow(FolderId folder, std::string_view name, std::uint64_t 
             : static_cast<std::uint16_t>(std::min<std::uint32_t>(identity.links, 0xffff));
     return static_cast<RowId>(
         mRows.append({size, diskSize, mNames.add(name), device == kNoDevice ? 0 : identity.inode,
-                      folder, device, links}));
+                      modified, folder, device, links}));
 }
 
 std::size_t ResultStore::linkedRows(std::size_t rows) const {
@@ -72,6 +74,7 @@ void ResultStore::clearFolderTotals() {
         Folder& folder = mFolders.at(f);
         folder.size = folder.diskSize = folder.files = 0;
         folder.folders = 0;
+        folder.unlistedNewest = kUnknownTime;
     }
     mHasTotals = false;
 }
@@ -85,7 +88,7 @@ std::shared_ptr<ResultStore> ResultStore::copyWithoutTotals() const {
     auto copy = std::make_shared<ResultStore>();
     for (FolderId f = 0; f < folders; ++f) copy->addFolder(parentFolder(f), folderName(f));
     for (RowId r = 0; r < rows; ++r)
-        copy->addRow(folder(r), name(r), size(r), diskSize(r), identity(r));
+        copy->addRow(folder(r), name(r), size(r), diskSize(r), identity(r), modified(r));
     for (std::size_t entry = 0; entry < secondRows; ++entry)
         copy->addToSecondList(secondListRow(entry));
     return copy;

@@ -9,6 +9,7 @@
 
 #include "ByteArena.h"
 #include "ChunkedArray.h"
+#include "FileTime.h"
 
 namespace lumbrix {
 
@@ -64,11 +65,13 @@ struct FolderTotals {
 
 // The rows a search found, in the order the walk listed them. Every listed file is one row of the
 // size list; the compressed-size list shows a subset of the same rows, so it is kept as a list of
-// row ids. A row holds its name bytes, a folder id shared with the other rows of its folder, and
-// both 64-bit sizes and its file's identity: 40 bytes plus the name (32 before the identity; the
-// device is an index into a small table of the devices met, the link count a 16-bit number).
-// Folders are stored as parent id plus name, so a deep tree costs each folder its own name once,
-// and a location is rebuilt on demand; with its totals a folder takes 40 bytes plus its name.
+// row ids. A row holds its name bytes, a folder id shared with the other rows of its folder, both
+// 64-bit sizes, its file's identity and its modification time: 48 bytes plus the name (the device
+// is an index into a small table of the devices met, the link count a 16-bit number). Folders are
+// stored as parent id plus name, so a deep tree costs each folder its own name once, and a
+// location is rebuilt on demand; with its totals and the newest time of its files that are no
+// rows, a folder takes 48 bytes plus its name. A folder is always stored after its parent, so a
+// parent's id is below its subfolders'.
 //
 // One thread appends: the run's, into a store of the run's own (see SearchWorker). Other threads
 // may read every row, second-list entry and folder below the counts they read (a row's name and
@@ -83,17 +86,24 @@ public:
     FolderId addFolder(FolderId parent, std::string_view name);
     // Adds a row of the size list.
     RowId addRow(FolderId folder, std::string_view name, std::uint64_t size, std::uint64_t diskSize,
-                 const FileIdentity& identity = {});
+                 const FileIdentity& identity = {}, FileTime modified = kUnknownTime);
     // Gives `folder` its totals, once the walk has left it. Totals are read only after the run
     // has ended (they are not published to readers while it appends).
     void setFolderTotals(FolderId folder, const FolderTotals& totals);
+    // Gives `folder` the newest modification time of its own files that are no rows (those below
+    // the limit, and other names of files counted elsewhere), once the walk has left it: with its
+    // rows' times and its subfolders' it makes the newest time below the folder, whatever the
+    // limit, and it stays right when rows are removed. Read, like the totals, after the run.
+    void setUnlistedNewest(FolderId folder, FileTime newest) {
+        mFolders.at(folder).unlistedNewest = newest;
+    }
     // Gives `row` another folder (the same path's, found later by a reader). Only before readers
     // are given the store.
     void moveRow(RowId row, FolderId folder) { mRows.at(row).folder = folder; }
     // Puts an existing row into the compressed-size list too.
     void addToSecondList(RowId row);
-    // Takes every folder's totals away (the folders stay): for a walk cut short, whose totals
-    // would pass for whole ones. Only by the writer, before readers are given the totals.
+    // Takes every folder's totals and unlisted newest time away (the folders stay): for a walk cut
+    // short, whose totals would pass for whole ones. Only by the writer, before readers are given the totals.
     void clearFolderTotals();
     void clear();
     // A store of its own holding the folders, rows and compressed-size list stored so far, in the
@@ -111,6 +121,9 @@ public:
     std::uint64_t diskSize(RowId row) const { return mRows[row].diskSize; }
     FolderId folder(RowId row) const { return mRows[row].folder; }
     FileIdentity identity(RowId row) const;
+    // When the row's file was last modified, as the walk found it; kUnknownTime when not known
+    // (a file system that keeps none, a results file written before rows kept it).
+    FileTime modified(RowId row) const { return mRows[row].modified; }
     // How many of the first `rows` rows name a file that has other names too.
     std::size_t linkedRows(std::size_t rows) const;
     RowId secondListRow(std::size_t index) const { return mSecondList[index]; }
@@ -120,6 +133,8 @@ public:
     // Whether the store's folders carry totals: a run's do, a file of the first format's do not.
     bool hasFolderTotals() const { return mHasTotals; }
     FolderTotals folderTotals(FolderId folder) const;
+    // See setUnlistedNewest(); kUnknownTime when the folder has no such file or none was given.
+    FileTime unlistedNewest(FolderId folder) const { return mFolders[folder].unlistedNewest; }
     // Whether `folder` was given totals: every folder a run entered is, once left; of a results
     // file's folders, those of its folder section are, those made for its rows' locations not.
     bool folderHasTotals(FolderId folder) const {
@@ -139,13 +154,14 @@ private:
         std::uint64_t diskSize;
         ByteArena::Ref name;
         std::uint64_t inode;
+        FileTime modified;
         FolderId folder;
         std::uint16_t device;  // index into mDevices, or kNoDevice
         std::uint16_t links;   // saturated at 65535; 0: identity unknown
     };
-    static_assert(sizeof(Row) == 40);
+    static_assert(sizeof(Row) == 48);
     static constexpr std::uint16_t kNoDevice = 0xffff;
-    // 40 bytes and the name. The incomplete, has-totals and two skipped flags are the top bits of
+    // 48 bytes and the name. The incomplete, has-totals and two skipped flags are the top bits of
     // the file count (no run sees 2^60 files), and the folder count is held at 2^32 - 1, the most
     // folders a store's 32-bit ids can name.
     struct Folder {
@@ -153,9 +169,11 @@ private:
         std::uint64_t size;
         std::uint64_t diskSize;
         std::uint64_t files;
+        FileTime unlistedNewest;
         std::uint32_t folders;
         FolderId parent;
     };
+    static_assert(sizeof(Folder) == 48);
     static constexpr std::uint64_t kIncomplete = std::uint64_t{1} << 63;
     static constexpr std::uint64_t kHasTotals = std::uint64_t{1} << 62;
     static constexpr std::uint64_t kOtherMount = std::uint64_t{1} << 61;

@@ -3,13 +3,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "FileTime.h"
+
 namespace lumbrix {
 
 // One folder as a reader found it: its subfolders and the files that may become rows, in the order
 // the file system returned them. Files that cannot become rows are only counted and their sizes
 // summed, so a folder costs memory for what the walk will show, not for what it passes over; only
 // such a file with more than one link stays an item (`countOnly`), so that the walk can count each
-// file once, at the first of its names it meets. A listing is the unit of work
+// file once, at the first of its names it meets. Of the files not kept, the listing keeps the
+// newest modification time as well, so that a folder can say when anything in it last changed.
+// A listing is the unit of work
 // that can be read anywhere (on any thread, ahead of the walk) and handed in order to the walk that
 // reports it.
 struct FolderListing {
@@ -19,6 +23,7 @@ struct FolderListing {
         // Which file it is: names with the same device and inode are one file.
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
+        FileTime modified = kUnknownTime;
         std::uint32_t links = 1;
         std::uint32_t nameOffset = 0;   // into `names`, NUL-terminated
         std::uint32_t filesBefore = 0;  // files not kept since the previous item
@@ -37,6 +42,8 @@ struct FolderListing {
     // The sizes of the files not kept (those counted in filesBefore and filesAfter).
     std::uint64_t skippedSize = 0;
     std::uint64_t skippedDiskSize = 0;
+    // The newest modification time of the files not kept; kUnknownTime when none told one.
+    FileTime skippedNewest = kUnknownTime;
     // errno of a directory read that failed, at once or part-way through the folder; the entries
     // read before it are kept.
     int listError = 0;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "FileSystem.h"
@@ -63,6 +64,7 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
                         ++filesSkipped;
                         listing.skippedSize += metadata.size;
                         listing.skippedDiskSize += diskSize;
+                        listing.skippedNewest = std::max(listing.skippedNewest, metadata.modified);
                         continue;
                     }
                     item.countOnly = true;
@@ -73,6 +75,7 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
                 item.device = metadata.device;
                 item.inode = metadata.inode;
                 item.links = metadata.links;
+                item.modified = metadata.modified;
             }
             item.isFolder = metadata.isFolder;
         } else {

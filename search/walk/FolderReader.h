@@ -12,7 +12,8 @@ namespace lumbrix {
 
 // Reads one open folder into a FolderListing with the fewest system calls: large directory reads,
 // nothing for entries the read already marks as folders, and one metadata call per other entry
-// asking for the size and the blocks (the folder totals need both whatever the lists show). Files
+// asking for the size, the blocks (the folder totals need both whatever the lists show) and the
+// modification time, which come with one call. Files
 // that are at or below the limit of a run that skips small files are counted, their sizes summed,
 // and forgotten, but for those with more than one link: the walk must see which file they are. An
 // entry that is another mount's mount point is known by its path and costs no call at all.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "SearchReport.h"
@@ -60,7 +61,10 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         if (!item.isFolder) {
             mProgress.FileCount.add(1);
             countFile(frame.totals, item);
-            if (item.countOnly) continue;
+            if (item.countOnly) {
+                frame.unlistedNewest = std::max(frame.unlistedNewest, item.modified);
+                continue;
+            }
             const RowId row = AddSizeItem(mDepth - 1, item);
             if (mOptions.WantCompressed &&
                 !(mOptions.SkipSmall && mStore.diskSize(row) <= mOptions.LimitBytes))
@@ -143,6 +147,7 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     frame.foldersLeft = frame.listing.folderItems;
     frame.totals.size = identity.size + frame.listing.skippedSize;
     frame.totals.diskSize = identity.diskSize + frame.listing.skippedDiskSize;
+    frame.unlistedNewest = frame.listing.skippedNewest;
     if (frame.listing.listError != 0 || frame.listing.metadataRefused) {
         searchError();
         frame.totals.incomplete = true;
@@ -238,6 +243,7 @@ void SearchWalk::pushFrame(int fd, const FileSystem::FolderIdentity& identity,
                                 : mStore.addFolder(mFrames[mDepth - 2].storeId,
                                                    frameName(mDepth - 2) + nameOffset);
     frame.totals = {};
+    frame.unlistedNewest = kUnknownTime;
     frame.firstJob = FolderPrefetcher::kNoJob;
     keepWithinBudget(mDepth - 1);
 }
@@ -250,6 +256,7 @@ void SearchWalk::popFrame() {
     if (frame.next < frame.listing.items.size() || frame.listing.cancelled)
         frame.totals.incomplete = true;
     mStore.setFolderTotals(frame.storeId, frame.totals);
+    mStore.setUnlistedNewest(frame.storeId, frame.unlistedNewest);
     frame.listing.clear();
     if (mDepth == 0) return;
     Frame& parent = mFrames[mDepth - 1];
@@ -325,7 +332,7 @@ RowId SearchWalk::AddSizeItem(std::size_t level, const FolderListing::Item& item
     // no block count, the file is taken to use its size.
     const std::uint64_t onDisk = item.hasDiskSize ? item.diskSize : item.size;
     return mStore.addRow(mFrames[level].storeId, mFrames[level].listing.name(item), item.size,
-                         onDisk, {item.device, item.inode, item.links});
+                         onDisk, {item.device, item.inode, item.links}, item.modified);
 }
 
 void SearchWalk::AddCompressedItem(RowId row) { mStore.addToSecondList(row); }

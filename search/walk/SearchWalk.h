@@ -25,7 +25,9 @@ namespace lumbrix {
 // entered (parent before child) and gets its totals as the walk leaves it, as `du -b` and `du -B1`
 // count them: the folder's own entry and those of the folders below it, and all files below it
 // whatever the limit, a file with several links counted once, at the first of its names the walk
-// meets, as the folders' order is the walk's and not the workers'. A mount point it passes over
+// meets, as the folders' order is the walk's and not the workers'. Each folder also gets the newest
+// modification time of its own files that get no row (ResultStore::setUnlistedNewest). A mount
+// point it passes over
 // counts nothing, as with `du -x`; a folder that cannot be read counts its own entry only. It keeps
 // its own stack instead of recursing, so depth is limited by memory only, and it reaches every
 // folder relative to its parent's open descriptor, so no path length limit applies. It never
@@ -70,6 +72,8 @@ private:
         FolderId storeId = kNoFolder;
         // What the walk has counted below this folder so far.
         FolderTotals totals;
+        // The newest modification time of this folder's files that get no row.
+        FileTime unlistedNewest = kUnknownTime;
         // The prefetcher's job of the first folder item (kNoJob when none were queued).
         std::uint64_t firstJob = FolderPrefetcher::kNoJob;
     };

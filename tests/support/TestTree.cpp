@@ -122,6 +122,16 @@ void TestTree::symlink(std::string_view relative, std::string_view target) const
     check(::symlink(std::string(target).c_str(), (*this / relative).c_str()) == 0, "symlink");
 }
 
+bool TestTree::setModified(std::string_view relative, std::int64_t seconds,
+                           long nanoseconds) const {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(seconds), nanoseconds}};
+    check(utimensat(AT_FDCWD, (*this / relative).c_str(), times, AT_SYMLINK_NOFOLLOW) == 0,
+          "utimensat");
+    struct stat info {};
+    return lstat((*this / relative).c_str(), &info) == 0 && info.st_mtim.tv_sec == seconds &&
+           info.st_mtim.tv_nsec == nanoseconds;
+}
+
 int TestTree::chain(std::string_view relative, std::string_view name, int depth) const {
     folder(relative);
     int fd = open((*this / relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -28,6 +28,9 @@ public:
     // Makes a sparse file: `size` bytes long, hardly any of them on disk.
     void sparse(std::string_view relative, std::uint64_t size) const;
     void symlink(std::string_view relative, std::string_view target) const;
+    // Sets the modification time of the entry at `relative` (a link itself, not its target);
+    // false when the file system does not keep that time as given.
+    bool setModified(std::string_view relative, std::int64_t seconds, long nanoseconds = 0) const;
     // Makes a chain of `depth` folders named `name` below `relative`, by descriptors, so that the
     // whole path may exceed what the kernel accepts as one path; returns the open bottom folder.
     int chain(std::string_view relative, std::string_view name, int depth) const;
