@@ -41,7 +41,8 @@ ShownResults::ShownResults()
       mCopies(std::make_shared<const DuplicateGroups>()),
       mFacts(std::make_shared<const std::optional<ResultsFacts>>()),
       mChanges(std::make_shared<const std::unordered_map<FolderId, Change>>()),
-      mNamesGone(std::make_shared<const std::map<FileKey, std::uint32_t>>()) {}
+      mNamesGone(std::make_shared<const std::map<FileKey, std::uint32_t>>()),
+      mNewest(std::make_shared<const std::vector<FileTime>>()) {}
 
 ShownResults::ShownResults(std::shared_ptr<const ResultStore> store, ResultOrder::Lists order,
                            std::shared_ptr<const FolderTree> tree, bool complete, bool hasTotals)
@@ -52,6 +53,9 @@ ShownResults::ShownResults(std::shared_ptr<const ResultStore> store, ResultOrder
     mSecondList = std::make_shared<const std::vector<RowId>>(std::move(order.secondList));
     mComplete = complete;
     mHasTotals = hasTotals;
+    if (mTree)
+        mNewest = std::make_shared<const std::vector<FileTime>>(
+            newestBelow(*mStore, nullptr, nullptr));
 }
 
 ShownResults ShownResults::withCopies(DuplicateGroups copies) const {
@@ -106,6 +110,31 @@ std::uint32_t ShownResults::links(RowId row) const {
     const auto found = mNamesGone->find({identity.device, identity.inode});
     if (found == mNamesGone->end()) return identity.links;
     return identity.links > found->second ? identity.links - found->second : 1;
+}
+
+FileTime ShownResults::newest(FolderId folder) const {
+    return folder < mNewest->size() ? (*mNewest)[folder] : kUnknownTime;
+}
+
+std::vector<FileTime> ShownResults::newestBelow(const ResultStore& store,
+                                                const std::vector<bool>* rowGone,
+                                                const std::vector<bool>* folderGone) {
+    std::vector<FileTime> newest(store.folderCount(), kUnknownTime);
+    for (RowId row = 0; row < store.rowCount(); ++row) {
+        if (rowGone && (*rowGone)[row]) continue;
+        FileTime& folder = newest[store.folder(row)];
+        folder = std::max(folder, store.modified(row));
+    }
+    for (FolderId folder = FolderId(store.folderCount()); folder-- > 0;) {
+        if (folderGone && (*folderGone)[folder]) {
+            newest[folder] = kUnknownTime;
+            continue;
+        }
+        newest[folder] = std::max(newest[folder], store.unlistedNewest(folder));
+        if (const FolderId parent = store.parentFolder(folder); parent != kNoFolder)
+            newest[parent] = std::max(newest[parent], newest[folder]);
+    }
+    return newest;
 }
 
 void ShownResults::addUp(const ResultStore& store, std::unordered_map<FolderId, Change>& changes,
@@ -204,6 +233,9 @@ ShownResults ShownResults::afterRemoval(const Removed& removed) const {
     next.mSecondList =
         std::make_shared<const std::vector<RowId>>(remaining(*mSecondList, *rowGone));
     next.mCopies = std::make_shared<const DuplicateGroups>(withoutRows(*mCopies, *rowGone));
+    if (mTree)
+        next.mNewest = std::make_shared<const std::vector<FileTime>>(
+            newestBelow(store, rowGone.get(), folderGone.get()));
     return next;
 }
 

@@ -31,6 +31,10 @@ class ResultComparison;
 // it. Totals count a file with several names once, at its first name met, as the walk does: when
 // that name goes while another listed name stays, the file is counted at the next one instead,
 // and it leaves the totals only with its last listed name.
+//
+// Each folder's newest file below it is worked out when a value with a folder tree is made, in
+// one pass over its rows and folders: the newest of the folder's files that are no rows (which a
+// removal of rows leaves as they are), of its rows not removed and of its subfolders not removed.
 class ShownResults {
 public:
     // What left the disk: files by their rows, folders with everything below them.
@@ -94,6 +98,10 @@ public:
     FolderTotals totals(FolderId folder) const;
     // The number of names the row's file has now: the walk's count less the names removed.
     std::uint32_t links(RowId row) const;
+    // The newest modification time of the files below the folder as the disk holds them now,
+    // whatever the limit; kUnknownTime for a folder without a file that told one, a removed
+    // folder, and while a store still grows.
+    FileTime newest(FolderId folder) const;
 
 private:
     // Signed changes to a folder's totals.
@@ -111,6 +119,12 @@ private:
     // The groups of `copies` without the rows `gone` marks.
     static DuplicateGroups withoutRows(const DuplicateGroups& copies,
                                        const std::vector<bool>& gone);
+    // Every folder's newest time below it, the rows and folders marked in `rowGone` and
+    // `folderGone` (null: none) left out. Folders are stored after their parents, so one pass
+    // from the last folder to the first hands each folder's newest on to its parent.
+    static std::vector<FileTime> newestBelow(const ResultStore& store,
+                                             const std::vector<bool>* rowGone,
+                                             const std::vector<bool>* folderGone);
 
     std::shared_ptr<const ResultStore> mStore;
     std::shared_ptr<const FolderTree> mTree;
@@ -126,6 +140,8 @@ private:
     std::shared_ptr<const std::vector<bool>> mFolderGone;
     std::shared_ptr<const std::unordered_map<FolderId, Change>> mChanges;
     std::shared_ptr<const std::map<FileKey, std::uint32_t>> mNamesGone;
+    // By folder id; empty for the empty value and a store still growing.
+    std::shared_ptr<const std::vector<FileTime>> mNewest;
 };
 
 }  // namespace lumbrix

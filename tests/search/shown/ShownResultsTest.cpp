@@ -23,14 +23,18 @@ struct Fixture {
         ResultStore& s = *store;
         t = s.addFolder(kNoFolder, "/t");
         a = s.addFolder(t, "a");
-        big = s.addRow(a, "big", 100, 104, {1, 1, 1});
-        link = s.addRow(a, "link", 50, 52, {1, 7, 2});
+        big = s.addRow(a, "big", 100, 104, {1, 1, 1}, 500);
+        link = s.addRow(a, "link", 50, 52, {1, 7, 2}, 300);
         sub = s.addFolder(a, "sub");
-        copy = s.addRow(sub, "copy", 100, 104, {1, 2, 1});
+        copy = s.addRow(sub, "copy", 100, 104, {1, 2, 1}, 900);
         b = s.addFolder(t, "b");
-        link2 = s.addRow(b, "link", 50, 52, {1, 7, 2});
-        copy2 = s.addRow(b, "copy", 100, 104, {1, 3, 1});
-        linkCopy = s.addRow(b, "linkcopy", 50, 52, {1, 4, 1});
+        link2 = s.addRow(b, "link", 50, 52, {1, 7, 2}, 300);
+        copy2 = s.addRow(b, "copy", 100, 104, {1, 3, 1}, 100);
+        linkCopy = s.addRow(b, "linkcopy", 50, 52, {1, 4, 1}, 50);
+        // The newest of each folder's files that are no rows; sub has none.
+        s.setUnlistedNewest(t, 150);
+        s.setUnlistedNewest(a, 200);
+        s.setUnlistedNewest(b, 400);
         s.setFolderTotals(sub, {100, 104, 1, 0, false});
         s.setFolderTotals(a, {250, 260, 3, 1, false});
         s.setFolderTotals(b, {160, 168, 3, 0, false});
@@ -155,6 +159,46 @@ TEST(ShownResultsTest, RemovalsAddUp) {
     // Removing what is gone already changes nothing.
     const ShownResults third = second.afterRemoval({{f.link, f.link2}, {f.b}});
     EXPECT_EQ(totals(third, f.t), (Totals{200, 208, 2, 2}));
+}
+
+// A folder's newest file is the newest of its files that are no rows, its rows and its subfolders
+// left, whatever was removed, and whether it went at once or one thing after another.
+TEST(ShownResultsTest, NewestFileBelowAFolderFollowsRemovals) {
+    using Newest = std::array<FileTime, 4>;  // t, a, sub, b
+    const FileTime none = kUnknownTime;
+    const struct {
+        const char* what;
+        std::vector<RowId Fixture::*> rows;
+        std::vector<FolderId Fixture::*> folders;
+        Newest newest;
+    } cases[] = {
+        {"nothing", {}, {}, {900, 900, 900, 400}},
+        {"the newest file", {&Fixture::copy}, {}, {500, 500, none, 400}},
+        {"the newest two", {&Fixture::copy, &Fixture::big}, {}, {400, 300, none, 400}},
+        {"the folder of the newest", {}, {&Fixture::sub}, {500, 500, none, 400}},
+        {"a folder above the newest", {}, {&Fixture::a}, {400, none, none, 400}},
+        {"every row of a folder", {&Fixture::link2, &Fixture::copy2, &Fixture::linkCopy}, {},
+         {900, 900, 900, 400}},
+        {"everything", {}, {&Fixture::a, &Fixture::b}, {150, none, none, none}},
+    };
+    const Fixture f;
+    const ShownResults before = f.value();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownResults::Removed removed;
+        for (const auto row : c.rows) removed.rows.push_back(f.*row);
+        for (const auto folder : c.folders) removed.folders.push_back(f.*folder);
+        ShownResults stepwise = before;
+        for (const RowId row : removed.rows) stepwise = stepwise.afterRemoval({{row}, {}});
+        for (const FolderId folder : removed.folders)
+            stepwise = stepwise.afterRemoval({{}, {folder}});
+        for (const ShownResults& after : {before.afterRemoval(removed), stepwise})
+            EXPECT_EQ((Newest{after.newest(f.t), after.newest(f.a), after.newest(f.sub),
+                              after.newest(f.b)}),
+                      c.newest);
+    }
+    EXPECT_EQ(before.newest(f.t), 900);
+    EXPECT_EQ(ShownResults().newest(0), kUnknownTime);
 }
 
 TEST(ShownResultsTest, RowsLeaveTheListsAndNamesLeaveTheLinkCount) {
