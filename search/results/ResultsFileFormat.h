@@ -17,6 +17,8 @@ struct ResultsFileFormat {
     static constexpr std::string_view kRemovable = "removable";
     static constexpr std::string_view kNetwork = "network";
     static constexpr std::string_view kCdRom = "cdrom";
+    // A modification time that is not known, where a number of nanoseconds would stand.
+    static constexpr std::string_view kNoTime = "-";
 };
 
 }  // namespace lumbrix

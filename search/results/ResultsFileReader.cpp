@@ -31,6 +31,16 @@ bool unescaped(std::string_view field, std::string& buffer, std::string_view& by
     return true;
 }
 
+// A modification time as the writer writes it: decimal nanoseconds, or the mark of one not known.
+// The number that stands for "not known" inside the program is no time a file has.
+bool parseTime(std::string_view text, FileTime& time) {
+    if (text == ResultsFileFormat::kNoTime) {
+        time = kUnknownTime;
+        return true;
+    }
+    return parseNumber(text, time) && time != kUnknownTime;
+}
+
 // Splits `line` at tabs into exactly `count` fields; false for another number of fields.
 template <std::size_t N>
 bool splitFields(std::string_view line, std::string_view (&fields)[N]) {
@@ -228,16 +238,24 @@ bool ResultsFileReader::rows() {
 
 bool ResultsFileReader::row(std::string_view line, std::string& nameBuffer,
                             std::string& locationBuffer) {
-    std::string_view fields[8];
+    std::string_view fields[9];
     FileIdentity identity;
+    FileTime modified = kUnknownTime;
     if (mVersion < 2) {
         std::string_view first[5];
         if (!splitFields(line, first)) return false;
         std::copy(std::begin(first), std::end(first), fields);
-    } else if (!splitFields(line, fields) || !parseNumber(fields[5], identity.device) ||
-               !parseNumber(fields[6], identity.inode) || !parseNumber(fields[7], identity.links)) {
+    } else if (mVersion < 3) {
+        std::string_view second[8];
+        if (!splitFields(line, second)) return false;
+        std::copy(std::begin(second), std::end(second), fields);
+    } else if (!splitFields(line, fields) || !parseTime(fields[8], modified)) {
         return false;
     }
+    if (mVersion >= 2 &&
+        (!parseNumber(fields[5], identity.device) || !parseNumber(fields[6], identity.inode) ||
+         !parseNumber(fields[7], identity.links)))
+        return false;
     const std::string_view lists = fields[0];
     const bool inSize = lists == "1" || lists == "12";
     const bool inSecond = lists == "2" || lists == "12";
@@ -254,7 +272,7 @@ bool ResultsFileReader::row(std::string_view line, std::string& nameBuffer,
         return false;
     FolderId folder = kNoFolder;
     if (!mFolders.folderOf(location, folder)) return false;
-    const RowId id = mStore.addRow(folder, name, size, diskSize, identity);
+    const RowId id = mStore.addRow(folder, name, size, diskSize, identity, modified);
     if (!mRows.add(id)) return false;
     if (inSize) mContents.sizeList.push_back(id);
     if (inSecond) {
@@ -368,8 +386,17 @@ bool ResultsFileReader::folders() {
 }
 
 bool ResultsFileReader::folder(std::string_view line, std::string& buffer) {
-    std::string_view fields[6];
-    if (!splitFields(line, fields)) return false;
+    // From version 3, NEWEST stands between FOLDERS and the path; before, it is not known.
+    std::string_view fields[7];
+    FileTime newest = kUnknownTime;
+    if (mVersion < 3) {
+        std::string_view second[6];
+        if (!splitFields(line, second)) return false;
+        std::copy(std::begin(second), std::end(second), fields);
+        fields[6] = fields[5];
+    } else if (!splitFields(line, fields) || !parseTime(fields[5], newest)) {
+        return false;
+    }
     const std::string_view flags = fields[0];
     if (flags != "-" && flags != "r" && flags != "i" && flags != "ri" && flags != "m" &&
         flags != "u")
@@ -382,12 +409,13 @@ bool ResultsFileReader::folder(std::string_view line, std::string& buffer) {
     std::string_view path;
     if (!parseNumber(fields[1], totals.size) || !parseNumber(fields[2], totals.diskSize) ||
         !parseNumber(fields[3], totals.files) || totals.files > ResultStore::kMaxFiles ||
-        !parseNumber(fields[4], totals.folders) || !unescaped(fields[5], buffer, path) ||
+        !parseNumber(fields[4], totals.folders) || !unescaped(fields[6], buffer, path) ||
         path.find('\0') != std::string_view::npos || !ResultsFolderTable::plainPath(path))
         return false;
     // A folder not entered holds nothing the walk counted.
     if (totals.skipped != FolderTotals::Skipped::No &&
-        (totals.size != 0 || totals.diskSize != 0 || totals.files != 0 || totals.folders != 0))
+        (totals.size != 0 || totals.diskSize != 0 || totals.files != 0 || totals.folders != 0 ||
+         newest != kUnknownTime))
         return false;
     FolderId parent = kNoFolder;
     std::string_view name = path;
@@ -421,6 +449,7 @@ bool ResultsFileReader::folder(std::string_view line, std::string& buffer) {
     const FolderId id = mStore.addFolder(parent, name);
     mTotalFolders.insert(slot, id);
     mStore.setFolderTotals(id, totals);
+    mStore.setUnlistedNewest(id, newest);
     const FolderId rowFolder = mFolders.find(path);
     if (rowFolder != kNoFolder && rowFolder < mRowFolderTotals.size())
         mRowFolderTotals[rowFolder] = id;

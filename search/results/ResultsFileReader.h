@@ -65,8 +65,9 @@ private:
     bool count(std::string_view key, std::uint64_t& value);
     bool report();
     bool rows();
-    // One row: "lists<TAB>name<TAB>size<TAB>size on disk<TAB>location", and from version 2
-    // "<TAB>device<TAB>inode<TAB>links" (links 0: not known); the buffers hold the
+    // One row: "lists<TAB>name<TAB>size<TAB>size on disk<TAB>location", from version 2
+    // "<TAB>device<TAB>inode<TAB>links" (links 0: not known) and from version 3 "<TAB>modified"
+    // (nanoseconds since 1970, or "-" when not known); the buffers hold the
     // unescaped name and location when they need one. A name is one entry of a folder: never
     // empty, "." or "..", without "/" or NUL; anything else would make a path that leads
     // somewhere the row does not say. A path already read is refused.
@@ -97,7 +98,9 @@ private:
     bool folders();
     // One folder: "flags<TAB>size<TAB>size on disk<TAB>files<TAB>folders<TAB>path", flags "-",
     // "r" (a root), "i" (incomplete), "ri", "m" (a mount point, not entered) or "u" (a folder
-    // that could not be read); the last two below a parent, with zero totals.
+    // that could not be read); the last two below a parent, with zero totals. From version 3,
+    // "<TAB>newest" after the folders: the newest time of its files that are no rows, or "-"
+    // (always for the last two, which hold nothing the walk looked at).
     bool folder(std::string_view line, std::string& buffer);
     // Leaves the deepest open folder of the folder section: false (with mFolderFault) when more
     // folder lines stood below it than the subfolders it counts. Fewer are a file's right: a

@@ -16,6 +16,13 @@
 
 namespace lumbrix {
 
+void ResultsFileWriter::appendTime(std::string& out, FileTime time) {
+    if (time == kUnknownTime)
+        out += ResultsFileFormat::kNoTime;
+    else
+        out += std::to_string(time);
+}
+
 void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& store,
                                      const ShownResults* shown) {
     // A removed folder is left out with everything below it, so the parent of a folder written
@@ -47,6 +54,10 @@ void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& sto
             out += '\t';
             BlockWriter::appendNumber(out, number);
         }
+        // A removal takes rows and whole folders, never the files that are no rows: what the
+        // walk found of those is what the disk holds.
+        out += '\t';
+        appendTime(out, store.unlistedNewest(f));
         out += '\t';
         out += paths.of(f);
         writer.lineDone();
@@ -144,6 +155,8 @@ void ResultsFileWriter::write(BlockWriter& writer, const ResultsFacts& facts,
         BlockWriter::appendNumber(out, identity.inode);
         out += '\t';
         BlockWriter::appendNumber(out, std::uint64_t(shown ? shown->links(id) : identity.links));
+        out += '\t';
+        appendTime(out, store.modified(id));
         writer.lineDone();
     }
     writeFolders(writer, store, shown);

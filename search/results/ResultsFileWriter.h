@@ -13,8 +13,9 @@ class BlockWriter;
 class ShownResults;
 
 // Formats a whole results file into a BlockWriter, which hands it on block by block: the facts,
-// the report, the rows of both lists (each row once, marked with the lists it is in), every
-// folder's totals and the copies among the rows.
+// the report, the rows of both lists (each row once, marked with the lists it is in, with its
+// modification time), every folder's totals (with the newest time of its files that are no rows)
+// and the copies among the rows.
 class ResultsFileWriter {
 public:
     // Writes the store as the walk left it, or, with `shown` (a value of that store), as the
@@ -26,6 +27,8 @@ public:
                       const ShownResults* shown = nullptr);
 
 private:
+    // `time` in decimal nanoseconds, or the mark of a time not known.
+    static void appendTime(std::string& out, FileTime time);
     // Every folder with totals, in the store's order (the walk's: parents first, each subtree
     // whole). A folder whose parent has none is a root.
     static void writeFolders(BlockWriter& writer, const ResultStore& store,

@@ -10,6 +10,7 @@
 
 #include "QtPrinting.h"
 #include "ResultsFile.h"
+#include "ShownResults.h"
 
 namespace lumbrix::test {
 namespace {
@@ -149,7 +150,7 @@ TEST(ResultsFileRead, EachKindOfBadFileIsNamedWithItsLine) {
         {"Lumbrix results x\n", Kind::NotResults, 1},
         {"Lumbrix results 01\n", Kind::NotResults, 1},
         {head + "rows\t1\n1\ta\rb\t5\t5\t/d\nend\n", Kind::Malformed, 12},
-        {"Lumbrix results 3\ncomputer\tpc\n", Kind::NewerVersion, 1},
+        {"Lumbrix results 4\ncomputer\tpc\n", Kind::NewerVersion, 1},
         {"Lumbrix results 1\n", Kind::Truncated, 2},
         {"Lumbrix results 1\ncomp", Kind::Truncated, 2},
         {good.substr(0, good.size() - 4), Kind::Truncated, 14},
@@ -364,7 +365,7 @@ TEST(ResultsFileFolders, TotalsComeBackForEveryFolderAndVersionOneHasNone) {
     ResultsFile::Error error;
     const std::vector<RowId> rows{row};
     ASSERT_TRUE(ResultsFile::write(path, sampleFacts(), {}, written, rows, {}, error));
-    EXPECT_NE(readAll(path).find("Lumbrix results 2\n"), std::string::npos);
+    EXPECT_NE(readAll(path).find("Lumbrix results 3\n"), std::string::npos);
 
     ResultStore store;
     ResultsFile::Contents contents;
@@ -463,6 +464,122 @@ TEST(ResultsFileFolders, BadFolderLinesAreNamed) {
     EXPECT_TRUE(ok) << "a sibling after a deeper subtree, and a folder not given a line";
     EXPECT_EQ(folderTexts(store), (std::vector<std::string>{"/d r 5 5 1 4", "/d/e  1 1 1 1",
                                                             "/d/e/f  1 1 1 0", "/d/g i 1 1 1 0"}));
+}
+
+// The third format keeps each row's modification time and each folder's newest time of its files
+// that are no rows, to the nanosecond, "-" for none known; saved after removals, the file opens to
+// the same newest file below each folder as was shown.
+TEST(ResultsFileTimes, TimesComeBackAndTheNewestAfterRemovalsWithThem) {
+    const auto store = std::make_shared<ResultStore>();
+    ResultStore& written = *store;
+    const FolderId root = written.addFolder(kNoFolder, "/d");
+    const FolderId sub = written.addFolder(root, "s");
+    const FolderId mount = written.addFolder(root, "m");
+    const RowId fresh = written.addRow(root, "new.bin", 9, 9, {1, 1, 1}, 3000);
+    written.addRow(root, "old.bin", 9, 9, {1, 2, 1}, -5);
+    written.addRow(root, "nodate", 9, 9, {1, 3, 1});
+    written.addRow(sub, "s.bin", 9, 9, {1, 4, 1}, 1'700'000'000'123'456'789);
+    written.setFolderTotals(sub, {9, 9, 1, 0, false});
+    written.setFolderTotals(mount, {0, 0, 0, 0, false, FolderTotals::Skipped::OtherMount});
+    written.setFolderTotals(root, {40, 40, 5, 2, false});
+    written.setUnlistedNewest(root, 1000);
+    const ShownResults shown(store, ResultOrder::endOfRun(*store),
+                             std::make_shared<const FolderTree>(*store), true, true);
+
+    const auto roundTrip = [](const ShownResults& value, ResultStore& read) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(ResultsFile::write(buffer, sampleFacts(), {}, value));
+        ResultsFile::Contents contents;
+        bool ok = false;
+        const ResultsFile::Error error = readText(bytes.toStdString(), read, contents, ok);
+        EXPECT_TRUE(ok) << error.message().toStdString() << bytes.toStdString();
+        return ShownResults(std::shared_ptr<const ResultStore>(&read, [](const ResultStore*) {}),
+                            ResultOrder::endOfRun(read), std::make_shared<const FolderTree>(read),
+                            true, true);
+    };
+    const auto timesOf = [](const ResultStore& s) {
+        std::map<std::string, FileTime> times;
+        for (RowId row = 0; row < s.rowCount(); ++row) times[s.filePath(row)] = s.modified(row);
+        for (FolderId f = 0; f < s.folderCount(); ++f)
+            if (s.folderHasTotals(f)) times[s.folderPath(f) + "/"] = s.unlistedNewest(f);
+        return times;
+    };
+    // The folder of the folder section at /d, where the rows live once read.
+    const auto d = [](const ShownResults& value) {
+        const ResultStore& s = *value.store();
+        RowId row = 0;
+        while (s.name(row) != "old.bin") ++row;
+        return s.folder(row);
+    };
+    ResultStore first;
+    const ShownResults reopened = roundTrip(shown, first);
+    EXPECT_EQ(timesOf(first), timesOf(*store));
+    EXPECT_EQ(reopened.newest(d(reopened)), 1'700'000'000'123'456'789);
+
+    const ShownResults after = shown.afterRemoval({{fresh}, {sub}});
+    ResultStore second;
+    const ShownResults again = roundTrip(after, second);
+    ASSERT_EQ(after.newest(root), 1000);
+    EXPECT_EQ(again.newest(d(again)), after.newest(root));
+}
+
+// A time that does not read as the writer writes one is refused with its line; a file of the
+// second format has none, and reads as before with every time unknown.
+TEST(ResultsFileTimes, BadTimesAreNamedAndEarlierFormatsHaveNone) {
+    const auto file = [](int version, const std::string& row, const std::string& folders) {
+        return "Lumbrix results " + std::to_string(version) +
+               "\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
+               "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
+               "version\t0.1.0\nreport\t0\nrows\t1\n" +
+               row + "\nfolders\t" + std::to_string(std::count(folders.begin(), folders.end(), '\n')) +
+               "\n" + folders + "duplicates\t-\nend\n";
+    };
+    const std::string row = "1\ta\t5\t5\t/d\t1\t10\t1";
+    const std::string root = "r\t5\t5\t1\t1\t";
+    const struct {
+        std::string text;
+        std::int64_t line;  // 0: read
+        FileTime modified = kUnknownTime;
+        FileTime newest = kUnknownTime;
+    } cases[] = {
+        {file(3, row + "\t1700000000000000000", root + "-\t/d\n"), 0, 1'700'000'000'000'000'000,
+         kUnknownTime},
+        {file(3, row + "\t-", root + "12\t/d\n"), 0, kUnknownTime, 12},
+        {file(3, row + "\t9223372036854775807", root + "-9223372036854775807\t/d\n"), 0,
+         INT64_MAX, INT64_MIN + 1},
+        {file(3, row + "\t-9223372036854775808", root + "-\t/d\n"), 11},
+        {file(3, row + "\t9223372036854775808", root + "-\t/d\n"), 11},
+        {file(3, row + "\t+5", root + "-\t/d\n"), 11},
+        {file(3, row + "\t1.5", root + "-\t/d\n"), 11},
+        {file(3, row + "\t", root + "-\t/d\n"), 11},
+        {file(3, row, root + "-\t/d\n"), 11},
+        {file(3, row + "\t5\t5", root + "-\t/d\n"), 11},
+        {file(3, row + "\t5", root + "noon\t/d\n"), 13},
+        {file(3, row + "\t5", root + "/d\n"), 13},
+        // A folder not entered holds no file the walk looked at.
+        {file(3, row + "\t5", root + "-\t/d\nm\t0\t0\t0\t0\t5\t/d/m\n"), 14},
+        {file(3, row + "\t5", root + "-\t/d\nm\t0\t0\t0\t0\t-\t/d/m\n"), 0, 5, kUnknownTime},
+        {file(2, row, root + "/d\n"), 0, kUnknownTime, kUnknownTime},
+        {file(2, row + "\t5", root + "/d\n"), 11},
+        {file(2, row, root + "-\t/d\n"), 13},
+    };
+    for (const auto& c : cases) {
+        ResultStore store;
+        ResultsFile::Contents contents;
+        bool ok = false;
+        const ResultsFile::Error error = readText(c.text, store, contents, ok);
+        const std::string shown = c.text.substr(c.text.find("rows"));
+        EXPECT_EQ(ok, c.line == 0) << shown;
+        if (!ok) {
+            EXPECT_EQ(error.kind, Kind::Malformed) << shown;
+            EXPECT_EQ(error.line, c.line) << shown;
+            continue;
+        }
+        EXPECT_EQ(store.modified(contents.sizeList[0]), c.modified) << shown;
+        EXPECT_EQ(store.unlistedNewest(store.folder(contents.sizeList[0])), c.newest) << shown;
+    }
 }
 
 // Every folder is made once whatever the rows' order, and the root and deep folders come back
