@@ -59,6 +59,29 @@ int openFileToRead(const char* path) {
     return -failure;
 }
 
+int readWholeFile(const char* path, std::size_t limit, std::string& contents) {
+    contents.clear();
+    const int fd = openFileToRead(path);
+    if (fd < 0) return -fd;
+    int failure = 0;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t length = ::read(fd, buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR) continue;
+        if (length <= 0) {
+            failure = length < 0 ? errno : 0;
+            break;
+        }
+        if (std::size_t(length) > limit - contents.size()) {
+            failure = EFBIG;
+            break;
+        }
+        contents.append(buffer, std::size_t(length));
+    }
+    ::close(fd);
+    return failure;
+}
+
 bool holdsCacheTag(int folderFd) {
     static constexpr std::string_view kSignature = "Signature: 8a477f597d28d172789f06886806bc55";
     const int fd = openRetrying(folderFd, "CACHEDIR.TAG",

@@ -56,6 +56,12 @@ int openStartFolder(const char* path);
 // A folder is refused with EISDIR rather than read as nothing. Returns the descriptor, or -errno.
 int openFileToRead(const char* path);
 
+// Reads the whole file at `path` (opened as openFileToRead opens it, so a FIFO such as a shell's
+// process substitution is read to its end) into `contents`. A file longer than `limit` bytes is
+// refused with EFBIG once that much is read, so an endless stream cannot fill the memory. Returns
+// 0, or an errno value.
+int readWholeFile(const char* path, std::size_t limit, std::string& contents);
+
 // The path of the open folder `fd` as the kernel resolves it (symbolic links followed, "." and
 // ".." gone), from what it already knows: nothing on the folder's file system is asked. false when
 // it cannot say (no /proc).

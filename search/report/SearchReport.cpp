@@ -77,6 +77,10 @@ QString SearchReport::mountSkipLine(std::string_view folder) {
     return QStringLiteral("  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) ") + pathText(folder);
 }
 
+QString SearchReport::exclusionSkipLine(std::string_view folder) {
+    return QStringLiteral("  ｽｷｯﾌﾟ(除外) ") + pathText(folder);
+}
+
 QString SearchReport::duplicatesUnreadableLine(std::uint64_t files) {
     return QStringLiteral("  読めないﾌｧｲﾙ:%1ﾌｧｲﾙ (重複の検索から除きました)")
         .arg(qulonglong(files), 7);

@@ -24,6 +24,9 @@ public:
     // "  ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) " + path: a mount point inside a searched folder, which the walk does not
     // enter (another volume, or a bind mount), so that a folder shown empty is not a mystery.
     static QString mountSkipLine(std::string_view folder);
+    // "  ｽｷｯﾌﾟ(除外) " + path: a folder the run's exclusions leave out (a pattern or a cache tag),
+    // never entered, in the style of the mount point's line.
+    static QString exclusionSkipLine(std::string_view folder);
     static QString cancelLine();
     static QString finishLine();
     static QString totalsLine(std::int64_t folders, std::int64_t files);

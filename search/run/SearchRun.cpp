@@ -28,6 +28,8 @@ void SearchRun::search(const SearchSettings& settings) {
     mOptions.diskWorkers = settings.workers > 0 ? 0 : kDiskWorkers;
     mOptions.mountPoints = MountPoints(mVolumes.mountPoints());
     mOptions.reportMounts = std::holds_alternative<SearchSettings::Folder>(settings.target);
+    mOptions.exclusions = settings.exclusions;
+    mOptions.excludeCaches = settings.excludeCaches;
     mSink.reportLine(SearchReport::startStamp(QDateTime::currentDateTime()));
     if (const auto* computer = std::get_if<SearchSettings::Computer>(&settings.target))
         searchComputer(computer->name);
@@ -51,7 +53,10 @@ void SearchRun::searchComputer(const std::string& name) {
             // confirms.
             mSink.folderEntered(root);
             mSink.reportLine(SearchReport::driveLine(root, described->fileSystem));
-            if (mVolumes.volumeInformation(root)) {
+            if (mOptions.exclusions.excludesFolder(root)) {
+                // Left out before any call on it, as any folder the patterns match.
+                mSink.reportLine(SearchReport::exclusionSkipLine(root));
+            } else if (mVolumes.volumeInformation(root)) {
                 mWalk.SearchFolder(root);
             } else if (mProgress.stillRunning(mToken, mSink)) {
                 mProgress.SearchErrors.add(1);
@@ -101,7 +106,10 @@ void SearchRun::searchFolder(const std::string& path) {
         return;
     }
     mSink.reportLine(SearchReport::folderLine(path, info->fileSystem));
-    mWalk.SearchFolder(path);
+    if (mOptions.exclusions.excludesFolder(path))
+        mSink.reportLine(SearchReport::exclusionSkipLine(path));
+    else
+        mWalk.SearchFolder(path);
 }
 
 void SearchRun::finish() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <variant>
 
+#include "ExclusionPatterns.h"
+
 namespace lumbrix {
 
 // What a run searches and how, taken once when the run starts. A run that starts changes nothing
@@ -29,6 +31,10 @@ struct SearchSettings {
     // Threads that walk, the searching thread included; 0 for one per hardware thread, and a few
     // more while the disk keeps them waiting.
     int workers = 0;
+    // What the run leaves out: what the patterns match, and folders tagged as caches when
+    // excludeCaches is on.
+    ExclusionPatterns exclusions;
+    bool excludeCaches = false;
 
     std::uint64_t limitBytes() const { return std::uint64_t(limitMegabytes) << 20; }
 };

@@ -33,6 +33,9 @@ struct FolderListing {
         bool isMountPoint = false;
         // A file below the limit with more than one link: counted in the totals, never a row.
         bool countOnly = false;
+        // A folder the run's exclusions leave out (a mount point too): neither opened nor
+        // counted, only reported.
+        bool isExcluded = false;
     };
 
     std::vector<Item> items;

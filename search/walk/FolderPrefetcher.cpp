@@ -54,12 +54,14 @@ void FolderPrefetcher::startFrom(const FileSystem::FolderIdentity& start) {
 }
 
 std::uint64_t FolderPrefetcher::prefetchSubfolders(int parentFd, const FolderListing& listing,
-                                                   std::string_view parentPath) {
-    return queueSubfolders(parentFd, listing, parentPath, true);
+                                                   std::string_view parentPath,
+                                                   std::string_view parentShownPath) {
+    return queueSubfolders(parentFd, listing, parentPath, parentShownPath, true);
 }
 
 std::uint64_t FolderPrefetcher::queueSubfolders(int parentFd, const FolderListing& listing,
-                                                std::string_view parentPath, bool skipFirst) {
+                                                std::string_view parentPath,
+                                                std::string_view parentShownPath, bool skipFirst) {
     std::unique_lock lock(mMutex);
     const std::uint64_t first = mNextId;
     mNextId += listing.folderItems;
@@ -69,7 +71,7 @@ std::uint64_t FolderPrefetcher::queueSubfolders(int parentFd, const FolderListin
     std::uint64_t id = first;
     for (const FolderListing::Item& item : listing.items) {
         if (!item.isFolder) continue;
-        if ((id++ == first && skipFirst) || item.isMountPoint) continue;
+        if ((id++ == first && skipFirst) || item.isMountPoint || item.isExcluded) continue;
         Job* job;
         if (mSpare.empty()) {
             job = mAllJobs.emplace_back(std::make_unique<Job>()).get();
@@ -83,6 +85,9 @@ std::uint64_t FolderPrefetcher::queueSubfolders(int parentFd, const FolderListin
         job->path.assign(parentPath);
         if (job->path.back() != '/') job->path += '/';
         job->path += job->name;
+        job->shownPath.assign(parentShownPath);
+        if (job->shownPath.back() != '/') job->shownPath += '/';
+        job->shownPath += job->name;
         job->stage = Stage::Queued;
         mJobs.emplace(job->id, job);
         batch.push_back(job);
@@ -124,6 +129,7 @@ bool FolderPrefetcher::take(std::uint64_t id, Folder& into) {
         into.fd = std::move(job->folder.fd);
         into.identity = job->folder.identity;
         into.error = job->folder.error;
+        into.cacheTagged = job->folder.cacheTagged;
         into.listed = job->folder.listed;
         into.firstJob = job->folder.firstJob;
         std::swap(into.listing, job->folder.listing);
@@ -211,6 +217,7 @@ void FolderPrefetcher::start(Job& job) {
 void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     Folder& folder = job.folder;
     folder.listed = false;
+    folder.cacheTagged = false;
     folder.error = 0;
     folder.firstJob = kNoJob;
     // Whether reads wait is judged on a sample: asking costs a system call.
@@ -228,7 +235,12 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
         return;
     }
     if (FileSystem::isOtherMount(mStart, folder.identity)) return;
-    reader.read(fd, folder.listing, job.path);
+    if (mOptions.excludeCaches && FileSystem::holdsCacheTag(fd)) {
+        folder.cacheTagged = true;
+        folder.fd.reset();
+        return;
+    }
+    reader.read(fd, folder.listing, job.path, job.shownPath);
     folder.listed = true;
     // Measured here, before finish() takes the mutex: waiting for the mutex gives up the processor
     // too, and would make every contended read look like one that waited for the disk.
@@ -237,7 +249,7 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     if (folder.listing.folderItems == 0)
         folder.fd.reset();
     else if (mDiskBound && !folder.listing.cancelled)
-        folder.firstJob = queueSubfolders(fd, folder.listing, job.path, false);
+        folder.firstJob = queueSubfolders(fd, folder.listing, job.path, job.shownPath, false);
 }
 
 void FolderPrefetcher::finish(Job& job) {

@@ -55,6 +55,8 @@ public:
         FileSystem::FolderIdentity identity;
         // errno of the open or the identity call; then nothing else is filled.
         int error = 0;
+        // Tagged as a cache, in a run that leaves such folders out: opened, but not read.
+        bool cacheTagged = false;
         bool listed = false;
         FolderListing listing;
         // The job of the first folder item when the subfolders were queued as the folder was read
@@ -87,13 +89,14 @@ public:
     // The walk's starting folder: folders on another mount than this one are opened but not read.
     void startFrom(const FileSystem::FolderIdentity& start);
 
-    // Queues the subfolders of `listing`, open as `parentFd` at `parentPath`, to be read ahead.
-    // Returns the job of the first folder item; folder item i (counting folder items only) is job
-    // first + i. The first one is never queued: the walk enters it right after the listing, before
-    // a worker could be done with it, so the walk reads it itself and leaves the others to the
-    // workers. Mount points are never queued either: nothing may touch them.
+    // Queues the subfolders of `listing`, open as `parentFd` at `parentPath` (`parentShownPath` as
+    // the walk shows it: see FolderReader::read), to be read ahead. Returns the job of the first
+    // folder item; folder item i (counting folder items only) is job first + i. The first one is
+    // never queued: the walk enters it right after the listing, before a worker could be done with
+    // it, so the walk reads it itself and leaves the others to the workers. Mount points and
+    // excluded folders are never queued either: nothing may touch them.
     std::uint64_t prefetchSubfolders(int parentFd, const FolderListing& listing,
-                                     std::string_view parentPath);
+                                     std::string_view parentPath, std::string_view parentShownPath);
 
     // The job of folder item `folderItem` (counting folder items only) of a listing whose folder
     // items were queued from `firstJob`; kNoJob when they were not.
@@ -116,7 +119,8 @@ private:
         std::uint64_t id = kNoJob;
         int parentFd = -1;
         std::string name;
-        std::string path;  // the folder's whole path, for the mount points inside it
+        std::string path;       // the folder's whole path, for the mount points inside it
+        std::string shownPath;  // the same as the walk shows it, for the exclusions
         Stage stage = Stage::Queued;
         bool holdsDescriptor = false;  // counted in mDescriptorsHeld
         bool sampled = false;          // its read counts in judging whether reads wait
@@ -126,10 +130,12 @@ private:
 
     void wakeWorkers(bool all);
     void work(bool onlyWhileDiskBound);
-    // Queues the subfolders of `listing`, open as `parentFd` at `parentPath`, but the first when
-    // `skipFirst`, and returns the job of the first folder item. The mutex must not be held.
+    // Queues the subfolders of `listing`, open as `parentFd` at `parentPath` (`parentShownPath`),
+    // but the first when `skipFirst`, and returns the job of the first folder item. The mutex must
+    // not be held.
     std::uint64_t queueSubfolders(int parentFd, const FolderListing& listing,
-                                  std::string_view parentPath, bool skipFirst);
+                                  std::string_view parentPath, std::string_view parentShownPath,
+                                  bool skipFirst);
     // Claims the queued job needed soonest; the mutex must be held.
     Job* claimNext();
     void start(Job& job);

@@ -28,12 +28,15 @@ void addItem(FolderListing& listing, std::string_view name, FolderListing::Item 
 FolderReader::FolderReader(const RunOptions& options, const CancelToken& token)
     : mOptions(options), mToken(token), mStream(options.readBatch) {}
 
-void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
+void FolderReader::read(int fd, FolderListing& listing, std::string_view path,
+                        std::string_view shownPath) {
     listing.clear();
     mStream.reset(fd);
     const bool skipSmall = mOptions.SkipSmall;
     const std::uint64_t limit = mOptions.LimitBytes;
     const bool holdsMountPoints = mOptions.mountPoints.holdsMountPoints(path);
+    const ExclusionPatterns& exclusions = mOptions.exclusions;
+    const bool excluding = !exclusions.empty();
     std::uint32_t filesSkipped = 0;
     DirectoryStream::Entry entry;
     while (mStream.next(entry)) {
@@ -42,21 +45,32 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
             break;
         }
         if (isDotOrDotDot(entry.name)) continue;
+        using Match = ExclusionPatterns::Match;
+        const Match excluded =
+            excluding ? exclusions.match(shownPath, entry.name, mEntryPath) : Match::None;
         FolderListing::Item item;
         if (holdsMountPoints && mOptions.mountPoints.isMountPoint(path, entry.name)) {
-            item.isFolder = true;
-            item.isMountPoint = true;
+            item.isFolder = item.isMountPoint = true;
+            item.isExcluded = excluded != Match::None;
+        } else if (excluded != Match::None && entry.type == DT_DIR) {
+            item.isFolder = item.isExcluded = true;
+        } else if (excluded == Match::Any && entry.type != DT_UNKNOWN) {
+            continue;
         } else if (entry.type != DT_DIR) {
             FileSystem::EntryMetadata metadata;
             const int error = FileSystem::entryMetadata(fd, entry.name.data(), true,
                                                         entry.type == DT_UNKNOWN, metadata);
             if (error == ENOENT) continue;  // gone since it was listed: there is no size to report
+            // Left out whatever it is: no folder of it is entered, no file counted.
+            if (excluded == Match::Any && !(error == 0 && metadata.isFolder)) continue;
             if (error != 0) {
                 listing.metadataRefused = true;
                 ++filesSkipped;
                 continue;
             }
-            if (!metadata.isFolder) {
+            if (excluded != Match::None && metadata.isFolder) {
+                item.isExcluded = true;
+            } else if (!metadata.isFolder) {
                 const std::uint64_t diskSize =
                     metadata.hasDiskSize ? metadata.diskSize : metadata.size;
                 if (skipSmall && metadata.size <= limit) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "CancelToken.h"
@@ -16,19 +17,25 @@ namespace lumbrix {
 // modification time, which come with one call. Files
 // that are at or below the limit of a run that skips small files are counted, their sizes summed,
 // and forgotten, but for those with more than one link: the walk must see which file they are. An
-// entry that is another mount's mount point is known by its path and costs no call at all.
+// entry that is another mount's mount point is known by its path and costs no call at all, and so
+// does one the run's exclusions leave out when the directory read says what it is: a folder so
+// left out becomes an item marked excluded, a file leaves no trace.
 class FolderReader {
 public:
     FolderReader(const RunOptions& options, const CancelToken& token);
 
-    // Fills `listing` from the folder open as `fd` (not taken over), whose path is `path`. Stops
-    // early when the run is cancelled; the listing then says so.
-    void read(int fd, FolderListing& listing, std::string_view path);
+    // Fills `listing` from the folder open as `fd` (not taken over), whose path is `path` as the
+    // kernel resolves it (the mount points are known by that) and `shownPath` as the walk shows
+    // it (the exclusions match that, as the user sees and writes paths). Stops early when the run
+    // is cancelled; the listing then says so.
+    void read(int fd, FolderListing& listing, std::string_view path, std::string_view shownPath);
 
 private:
     const RunOptions& mOptions;
     const CancelToken& mToken;
     DirectoryStream mStream;
+    // An entry's whole path, for the exclusions that match whole paths.
+    std::string mEntryPath;
 };
 
 }  // namespace lumbrix

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "DirectoryStream.h"
+#include "ExclusionPatterns.h"
 #include "MountPoints.h"
 
 namespace lumbrix {
@@ -27,6 +28,11 @@ struct RunOptions {
     // Name each mount point met below the starting folder in the report. A folder run does; a
     // whole-computer run names every volume on a drive line of its own already.
     bool reportMounts = false;
+    // What the run leaves out, as if it were not there: a folder matched is never entered and
+    // named in the report, a file matched is no row and counts nowhere.
+    ExclusionPatterns exclusions;
+    // Leave out, the same way, every folder tagged as a cache by its CACHEDIR.TAG.
+    bool excludeCaches = false;
     // How folders are read: the kernel's directory read, or a stand-in that fails on purpose.
     DirectoryStream::ReadBatch readBatch = DirectoryStream::readKernel;
 };

@@ -39,7 +39,7 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         mPrefetcher =
             std::make_unique<FolderPrefetcher>(mOptions, mToken, unsigned(mOptions.workers - 1),
                                                unsigned(mOptions.diskWorkers), kMaxOpenFolders);
-    if (!enterFolder(AT_FDCWD, 0, FolderPrefetcher::kNoJob)) {
+    if (enterFolder(AT_FDCWD, 0, FolderPrefetcher::kNoJob) != Entry::Entered) {
         mPrefetcher.reset();
         return;
     }
@@ -71,17 +71,22 @@ void SearchWalk::SearchFolder(std::string_view folder) {
                 AddCompressedItem(row);
             continue;
         }
-        mProgress.FolderCount.add(1);
-        ++frame.totals.folders;
+        if (item.isExcluded) {
+            // Left out of the run as if it were not there: only the report names it, but for a
+            // mount point in a whole-computer run, whose volume is named where its turn comes.
+            if (!item.isMountPoint || mOptions.reportMounts)
+                mSink.reportLine(
+                    SearchReport::exclusionSkipLine(childPath(frame.listing.name(item))));
+            if (--frame.foldersLeft == 0) closeFrameFd(frame);
+            continue;
+        }
         if (item.isMountPoint) {
             // Another mount: counted as a folder, never touched.
+            mProgress.FolderCount.add(1);
+            ++frame.totals.folders;
             addSkippedFolder(frame.storeId, frame.listing.name(item), mountPointTotals());
-            if (mOptions.reportMounts) {
-                std::string path = mPath;
-                if (path.empty() || path.back() != '/') path += '/';
-                path += frame.listing.name(item);
-                mSink.reportLine(SearchReport::mountSkipLine(path));
-            }
+            if (mOptions.reportMounts)
+                mSink.reportLine(SearchReport::mountSkipLine(childPath(frame.listing.name(item))));
             if (--frame.foldersLeft == 0) closeFrameFd(frame);
             continue;
         }
@@ -92,20 +97,34 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         const int parentFd = folderFd(level);
         if (mPath.empty() || mPath.back() != '/') mPath += '/';
         mPath += frame.listing.name(item);
-        const bool entered = enterFolder(parentFd, nameOffset, job);
+        const Entry entered = enterFolder(parentFd, nameOffset, job);
         Frame& parent = mFrames[level];  // enterFolder may have moved the frames
+        if (entered != Entry::Excluded) {
+            mProgress.FolderCount.add(1);
+            ++parent.totals.folders;
+        }
         if (--parent.foldersLeft == 0) closeFrameFd(parent);
-        if (!entered) mPath.resize(parent.pathLength);
+        if (entered != Entry::Entered) mPath.resize(parent.pathLength);
     }
     // Workers may still be reading below open frames: they stop before the frames close.
     mPrefetcher.reset();
     while (mDepth > 0) popFrame();
 }
 
+// The path of the entry `name` of the folder being handled.
+std::string SearchWalk::childPath(std::string_view name) const {
+    std::string path = mPath;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
 // Shows the folder, gives a pending cancel its moment, opens the folder and reads it, or takes it
-// from the prefetcher when `job` was read ahead. Returns true when a frame for it was pushed.
+// from the prefetcher when `job` was read ahead. Entered when a frame for it was pushed; Excluded
+// when it holds a cache tag the run leaves out, which the report names: then it counts nowhere.
 // `parentFd` is AT_FDCWD for the starting folder, opened by path.
-bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job) {
+SearchWalk::Entry SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset,
+                                          std::uint64_t job) {
     mSink.folderEntered(mPath);
     mProgress.stillRunning(mToken, mSink);
     const bool isStart = parentFd == AT_FDCWD;
@@ -116,7 +135,7 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     if (mEntering.error != 0) {
         searchError();
         if (!isStart) countUnreadFolder(parentFd, nameOffset);
-        return false;
+        return Entry::NotEntered;
     }
     // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
     // that is its own ancestor would make the walk go round for ever.
@@ -131,7 +150,14 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
         // Its subfolders read ahead are opened from the descriptor that closes here.
         if (mEntering.firstJob != FolderPrefetcher::kNoJob)
             mPrefetcher->withdraw(mEntering.firstJob, mEntering.listing.folderItems);
-        return false;
+        return Entry::NotEntered;
+    }
+    // Read ahead, the folder was looked at for its tag already; opened here, it is now, before
+    // its directory read.
+    if (mEntering.cacheTagged ||
+        (mOptions.excludeCaches && !mEntering.listed && FileSystem::holdsCacheTag(owned.get()))) {
+        mSink.reportLine(SearchReport::exclusionSkipLine(mPath));
+        return Entry::Excluded;
     }
     if (isStart) {
         if (!FileSystem::folderPath(owned.get(), mRealStart)) mRealStart = mStartPath;
@@ -143,7 +169,7 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     if (mEntering.listed)
         std::swap(frame.listing, mEntering.listing);
     else
-        mReader.read(frame.fd.get(), frame.listing, realPath());
+        mReader.read(frame.fd.get(), frame.listing, realPath(), mPath);
     frame.foldersLeft = frame.listing.folderItems;
     frame.totals.size = identity.size + frame.listing.skippedSize;
     frame.totals.diskSize = identity.diskSize + frame.listing.skippedDiskSize;
@@ -157,8 +183,9 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     else if (mEntering.listed && mEntering.firstJob != FolderPrefetcher::kNoJob)
         frame.firstJob = mEntering.firstJob;
     else if (mPrefetcher && !frame.listing.cancelled)
-        frame.firstJob = mPrefetcher->prefetchSubfolders(frame.fd.get(), frame.listing, realPath());
-    return true;
+        frame.firstJob =
+            mPrefetcher->prefetchSubfolders(frame.fd.get(), frame.listing, realPath(), mPath);
+    return Entry::Entered;
 }
 
 // A subfolder that could not be opened or looked at makes its parent's totals a lower bound; its
@@ -208,6 +235,7 @@ std::string_view SearchWalk::realPath() {
 // is the error that kept its parent from being reopened.
 void SearchWalk::openHere(int parentFd, std::uint32_t nameOffset) {
     mEntering.listed = false;
+    mEntering.cacheTagged = false;
     mEntering.firstJob = FolderPrefetcher::kNoJob;
     const int fd = parentFd == AT_FDCWD ? FileSystem::openStartFolder(mPath.c_str())
                    : parentFd >= 0

@@ -41,6 +41,11 @@ namespace lumbrix {
 // reopened (and checked to be the same folder) when needed again. Every descriptor is closed when
 // the walk returns, cancelled or not.
 //
+// What the run's exclusions match (see RunOptions) is left out as if it were not there: a folder is
+// not entered, counted or stored, only named in the report where the walk meets it; a file is
+// neither a row nor counted. A folder tagged as a cache is left out the same way when the run asks,
+// known by one look at its tag once it is open, before anything in it is read.
+//
 // With more than one worker in the run's options, a FolderPrefetcher reads subfolders ahead on
 // other threads, their files' metadata included; the walk takes their listings when it reaches
 // them and reports exactly what it would have reported reading them itself, in the same order.
@@ -52,7 +57,9 @@ public:
                ResultStore& store, SearchSink& sink);
 
     // Walks `folder`, a path without a trailing "/" (the root is "/"). A folder that cannot be
-    // listed adds a search-error line; the walk goes on with the next one.
+    // listed adds a search-error line; the walk goes on with the next one. The exclusions'
+    // patterns are matched below `folder`, not on it (the run looks at a starting folder before it
+    // asks its volume); its cache tag is looked at as any folder's.
     void SearchFolder(std::string_view folder);
 
 private:
@@ -78,7 +85,9 @@ private:
         std::uint64_t firstJob = FolderPrefetcher::kNoJob;
     };
 
-    bool enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job);
+    enum class Entry { Entered, NotEntered, Excluded };
+    Entry enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job);
+    std::string childPath(std::string_view name) const;
     // Counts a subfolder that could not be opened or looked at (see the definition).
     void countUnreadFolder(int parentFd, std::uint32_t nameOffset);
     // Gives a folder the walk counts but does not enter its place in the store, below `parent`,
