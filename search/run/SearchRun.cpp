@@ -28,6 +28,7 @@ void SearchRun::search(const SearchSettings& settings) {
     mOptions.diskWorkers = settings.workers > 0 ? 0 : kDiskWorkers;
     mOptions.mountPoints = MountPoints(mVolumes.mountPoints());
     mOptions.reportMounts = std::holds_alternative<SearchSettings::Folder>(settings.target);
+    mOptions.home = settings.home;
     mSink.reportLine(SearchReport::startStamp(QDateTime::currentDateTime()));
     if (const auto* computer = std::get_if<SearchSettings::Computer>(&settings.target))
         searchComputer(computer->name);

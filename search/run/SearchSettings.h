@@ -29,6 +29,8 @@ struct SearchSettings {
     // Threads that walk, the searching thread included; 0 for one per hardware thread, and a few
     // more while the disk keeps them waiting.
     int workers = 0;
+    // The user's home folder (their $HOME), where some reclaimable folders are; empty for none.
+    std::string home;
 
     std::uint64_t limitBytes() const { return std::uint64_t(limitMegabytes) << 20; }
 };

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "CleanupRules.h"
 #include "FileSystem.h"
 
 namespace lumbrix {
@@ -56,6 +57,7 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
                 continue;
             }
             if (!metadata.isFolder) {
+                listing.cleanupMarkers |= CleanupRules::marker(entry.name);
                 const std::uint64_t diskSize =
                     metadata.hasDiskSize ? metadata.diskSize : metadata.size;
                 if (skipSmall && metadata.size <= limit) {
@@ -83,6 +85,9 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
     }
     listing.listError = mStream.error();
     listing.filesAfter = filesSkipped;
+    // The one call a rule may cost, for the few folders that list a tag.
+    if ((listing.cleanupMarkers & CleanupRules::kCacheTag) != 0 && !listing.cancelled)
+        listing.cacheTagged = FileSystem::holdsCacheTag(fd);
 }
 
 }  // namespace lumbrix

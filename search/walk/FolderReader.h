@@ -15,7 +15,8 @@ namespace lumbrix {
 // asking for the size and the blocks (the folder totals need both whatever the lists show). Files
 // that are at or below the limit of a run that skips small files are counted, their sizes summed,
 // and forgotten, but for those with more than one link: the walk must see which file they are. An
-// entry that is another mount's mount point is known by its path and costs no call at all.
+// entry that is another mount's mount point is known by its path and costs no call at all. The
+// names of files that mark a reclaimable folder are noted on the way (CleanupRules::marker).
 class FolderReader {
 public:
     FolderReader(const RunOptions& options, const CancelToken& token);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "DirectoryStream.h"
 #include "MountPoints.h"
@@ -27,6 +28,8 @@ struct RunOptions {
     // Name each mount point met below the starting folder in the report. A folder run does; a
     // whole-computer run names every volume on a drive line of its own already.
     bool reportMounts = false;
+    // The user's home folder, where some reclaimable folders are (CleanupRules); empty for none.
+    std::string home;
     // How folders are read: the kernel's directory read, or a stand-in that fails on purpose.
     DirectoryStream::ReadBatch readBatch = DirectoryStream::readKernel;
 };
