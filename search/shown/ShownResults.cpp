@@ -108,6 +108,14 @@ std::uint32_t ShownResults::links(RowId row) const {
     return identity.links > found->second ? identity.links - found->second : 1;
 }
 
+std::vector<CleanupCandidate> ShownResults::cleanupCandidates() const {
+    std::vector<CleanupCandidate> left;
+    if (!mTree || !mHasTotals) return left;
+    for (const CleanupCandidate& candidate : mStore->cleanupCandidates())
+        if (!folderRemoved(candidate.folder)) left.push_back(candidate);
+    return left;
+}
+
 void ShownResults::addUp(const ResultStore& store, std::unordered_map<FolderId, Change>& changes,
                          FolderId folder, const Change& change) {
     for (; folder != kNoFolder; folder = store.parentFolder(folder)) {

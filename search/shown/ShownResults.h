@@ -94,6 +94,9 @@ public:
     FolderTotals totals(FolderId folder) const;
     // The number of names the row's file has now: the walk's count less the names removed.
     std::uint32_t links(RowId row) const;
+    // The reclaimable folders still on the disk, in the store's order, each with its totals as
+    // they are now (totals()): none is inside another. None where the results have no totals.
+    std::vector<CleanupCandidate> cleanupCandidates() const;
 
 private:
     // Signed changes to a folder's totals.
