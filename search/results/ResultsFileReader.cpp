@@ -80,7 +80,8 @@ bool ResultsFileReader::run() {
         return fail(ResultsFile::Error::Kind::NewerVersion);
     }
     mVersion = version;
-    return facts() && report() && rows() && (version < 2 || (folders() && duplicates())) && end();
+    return facts() && report() && rows() &&
+           (version < 2 || (folders() && (version < 3 || cleanup()) && duplicates())) && end();
 }
 
 bool ResultsFileReader::nextLine(std::string_view& line) {
@@ -450,11 +451,53 @@ bool ResultsFileReader::folder(std::string_view line, std::string& buffer) {
     mTotalFolders.insert(slot, id);
     mStore.setFolderTotals(id, totals);
     mStore.setUnlistedNewest(id, newest);
+    mSectionFolders.push_back(id);
     const FolderId rowFolder = mFolders.find(path);
     if (rowFolder != kNoFolder && rowFolder < mRowFolderTotals.size())
         mRowFolderTotals[rowFolder] = id;
     mFolderPath.assign(path);
     mFolderStack.push_back({id, path.size(), mLines.lineNumber(), 0});
+    return true;
+}
+
+bool ResultsFileReader::cleanup() {
+    std::uint64_t candidates = 0;
+    if (!count("cleanup", candidates)) return false;
+    std::vector<bool> marked(mStore.folderCount(), false);
+    std::vector<std::int64_t> lines;
+    std::uint64_t after = 0;  // the place after the last candidate's
+    for (std::uint64_t i = 0; i < candidates; ++i) {
+        std::string_view line;
+        if (!nextLine(line)) return failLine();
+        std::string_view fields[2];
+        std::uint64_t place = 0;
+        if (!splitFields(line, fields) || !parseNumber(fields[0], place) || place < after ||
+            place >= mSectionFolders.size())
+            return fail(ResultsFile::Error::Kind::Malformed);
+        const std::optional<CleanupRule> rule = CleanupRules::fromKey(fields[1]);
+        const FolderId folder = mSectionFolders[place];
+        // The walk marks folders it entered: never one it only counted.
+        if (!rule || mStore.folderTotals(folder).skipped != FolderTotals::Skipped::No)
+            return fail(ResultsFile::Error::Kind::Malformed);
+        mStore.setCleanupRule(folder, *rule);
+        marked[folder] = true;
+        lines.push_back(mLines.lineNumber());
+        after = place + 1;
+    }
+    // A folder of the section has a smaller id than the folders below it: one pass from the top
+    // finds every candidate below another, and the first such one names its line.
+    std::vector<bool> below(mStore.folderCount(), false);
+    for (FolderId folder = 0; folder < mStore.folderCount(); ++folder) {
+        const FolderId parent = mStore.parentFolder(folder);
+        below[folder] = parent != kNoFolder && (marked[parent] || below[parent]);
+    }
+    const std::vector<CleanupCandidate>& read = mStore.cleanupCandidates();
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        if (!below[read[i].folder]) continue;
+        fail(ResultsFile::Error::Kind::Malformed);
+        mError.line = lines[i];
+        return false;
+    }
     return true;
 }
 

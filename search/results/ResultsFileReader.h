@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -107,6 +108,11 @@ private:
     // results file written before a mount point or an unreadable folder got a line of its own
     // counts them without lines.
     bool closeFolder();
+    // From version 3, "cleanup<TAB>N" and N lines "place<TAB>key": a reclaimable folder by its
+    // 0-based place in the folder section (in the section's order, each once) and its rule's key.
+    // A folder the walk did not enter (a mount point, an unreadable folder) is never one, nor is
+    // a folder inside another: only the outermost counts.
+    bool cleanup();
     // Whether `member`, about to join `group`, names as its file the first earlier member of the
     // same device and inode, or itself when it has none: a member that names another file would
     // show a copy as another name of it (and nothing freed), and the converse a name as a copy.
@@ -132,6 +138,8 @@ private:
     std::int64_t mFolderFault = 0;
     // For each folder the rows were given, the folder of the folder section at its path.
     std::vector<FolderId> mRowFolderTotals;
+    // The folders of the folder section by their place in it.
+    std::vector<FolderId> mSectionFolders;
 };
 
 }  // namespace lumbrix

@@ -23,13 +23,16 @@ void ResultsFileWriter::appendTime(std::string& out, FileTime time) {
         out += std::to_string(time);
 }
 
+// A removed folder is left out with everything below it, so the parent of a folder written is
+// written too. Results shown without totals (a run cut short) write none.
+bool ResultsFileWriter::written(const ResultStore& store, const ShownResults* shown, FolderId f) {
+    return store.folderHasTotals(f) && (!shown || (shown->hasTotals() && !shown->folderRemoved(f)));
+}
+
 void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& store,
                                      const ShownResults* shown) {
-    // A removed folder is left out with everything below it, so the parent of a folder written
-    // is written too. Results shown without totals (a run cut short) write none.
     const auto written = [&store, shown](FolderId f) {
-        return store.folderHasTotals(f) &&
-               (!shown || (shown->hasTotals() && !shown->folderRemoved(f)));
+        return ResultsFileWriter::written(store, shown, f);
     };
     std::string& out = writer.text();
     std::uint64_t folders = 0;
@@ -60,6 +63,34 @@ void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& sto
         appendTime(out, store.unlistedNewest(f));
         out += '\t';
         out += paths.of(f);
+        writer.lineDone();
+    }
+}
+
+void ResultsFileWriter::writeCleanup(BlockWriter& writer, const ResultStore& store,
+                                     const ShownResults* shown) {
+    // Each written candidate by its place in the folder section: candidates and folders both
+    // stand in the store's order, so one pass over the folders finds every place.
+    std::vector<std::pair<std::uint64_t, CleanupRule>> lines;
+    const std::vector<CleanupCandidate>& candidates = store.cleanupCandidates();
+    std::uint64_t place = 0;
+    auto next = candidates.begin();
+    for (FolderId f = 0; f < store.folderCount() && next != candidates.end(); ++f) {
+        if (!written(store, shown, f)) {
+            if (next->folder == f) ++next;
+            continue;
+        }
+        if (next->folder == f) lines.emplace_back(place, (next++)->rule);
+        ++place;
+    }
+    std::string& out = writer.text();
+    out += "cleanup\t";
+    BlockWriter::appendNumber(out, std::uint64_t(lines.size()));
+    writer.lineDone();
+    for (const auto& [index, rule] : lines) {
+        BlockWriter::appendNumber(out, index);
+        out += '\t';
+        out += CleanupRules::key(rule);
         writer.lineDone();
     }
 }
@@ -160,6 +191,7 @@ void ResultsFileWriter::write(BlockWriter& writer, const ResultsFacts& facts,
         writer.lineDone();
     }
     writeFolders(writer, store, shown);
+    writeCleanup(writer, store, shown);
     // Groups whose rows are all written; a group naming a row left out of both lists is dropped.
     std::vector<const DuplicateGroups::Group*> groups;
     if (duplicates && duplicates->computed)

@@ -14,8 +14,8 @@ class ShownResults;
 
 // Formats a whole results file into a BlockWriter, which hands it on block by block: the facts,
 // the report, the rows of both lists (each row once, marked with the lists it is in, with its
-// modification time), every folder's totals (with the newest time of its files that are no rows)
-// and the copies among the rows.
+// modification time), every folder's totals (with the newest time of its files that are no rows),
+// the reclaimable folders among them and the copies among the rows.
 class ResultsFileWriter {
 public:
     // Writes the store as the walk left it, or, with `shown` (a value of that store), as the
@@ -32,6 +32,12 @@ private:
     // Every folder with totals, in the store's order (the walk's: parents first, each subtree
     // whole). A folder whose parent has none is a root.
     static void writeFolders(BlockWriter& writer, const ResultStore& store,
+                             const ShownResults* shown);
+    // Whether folder `f` has a line in the folder section.
+    static bool written(const ResultStore& store, const ShownResults* shown, FolderId f);
+    // The reclaimable folders of the written ones, each by its 0-based place in the folder
+    // section and its rule's key.
+    static void writeCleanup(BlockWriter& writer, const ResultStore& store,
                              const ShownResults* shown);
 };
 

@@ -69,7 +69,19 @@ FileIdentity ResultStore::identity(RowId row) const {
 
 void ResultStore::addToSecondList(RowId row) { mSecondList.append(row); }
 
+void ResultStore::setCleanupRule(FolderId folder, CleanupRule rule) {
+    if (rule != CleanupRule::None) mCleanup.push_back({folder, rule});
+}
+
+CleanupRule ResultStore::cleanupRule(FolderId folder) const {
+    const auto found = std::lower_bound(
+        mCleanup.begin(), mCleanup.end(), folder,
+        [](const CleanupCandidate& candidate, FolderId id) { return candidate.folder < id; });
+    return found != mCleanup.end() && found->folder == folder ? found->rule : CleanupRule::None;
+}
+
 void ResultStore::clearFolderTotals() {
+    mCleanup.clear();
     for (std::size_t f = 0; f < mFolders.size(); ++f) {
         Folder& folder = mFolders.at(f);
         folder.size = folder.diskSize = folder.files = 0;
@@ -100,6 +112,7 @@ void ResultStore::clear() {
     mFolders.clear();
     mNames.clear();
     mDevices.clear();
+    mCleanup.clear();
     mHasTotals = false;
 }
 
@@ -128,7 +141,8 @@ std::string ResultStore::filePath(RowId row) const {
 
 std::size_t ResultStore::memoryBytes() const {
     return mRows.memoryBytes() + mSecondList.memoryBytes() + mFolders.memoryBytes() +
-           mNames.memoryBytes() + mDevices.memoryBytes();
+           mNames.memoryBytes() + mDevices.memoryBytes() +
+           mCleanup.capacity() * sizeof(CleanupCandidate);
 }
 
 }  // namespace lumbrix

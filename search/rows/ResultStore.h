@@ -6,10 +6,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ByteArena.h"
 #include "ChunkedArray.h"
 #include "FileTime.h"
+#include "CleanupRules.h"
 
 namespace lumbrix {
 
@@ -63,6 +65,13 @@ struct FolderTotals {
     Skipped skipped = Skipped::No;
 };
 
+// A reclaimable folder and the rule it matched.
+struct CleanupCandidate {
+    FolderId folder = kNoFolder;
+    CleanupRule rule = CleanupRule::None;
+    bool operator==(const CleanupCandidate&) const = default;
+};
+
 // The rows a search found, in the order the walk listed them. Every listed file is one row of the
 // size list; the compressed-size list shows a subset of the same rows, so it is kept as a list of
 // row ids. A row holds its name bytes, a folder id shared with the other rows of its folder, both
@@ -102,12 +111,17 @@ public:
     void moveRow(RowId row, FolderId folder) { mRows.at(row).folder = folder; }
     // Puts an existing row into the compressed-size list too.
     void addToSecondList(RowId row);
-    // Takes every folder's totals and unlisted newest time away (the folders stay): for a walk cut
-    // short, whose totals would pass for whole ones. Only by the writer, before readers are given the totals.
+    // Marks `folder` as reclaimable by `rule` (the walk as it enters the folder, a results
+    // file's reader as it reads its section): folders are marked in the order of their ids, each
+    // once, none inside another. Read only after the run has ended, as the totals are.
+    void setCleanupRule(FolderId folder, CleanupRule rule);
+    // Takes every folder's totals and unlisted newest time away (the folders stay), and with
+    // them the reclaimable folders, whose sizes they are: for a walk cut short, whose totals
+    // would pass for whole ones. Only by the writer, before readers are given the totals.
     void clearFolderTotals();
     void clear();
     // A store of its own holding the folders, rows and compressed-size list stored so far, in the
-    // same ids, without any totals. Safe while the writer appends (it reads below the counts, as
+    // same ids, without any totals or reclaimable folders. Safe while the writer appends (it reads below the counts, as
     // any reader does); nothing appended later reaches the copy.
     std::shared_ptr<ResultStore> copyWithoutTotals() const;
 
@@ -140,6 +154,10 @@ public:
     bool folderHasTotals(FolderId folder) const {
         return (mFolders[folder].files & kHasTotals) != 0;
     }
+    // The reclaimable folders, in the order of their ids: a few, so a side table.
+    const std::vector<CleanupCandidate>& cleanupCandidates() const { return mCleanup; }
+    // The rule `folder` was marked with, or None.
+    CleanupRule cleanupRule(FolderId folder) const;
     // The folder's path: its ancestors' names joined by "/", never doubling a "/" after the root.
     std::string folderPath(FolderId folder) const;
     // The file's full path: its folder's path, "/" and its name.
@@ -188,6 +206,7 @@ private:
     ByteArena mNames;
     // The devices rows are on, in the order met: a run meets a few, so a linear search is cheap.
     ChunkedArray<std::uint64_t, 8, 256> mDevices;
+    std::vector<CleanupCandidate> mCleanup;
     bool mHasTotals = false;
 };
 

@@ -30,6 +30,7 @@ void SearchRun::search(const SearchSettings& settings) {
     mOptions.reportMounts = std::holds_alternative<SearchSettings::Folder>(settings.target);
     mOptions.exclusions = settings.exclusions;
     mOptions.excludeCaches = settings.excludeCaches;
+    mOptions.home = settings.home;
     mSink.reportLine(SearchReport::startStamp(QDateTime::currentDateTime()));
     if (const auto* computer = std::get_if<SearchSettings::Computer>(&settings.target))
         searchComputer(computer->name);

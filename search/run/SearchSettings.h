@@ -35,6 +35,8 @@ struct SearchSettings {
     // excludeCaches is on.
     ExclusionPatterns exclusions;
     bool excludeCaches = false;
+    // The user's home folder (their $HOME), where some reclaimable folders are; empty for none.
+    std::string home;
 
     std::uint64_t limitBytes() const { return std::uint64_t(limitMegabytes) << 20; }
 };

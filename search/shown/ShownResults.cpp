@@ -137,6 +137,14 @@ std::vector<FileTime> ShownResults::newestBelow(const ResultStore& store,
     return newest;
 }
 
+std::vector<CleanupCandidate> ShownResults::cleanupCandidates() const {
+    std::vector<CleanupCandidate> left;
+    if (!mTree || !mHasTotals) return left;
+    for (const CleanupCandidate& candidate : mStore->cleanupCandidates())
+        if (!folderRemoved(candidate.folder)) left.push_back(candidate);
+    return left;
+}
+
 void ShownResults::addUp(const ResultStore& store, std::unordered_map<FolderId, Change>& changes,
                          FolderId folder, const Change& change) {
     for (; folder != kNoFolder; folder = store.parentFolder(folder)) {

@@ -102,6 +102,9 @@ public:
     // whatever the limit; kUnknownTime for a folder without a file that told one, a removed
     // folder, and while a store still grows.
     FileTime newest(FolderId folder) const;
+    // The reclaimable folders still on the disk, in the store's order, each with its totals as
+    // they are now (totals()): none is inside another. None where the results have no totals.
+    std::vector<CleanupCandidate> cleanupCandidates() const;
 
 private:
     // Signed changes to a folder's totals.

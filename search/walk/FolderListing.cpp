@@ -13,6 +13,8 @@ void FolderListing::clear() {
     listError = 0;
     metadataRefused = false;
     cancelled = false;
+    cleanupMarkers = 0;
+    cacheTagged = false;
 }
 
 }  // namespace lumbrix

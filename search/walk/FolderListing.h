@@ -54,6 +54,10 @@ struct FolderListing {
     bool metadataRefused = false;
     // Reading stopped early at a cancel request.
     bool cancelled = false;
+    // The marker files among the entries that are no folders (CleanupRules' bits), and whether
+    // the CACHEDIR.TAG among them holds the tag's signature.
+    std::uint8_t cleanupMarkers = 0;
+    bool cacheTagged = false;
 
     const char* name(const Item& item) const { return names.data() + item.nameOffset; }
     // Empties the listing but keeps its memory for the next folder.

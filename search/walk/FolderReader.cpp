@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "CleanupRules.h"
 #include "FileSystem.h"
 
 namespace lumbrix {
@@ -71,6 +72,7 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path,
             if (excluded != Match::None && metadata.isFolder) {
                 item.isExcluded = true;
             } else if (!metadata.isFolder) {
+                listing.cleanupMarkers |= CleanupRules::marker(entry.name);
                 const std::uint64_t diskSize =
                     metadata.hasDiskSize ? metadata.diskSize : metadata.size;
                 if (skipSmall && metadata.size <= limit) {
@@ -100,6 +102,9 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path,
     }
     listing.listError = mStream.error();
     listing.filesAfter = filesSkipped;
+    // The one call a rule may cost, for the few folders that list a tag.
+    if ((listing.cleanupMarkers & CleanupRules::kCacheTag) != 0 && !listing.cancelled)
+        listing.cacheTagged = FileSystem::holdsCacheTag(fd);
 }
 
 }  // namespace lumbrix

@@ -19,7 +19,8 @@ namespace lumbrix {
 // and forgotten, but for those with more than one link: the walk must see which file they are. An
 // entry that is another mount's mount point is known by its path and costs no call at all, and so
 // does one the run's exclusions leave out when the directory read says what it is: a folder so
-// left out becomes an item marked excluded, a file leaves no trace.
+// left out becomes an item marked excluded, a file leaves no trace. The
+// names of files that mark a reclaimable folder are noted on the way (CleanupRules::marker).
 class FolderReader {
 public:
     FolderReader(const RunOptions& options, const CancelToken& token);

@@ -23,6 +23,8 @@ public:
     bool holdsMountPoints(std::string_view path) const { return mParents.contains(path); }
     // Whether `name` inside the folder at `folder` is a mount point.
     bool isMountPoint(std::string_view folder, std::string_view name) const;
+    // Whether the folder at `path` is the top of a mount: the root, or a mount point.
+    bool isMountTop(std::string_view path) const { return path == "/" || mPoints.contains(path); }
 
 private:
     struct Hash {

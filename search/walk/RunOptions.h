@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "DirectoryStream.h"
 #include "ExclusionPatterns.h"
@@ -33,6 +34,8 @@ struct RunOptions {
     ExclusionPatterns exclusions;
     // Leave out, the same way, every folder tagged as a cache by its CACHEDIR.TAG.
     bool excludeCaches = false;
+    // The user's home folder, where some reclaimable folders are (CleanupRules); empty for none.
+    std::string home;
     // How folders are read: the kernel's directory read, or a stand-in that fails on purpose.
     DirectoryStream::ReadBatch readBatch = DirectoryStream::readKernel;
 };

@@ -161,6 +161,8 @@ SearchWalk::Entry SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset
     }
     if (isStart) {
         if (!FileSystem::folderPath(owned.get(), mRealStart)) mRealStart = mStartPath;
+        mRules = CleanupRules(mOptions.home,
+                              mOptions.mountPoints.isMountTop(mRealStart) ? mRealStart : "");
         if (mPrefetcher) mPrefetcher->startFrom(identity);
     }
     // A folder read ahead without subfolders comes already closed: nothing is opened from it.
@@ -178,6 +180,7 @@ SearchWalk::Entry SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset
         searchError();
         frame.totals.incomplete = true;
     }
+    markCleanup(frame);
     if (frame.foldersLeft == 0)
         closeFrameFd(frame);
     else if (mEntering.listed && mEntering.firstJob != FolderPrefetcher::kNoJob)
@@ -205,6 +208,26 @@ void SearchWalk::countUnreadFolder(int parentFd, std::uint32_t nameOffset) {
     unread.skipped = FolderTotals::Skipped::Unreadable;
     unread.incomplete = true;
     addSkippedFolder(mFrames[mDepth - 1].storeId, name, unread);
+}
+
+// Rules look at the folder's real path, as mount points are: a home folder or a volume's top is
+// where the kernel says it is, whatever path led the walk there. A folder read in part is judged
+// by the markers read; one inside a reclaimable folder is not judged at all.
+void SearchWalk::markCleanup(Frame& frame) {
+    const Frame* parent = mDepth > 1 ? &mFrames[mDepth - 2] : nullptr;
+    frame.inCandidate = parent && parent->inCandidate;
+    if (frame.inCandidate || frame.listing.cancelled) return;
+    CleanupRules::Folder folder;
+    folder.path = realPath();
+    folder.name = parent ? std::string_view(frameName(mDepth - 2) + frame.nameOffset)
+                         : folder.path.substr(folder.path.rfind('/') + 1);
+    folder.markersBeside = parent ? parent->listing.cleanupMarkers : 0;
+    folder.markers = frame.listing.cleanupMarkers;
+    folder.cacheTagged = frame.listing.cacheTagged;
+    const CleanupRule rule = mRules.match(folder);
+    if (rule == CleanupRule::None) return;
+    mStore.setCleanupRule(frame.storeId, rule);
+    frame.inCandidate = true;
 }
 
 void SearchWalk::addSkippedFolder(FolderId parent, std::string_view name,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CancelToken.h"
+#include "CleanupRules.h"
 #include "FileDescriptor.h"
 #include "FileSystem.h"
 #include "FolderListing.h"
@@ -49,6 +50,10 @@ namespace lumbrix {
 // With more than one worker in the run's options, a FolderPrefetcher reads subfolders ahead on
 // other threads, their files' metadata included; the walk takes their listings when it reaches
 // them and reports exactly what it would have reported reading them itself, in the same order.
+//
+// As it enters a folder, the walk tells whether it is reclaimable (CleanupRules) from the folder's
+// name and path and the marker files of its own listing and its parent's, and marks it in the
+// store; nothing inside a folder so marked is judged again.
 class SearchWalk {
 public:
     static constexpr std::size_t kMaxOpenFolders = 128;
@@ -83,6 +88,8 @@ private:
         FileTime unlistedNewest = kUnknownTime;
         // The prefetcher's job of the first folder item (kNoJob when none were queued).
         std::uint64_t firstJob = FolderPrefetcher::kNoJob;
+        // This folder or one above it is reclaimable.
+        bool inCandidate = false;
     };
 
     enum class Entry { Entered, NotEntered, Excluded };
@@ -94,6 +101,9 @@ private:
     // with `totals` (marked with why it was not entered): a page shows it where its parent's count
     // says it is.
     void addSkippedFolder(FolderId parent, std::string_view name, const FolderTotals& totals);
+    // Marks the folder just entered, `frame`, when it is reclaimable and no folder above it is:
+    // only the outermost counts.
+    void markCleanup(Frame& frame);
     void searchError();
     std::string_view realPath();
     void openHere(int parentFd, std::uint32_t nameOffset);
@@ -133,6 +143,8 @@ private:
     // the two differ.
     std::string mRealStart;
     std::string mRealScratch;
+    // The reclaimable folders' rules as they apply to this walk's starting folder.
+    CleanupRules mRules;
     // The files with more than one link counted so far in this run.
     std::unordered_set<FileKey, FileKey::Hash> mLinkedFiles;
 };

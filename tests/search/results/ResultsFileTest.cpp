@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "FolderTree.h"
 #include "QtPrinting.h"
 #include "ResultsFile.h"
 #include "ShownResults.h"
@@ -580,6 +581,106 @@ TEST(ResultsFileTimes, BadTimesAreNamedAndEarlierFormatsHaveNone) {
         EXPECT_EQ(store.modified(contents.sizeList[0]), c.modified) << shown;
         EXPECT_EQ(store.unlistedNewest(store.folder(contents.sizeList[0])), c.newest) << shown;
     }
+
+std::vector<std::string> candidateTexts(const ResultStore& store) {
+    std::vector<std::string> out;
+    for (const CleanupCandidate& candidate : store.cleanupCandidates())
+        out.push_back(store.folderPath(candidate.folder) + ' ' +
+                      std::string(CleanupRules::key(candidate.rule)));
+    return out;
+}
+
+// Reclaimable folders are named by their place among the folder lines and come back on the same
+// folders; what the pages show after a removal leaves the removed one out and renumbers the rest.
+TEST(ResultsFileCleanup, CandidatesComeBackOnTheirFolders) {
+    ResultStore written;
+    const FolderId root = written.addFolder(kNoFolder, "/d");
+    const FolderId web = written.addFolder(root, "node_modules");
+    const FolderId inside = written.addFolder(web, "pkg");
+    const FolderId tagged = written.addFolder(root, "blobs");
+    written.setCleanupRule(web, CleanupRule::NodeModules);
+    written.setCleanupRule(tagged, CleanupRule::CacheTag);
+    written.setFolderTotals(inside, {10, 10, 1, 0, false});
+    written.setFolderTotals(web, {20, 20, 1, 1, false});
+    written.setFolderTotals(tagged, {5, 5, 1, 0, false});
+    written.setFolderTotals(root, {40, 40, 2, 3, false});
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ResultsFile::write(buffer, sampleFacts(), {}, written, {}, {}));
+    EXPECT_NE(bytes.indexOf("\ncleanup\t2\n1\tnode-modules\n3\tcache-tag\nduplicates\t-\n"), -1)
+        << bytes.toStdString();
+
+    ResultStore store;
+    ResultsFile::Contents contents;
+    bool ok = false;
+    readText(bytes.toStdString(), store, contents, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(candidateTexts(store),
+              (std::vector<std::string>{"/d/node_modules node-modules", "/d/blobs cache-tag"}));
+
+    const auto tree = std::make_shared<const FolderTree>(written);
+    const ShownResults shown =
+        ShownResults(std::shared_ptr<const ResultStore>(&written, [](const ResultStore*) {}), {},
+                     tree, true, true)
+            .afterRemoval({{}, {web}});
+    QByteArray after;
+    QBuffer afterBuffer(&after);
+    afterBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ResultsFile::write(afterBuffer, sampleFacts(), {}, shown));
+    EXPECT_NE(after.indexOf("\ncleanup\t1\n1\tcache-tag\n"), -1) << after.toStdString();
+}
+
+// A cleanup line that names no folder of the section, a rule no program has, a folder twice or
+// out of the section's order, a folder the walk did not enter or one inside another reclaimable
+// folder is refused with its line; a file of the second format has no section and no candidates.
+TEST(ResultsFileCleanup, BadCleanupLinesAreNamed) {
+    const std::string head =
+        "Lumbrix results 3\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
+        "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\nversion\t0.1.0\n"
+        "report\t0\nrows\t0\nfolders\t4\nr\t9\t9\t3\t3\t/d\n-\t5\t5\t2\t1\t/d/e\n"
+        "-\t1\t1\t1\t0\t/d/e/f\nm\t0\t0\t0\t0\t/d/g\n";
+    const auto cleanup = [&](const std::string& lines, int count) {
+        return head + "cleanup\t" + std::to_string(count) + "\n" + lines + "duplicates\t-\nend\n";
+    };
+    const struct {
+        std::string text;
+        std::int64_t line;  // 0: read
+    } cases[] = {
+        {cleanup("1\tnode-modules\n", 1), 0},
+        {cleanup("", 0), 0},
+        {head + "duplicates\t-\nend\n", 16},
+        {cleanup("4\tnode-modules\n", 1), 17},
+        {cleanup("1\tsomething\n", 1), 17},
+        {cleanup("1\t\n", 1), 17},
+        {cleanup("1\tnode-modules\textra\n", 1), 17},
+        {cleanup("x\tnode-modules\n", 1), 17},
+        {cleanup("1\tnode-modules\n1\tcache-tag\n", 2), 18},
+        {cleanup("2\tnode-modules\n0\tcache-tag\n", 2), 18},
+        {cleanup("3\ttrash\n", 1), 17},
+        {cleanup("1\tnode-modules\n2\tcache-tag\n", 2), 18},
+        {cleanup("0\thome-cache\n2\tcache-tag\n", 2), 18},
+        {cleanup("1\tnode-modules\n", 2), 18},
+    };
+    for (const auto& k : cases) {
+        ResultStore store;
+        ResultsFile::Contents contents;
+        bool ok = false;
+        const ResultsFile::Error error = readText(k.text, store, contents, ok);
+        const std::string shown = k.text.substr(head.size());
+        EXPECT_EQ(ok, k.line == 0) << shown;
+        EXPECT_EQ(error.line, k.line == 0 ? error.line : k.line) << shown;
+    }
+    std::string second = head + "duplicates\t-\nend\n";
+    second.replace(second.find("results 3"), 9, "results 2");
+    ResultStore store;
+    ResultsFile::Contents contents;
+    bool ok = false;
+    readText(second, store, contents, ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(store.cleanupCandidates().empty());
+    readText(cleanup("1\tnode-modules\n", 1).replace(16, 1, "2"), store, contents, ok);
+    EXPECT_FALSE(ok) << "no cleanup section in the second format";
 }
 
 // Every folder is made once whatever the rows' order, and the root and deep folders come back

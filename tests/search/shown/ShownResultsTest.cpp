@@ -279,5 +279,25 @@ TEST(ShownResultsTest, ResultsWithoutTotalsKeepNone) {
     EXPECT_EQ(after.sizeList().size(), 5u);
 }
 
+// The reclaimable folders shown are those still there, with their totals as they are now.
+TEST(ShownResultsTest, CleanupCandidatesFollowTheRemovals) {
+    Fixture f;
+    f.store->setCleanupRule(f.sub, CleanupRule::CargoTarget);
+    f.store->setCleanupRule(f.b, CleanupRule::CacheTag);
+    const ShownResults shown = f.value();
+    const std::vector<CleanupCandidate> both = {{f.sub, CleanupRule::CargoTarget},
+                                                {f.b, CleanupRule::CacheTag}};
+    EXPECT_EQ(shown.cleanupCandidates(), both);
+    const ShownResults lighter = shown.afterRemoval({{f.copy2}, {}});
+    EXPECT_EQ(lighter.cleanupCandidates(), both);
+    EXPECT_EQ(totals(lighter, f.b), (Totals{60, 64, 2, 0}));
+    EXPECT_EQ(shown.afterRemoval({{}, {f.a}}).cleanupCandidates(),
+              (std::vector<CleanupCandidate>{{f.b, CleanupRule::CacheTag}}));
+    EXPECT_TRUE(ShownResults(f.store, ResultOrder::endOfRun(*f.store),
+                             std::make_shared<const FolderTree>(*f.store), false, false)
+                    .cleanupCandidates()
+                    .empty());
+}
+
 }  // namespace
 }  // namespace lumbrix
