@@ -535,7 +535,7 @@ TEST(ResultsFileTimes, BadTimesAreNamedAndEarlierFormatsHaveNone) {
                "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
                "version\t0.1.0\nreport\t0\nrows\t1\n" +
                row + "\nfolders\t" + std::to_string(std::count(folders.begin(), folders.end(), '\n')) +
-               "\n" + folders + "duplicates\t-\nend\n";
+               "\n" + folders + (version >= 3 ? "cleanup\t0\n" : "") + "duplicates\t-\nend\n";
     };
     const std::string row = "1\ta\t5\t5\t/d\t1\t10\t1";
     const std::string root = "r\t5\t5\t1\t1\t";
@@ -581,6 +581,7 @@ TEST(ResultsFileTimes, BadTimesAreNamedAndEarlierFormatsHaveNone) {
         EXPECT_EQ(store.modified(contents.sizeList[0]), c.modified) << shown;
         EXPECT_EQ(store.unlistedNewest(store.folder(contents.sizeList[0])), c.newest) << shown;
     }
+}
 
 std::vector<std::string> candidateTexts(const ResultStore& store) {
     std::vector<std::string> out;
@@ -638,8 +639,8 @@ TEST(ResultsFileCleanup, BadCleanupLinesAreNamed) {
     const std::string head =
         "Lumbrix results 3\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
         "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\nversion\t0.1.0\n"
-        "report\t0\nrows\t0\nfolders\t4\nr\t9\t9\t3\t3\t/d\n-\t5\t5\t2\t1\t/d/e\n"
-        "-\t1\t1\t1\t0\t/d/e/f\nm\t0\t0\t0\t0\t/d/g\n";
+        "report\t0\nrows\t0\nfolders\t4\nr\t9\t9\t3\t3\t-\t/d\n-\t5\t5\t2\t1\t-\t/d/e\n"
+        "-\t1\t1\t1\t0\t-\t/d/e/f\nm\t0\t0\t0\t0\t-\t/d/g\n";
     const auto cleanup = [&](const std::string& lines, int count) {
         return head + "cleanup\t" + std::to_string(count) + "\n" + lines + "duplicates\t-\nend\n";
     };
@@ -673,6 +674,7 @@ TEST(ResultsFileCleanup, BadCleanupLinesAreNamed) {
     }
     std::string second = head + "duplicates\t-\nend\n";
     second.replace(second.find("results 3"), 9, "results 2");
+    for (std::size_t at; (at = second.find("\t-\t/")) != std::string::npos;) second.erase(at, 2);
     ResultStore store;
     ResultsFile::Contents contents;
     bool ok = false;
