@@ -16,15 +16,15 @@ namespace lumbrix {
 
 class ShownResults;
 
-// Lumbrix's own results file: the facts of a run, its report, both result lists and (from version
-// 2) every folder's totals, as UTF-8 text
+// Lumbrix's own results file: the facts of a run, its report, both result lists, (from version
+// 2) every folder's totals and (from version 3) each folder's files by kind, as UTF-8 text
 // one record a line (the layout is described in the README). Names and locations are written as
 // their bytes with LineEscape's rule, so they come back exactly. Both directions stream: writing
 // formats rows into a small buffer, reading adds each row to the store as its line is read, so a
 // million rows never exist twice in memory.
 class ResultsFile {
 public:
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
 
     // Why a file could not be written or read, and where: `line` is the 1-based line of the file
     // at fault (0 when the fault is not in a line, as for a file that cannot be opened).

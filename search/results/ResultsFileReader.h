@@ -104,6 +104,8 @@ private:
     // results file written before a mount point or an unreadable folder got a line of its own
     // counts them without lines.
     bool closeFolder();
+    // The kinds section (from version 3), after the folders: see ResultsKindsSection.
+    bool kinds();
     // Whether `member`, about to join `group`, names as its file the first earlier member of the
     // same device and inode, or itself when it has none: a member that names another file would
     // show a copy as another name of it (and nothing freed), and the converse a name as a copy.
@@ -129,6 +131,9 @@ private:
     std::int64_t mFolderFault = 0;
     // For each folder the rows were given, the folder of the folder section at its path.
     std::vector<FolderId> mRowFolderTotals;
+    // The store's id of the folder section's first folder, and the line of that section's head.
+    FolderId mFirstTotalFolder = 0;
+    std::int64_t mFoldersLine = 0;
 };
 
 }  // namespace lumbrix

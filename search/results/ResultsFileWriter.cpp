@@ -12,18 +12,22 @@
 #include "LineEscape.h"
 #include "ResultsFile.h"
 #include "ResultsFileFormat.h"
+#include "ResultsKindsSection.h"
 #include "ShownResults.h"
 
 namespace lumbrix {
 
-void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& store,
-                                     const ShownResults* shown) {
+bool ResultsFileWriter::writesFolder(const ResultStore& store, const ShownResults* shown,
+                                     FolderId folder) {
     // A removed folder is left out with everything below it, so the parent of a folder written
     // is written too. Results shown without totals (a run cut short) write none.
-    const auto written = [&store, shown](FolderId f) {
-        return store.folderHasTotals(f) &&
-               (!shown || (shown->hasTotals() && !shown->folderRemoved(f)));
-    };
+    return store.folderHasTotals(folder) &&
+           (!shown || (shown->hasTotals() && !shown->folderRemoved(folder)));
+}
+
+void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& store,
+                                     const ShownResults* shown) {
+    const auto written = [&store, shown](FolderId f) { return writesFolder(store, shown, f); };
     std::string& out = writer.text();
     std::uint64_t folders = 0;
     for (FolderId f = 0; f < store.folderCount(); ++f) folders += written(f);
@@ -147,6 +151,7 @@ void ResultsFileWriter::write(BlockWriter& writer, const ResultsFacts& facts,
         writer.lineDone();
     }
     writeFolders(writer, store, shown);
+    ResultsKindsSection::write(writer, store, shown);
     // Groups whose rows are all written; a group naming a row left out of both lists is dropped.
     std::vector<const DuplicateGroups::Group*> groups;
     if (duplicates && duplicates->computed)

@@ -25,6 +25,10 @@ public:
                       std::span<const RowId> secondList, const DuplicateGroups* duplicates,
                       const ShownResults* shown = nullptr);
 
+    // Whether the folder section holds `folder`: a folder with totals, and with `shown` one it
+    // shows with totals (a removed folder is left out with everything below it).
+    static bool writesFolder(const ResultStore& store, const ShownResults* shown, FolderId folder);
+
 private:
     // Every folder with totals, in the store's order (the walk's: parents first, each subtree
     // whole). A folder whose parent has none is a root.

@@ -73,6 +73,7 @@ void ResultStore::clearFolderTotals() {
         folder.size = folder.diskSize = folder.files = 0;
         folder.folders = 0;
     }
+    mKinds.clear();
     mHasTotals = false;
 }
 
@@ -97,6 +98,7 @@ void ResultStore::clear() {
     mFolders.clear();
     mNames.clear();
     mDevices.clear();
+    mKinds.clear();
     mHasTotals = false;
 }
 
@@ -125,7 +127,7 @@ std::string ResultStore::filePath(RowId row) const {
 
 std::size_t ResultStore::memoryBytes() const {
     return mRows.memoryBytes() + mSecondList.memoryBytes() + mFolders.memoryBytes() +
-           mNames.memoryBytes() + mDevices.memoryBytes();
+           mNames.memoryBytes() + mDevices.memoryBytes() + mKinds.memoryBytes();
 }
 
 }  // namespace lumbrix

@@ -9,6 +9,7 @@
 
 #include "ByteArena.h"
 #include "ChunkedArray.h"
+#include "FolderKinds.h"
 
 namespace lumbrix {
 
@@ -92,12 +93,12 @@ public:
     void moveRow(RowId row, FolderId folder) { mRows.at(row).folder = folder; }
     // Puts an existing row into the compressed-size list too.
     void addToSecondList(RowId row);
-    // Takes every folder's totals away (the folders stay): for a walk cut short, whose totals
-    // would pass for whole ones. Only by the writer, before readers are given the totals.
+    // Takes every folder's totals and kinds away (the folders stay): for a walk cut short, whose
+    // totals would pass for whole ones. Only by the writer, before readers are given the totals.
     void clearFolderTotals();
     void clear();
     // A store of its own holding the folders, rows and compressed-size list stored so far, in the
-    // same ids, without any totals. Safe while the writer appends (it reads below the counts, as
+    // same ids, without any totals or kinds. Safe while the writer appends (it reads below the counts, as
     // any reader does); nothing appended later reaches the copy.
     std::shared_ptr<ResultStore> copyWithoutTotals() const;
 
@@ -125,6 +126,10 @@ public:
     bool folderHasTotals(FolderId folder) const {
         return (mFolders[folder].files & kHasTotals) != 0;
     }
+    // The kinds of each folder's own files, given with its totals and read, like them, only after
+    // the run has ended; the writer's access is the one that changes them.
+    const FolderKinds& kinds() const { return mKinds; }
+    FolderKinds& kinds() { return mKinds; }
     // The folder's path: its ancestors' names joined by "/", never doubling a "/" after the root.
     std::string folderPath(FolderId folder) const;
     // The file's full path: its folder's path, "/" and its name.
@@ -170,6 +175,7 @@ private:
     ByteArena mNames;
     // The devices rows are on, in the order met: a run meets a few, so a linear search is cheap.
     ChunkedArray<std::uint64_t, 8, 256> mDevices;
+    FolderKinds mKinds;
     bool mHasTotals = false;
 };
 

@@ -13,10 +13,12 @@
 #include "ResultOrder.h"
 #include "ResultStore.h"
 #include "ResultsFacts.h"
+#include "ShownKinds.h"
 
 namespace lumbrix {
 
 class FolderComparison;
+class KindComparison;
 class ResultComparison;
 
 // The results every page shows, as one immutable value: the store, both lists' end-of-run order,
@@ -59,7 +61,8 @@ public:
     // `folders` its folders as shown (its totals, its removed folders gone). A later removal
     // keeps them: removed rows leave the lists, and a folder's growth follows its new total.
     ShownResults withComparison(std::shared_ptr<const ResultComparison> rows,
-                                std::shared_ptr<const FolderComparison> folders) const;
+                                std::shared_ptr<const FolderComparison> folders,
+                                std::shared_ptr<const KindComparison> kinds = nullptr) const;
 
     // The value less `removed`: a pure function, this value stays as it is. Rows and folders
     // removed before, or not of the store, are passed over.
@@ -81,6 +84,7 @@ public:
     // The comparison with earlier results, each null while none was made.
     const ResultComparison* rowComparison() const { return mRowComparison.get(); }
     const FolderComparison* folderComparison() const { return mFolderComparison.get(); }
+    const KindComparison* kindComparison() const { return mKindComparison.get(); }
     bool complete() const { return mComplete; }
     bool hasTotals() const { return mHasTotals; }
 
@@ -94,6 +98,11 @@ public:
     FolderTotals totals(FolderId folder) const;
     // The number of names the row's file has now: the walk's count less the names removed.
     std::uint32_t links(RowId row) const;
+    // The kinds of file the folders hold now: known where the folders carry totals and the
+    // results counted kinds (not a file of an older format).
+    const ShownKinds& kinds() const { return *mKinds; }
+    // The kind of the row's file in kinds(), or kNoKind.
+    KindId kindOf(RowId row) const { return mKinds->kindOf(*mStore, row); }
 
 private:
     // Signed changes to a folder's totals.
@@ -120,6 +129,8 @@ private:
     std::shared_ptr<const std::optional<ResultsFacts>> mFacts;
     std::shared_ptr<const ResultComparison> mRowComparison;
     std::shared_ptr<const FolderComparison> mFolderComparison;
+    std::shared_ptr<const KindComparison> mKindComparison;
+    std::shared_ptr<const ShownKinds> mKinds;
     bool mComplete = false;
     bool mHasTotals = false;
     std::shared_ptr<const std::vector<bool>> mRowGone;

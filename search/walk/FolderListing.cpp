@@ -9,6 +9,7 @@ void FolderListing::clear() {
     folderItems = 0;
     skippedSize = 0;
     skippedDiskSize = 0;
+    kinds.clear();
     listError = 0;
     metadataRefused = false;
     cancelled = false;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "KindTally.h"
+
 namespace lumbrix {
 
 // One folder as a reader found it: its subfolders and the files that may become rows, in the order
@@ -37,6 +39,10 @@ struct FolderListing {
     // The sizes of the files not kept (those counted in filesBefore and filesAfter).
     std::uint64_t skippedSize = 0;
     std::uint64_t skippedDiskSize = 0;
+    // The folder's files by kind: the reader counts those it does not keep, the walk adds the
+    // items it counts in the totals, so that a listing read ahead and then withdrawn, or read and
+    // not entered, counts nothing anywhere.
+    KindTally kinds;
     // errno of a directory read that failed, at once or part-way through the folder; the entries
     // read before it are kept.
     int listError = 0;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "FileExtension.h"
 #include "FileSystem.h"
 
 namespace lumbrix {
@@ -51,8 +52,10 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
                                                         entry.type == DT_UNKNOWN, metadata);
             if (error == ENOENT) continue;  // gone since it was listed: there is no size to report
             if (error != 0) {
+                // Counted by its name alone, as the totals count it: a file of no known size.
                 listing.metadataRefused = true;
                 ++filesSkipped;
+                listing.kinds.add(FileExtension::of(entry.name), 0, 0);
                 continue;
             }
             if (!metadata.isFolder) {
@@ -63,6 +66,7 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path) {
                         ++filesSkipped;
                         listing.skippedSize += metadata.size;
                         listing.skippedDiskSize += diskSize;
+                        listing.kinds.add(FileExtension::of(entry.name), metadata.size, diskSize);
                         continue;
                     }
                     item.countOnly = true;

@@ -149,7 +149,7 @@ TEST(ResultsFileRead, EachKindOfBadFileIsNamedWithItsLine) {
         {"Lumbrix results x\n", Kind::NotResults, 1},
         {"Lumbrix results 01\n", Kind::NotResults, 1},
         {head + "rows\t1\n1\ta\rb\t5\t5\t/d\nend\n", Kind::Malformed, 12},
-        {"Lumbrix results 3\ncomputer\tpc\n", Kind::NewerVersion, 1},
+        {"Lumbrix results 4\ncomputer\tpc\n", Kind::NewerVersion, 1},
         {"Lumbrix results 1\n", Kind::Truncated, 2},
         {"Lumbrix results 1\ncomp", Kind::Truncated, 2},
         {good.substr(0, good.size() - 4), Kind::Truncated, 14},
@@ -364,7 +364,7 @@ TEST(ResultsFileFolders, TotalsComeBackForEveryFolderAndVersionOneHasNone) {
     ResultsFile::Error error;
     const std::vector<RowId> rows{row};
     ASSERT_TRUE(ResultsFile::write(path, sampleFacts(), {}, written, rows, {}, error));
-    EXPECT_NE(readAll(path).find("Lumbrix results 2\n"), std::string::npos);
+    EXPECT_NE(readAll(path).find("Lumbrix results 3\n"), std::string::npos);
 
     ResultStore store;
     ResultsFile::Contents contents;
