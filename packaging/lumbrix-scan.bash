@@ -1,13 +1,12 @@
-# Bash completion for lumbrix-scan: its options, a number after --limit, --workers and --folders, a
-# file after
-# --save and --compare, and folders.
+# Bash completion for lumbrix-scan: its options, a number after --limit, --workers, --folders and
+# --types, a file after --save and --compare, and folders.
 
 _lumbrix_scan() {
     local cur prev words cword
     _init_completion -s || return
 
     case $prev in
-        --limit | --workers | --folders)
+        --limit | --workers | --folders | --types)
             return
             ;;
         --save | --compare)
@@ -27,7 +26,7 @@ _lumbrix_scan() {
 
     if [[ $cur == -* ]]; then
         local options="--limit --all --compressed --removable --network --cdrom --workers
-            --save --compare --csv --folders --duplicates --computer --help"
+            --save --compare --csv --folders --types --duplicates --computer --help"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi

@@ -14,7 +14,8 @@ namespace lumbrix {
 const char* ScanOptions::usage() {
     return "使い方: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
            "                     [--cdrom] [--workers N] [--save FILE] [--compare FILE]\n"
-           "                     [--csv] [--folders N] [--duplicates] [FOLDER | --computer]\n"
+           "                     [--csv] [--folders N] [--types N] [--duplicates]\n"
+           "                     [FOLDER | --computer]\n"
            "FOLDER の下 (--computer ではｺﾝﾋﾟｭｰﾀのすべてのﾎﾞﾘｭｰﾑ) で N MB (既定 2) "
            "を超えるﾌｧｲﾙを、\n"
            "検索ﾚﾎﾟｰﾄに続けて一覧にします。\n"
@@ -30,6 +31,8 @@ const char* ScanOptions::usage() {
            "  --csv            ｻｲｽﾞの一覧 (--compressed では圧縮ｻｲｽﾞの一覧) を CSV で出す\n"
            "  --folders N      合計ｻｲｽﾞの大きい N 個のﾌｫﾙﾀﾞを一覧の後に出す (--csv では\n"
            "                   一覧の代わりにﾌｫﾙﾀﾞを CSV で出す)\n"
+           "  --types N        合計ｻｲｽﾞの大きい N 種類のﾌｧｲﾙの種類 (拡張子) を出す (--csv\n"
+           "                   では一覧の代わりに種類を CSV で出す)\n"
            "  --duplicates     一覧の代わりに、同じ内容のﾌｧｲﾙ (重複ﾌｧｲﾙ) のｸﾞﾙｰﾌﾟを出す\n"
            "Ctrl+C で検索を中断し、それまでに見つけたものを出します。"
            "もう一度押すとすぐに終了します。\n"
@@ -54,6 +57,18 @@ struct Option {
     const char* value;
     bool (*set)(Parsed& parsed, const std::string& value, std::string& error);
 };
+
+// A count of at least 1 for `option`, which names what it counts as `what` in its message.
+bool setCount(std::size_t& count, std::string_view option, const char* what,
+              const std::string& value, std::string& error) {
+    const auto [end, failure] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (failure != std::errc() || end != value.data() + value.size() || count < 1) {
+        error = std::string(option) + " には 1 以上の" + what + "を指定して下さい (\"" + value +
+                "\" は使えません)";
+        return false;
+    }
+    return true;
+}
 
 bool setFile(std::string& file, std::string_view option, const std::string& value,
              std::string& error) {
@@ -96,16 +111,11 @@ constexpr Option kOptions[] = {
      }},
     {"--folders", "ﾌｫﾙﾀﾞ数",
      [](Parsed& parsed, const std::string& value, std::string& error) {
-         std::size_t folders = 0;
-         const auto [end, failure] =
-             std::from_chars(value.data(), value.data() + value.size(), folders);
-         if (failure != std::errc() || end != value.data() + value.size() || folders < 1) {
-             error =
-                 "--folders には 1 以上のﾌｫﾙﾀﾞ数を指定して下さい (\"" + value + "\" は使えません)";
-             return false;
-         }
-         parsed.options.folders = folders;
-         return true;
+         return setCount(parsed.options.folders, "--folders", "ﾌｫﾙﾀﾞ数", value, error);
+     }},
+    {"--types", "種類数",
+     [](Parsed& parsed, const std::string& value, std::string& error) {
+         return setCount(parsed.options.types, "--types", "種類数", value, error);
      }},
     {"--csv", nullptr,
      [](Parsed& parsed, const std::string&, std::string&) {
@@ -214,6 +224,12 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
     }
     if (options.csv && options.duplicates && options.folders > 0) {
         error = "--csv では --folders と --duplicates を同時に指定できません";
+        return std::nullopt;
+    }
+    // One CSV holds one table.
+    if (options.csv && options.types > 0 && (options.duplicates || options.folders > 0)) {
+        error = std::string("--csv では --types と ") +
+                (options.duplicates ? "--duplicates" : "--folders") + " を同時に指定できません";
         return std::nullopt;
     }
     if (parsed.computer)

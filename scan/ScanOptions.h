@@ -12,7 +12,7 @@ namespace lumbrix {
 // The command line of lumbrix-scan:
 //   lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network] [--cdrom]
 //                [--workers N] [--save FILE] [--compare FILE] [--csv] [--folders N]
-//                [--duplicates] [FOLDER | --computer]
+//                [--types N] [--duplicates] [FOLDER | --computer]
 // turned into the settings of one run, as the program's settings dialog and target list would give
 // them.
 class ScanOptions {
@@ -45,6 +45,9 @@ public:
     // How many of the largest folders to print after the lists (with --csv: as the CSV); 0 for
     // none.
     std::size_t folders = 0;
+    // How many of the largest kinds of file to print after them (with --csv: as the CSV); 0 for
+    // none.
+    std::size_t types = 0;
 };
 
 }  // namespace lumbrix

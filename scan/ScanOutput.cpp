@@ -5,9 +5,11 @@
 #include "BlockWriter.h"
 #include "EscapedLocations.h"
 #include "FolderComparison.h"
+#include "KindComparison.h"
 #include "LineEscape.h"
 #include "ResultComparison.h"
 #include "RowText.h"
+#include "ShownKinds.h"
 
 namespace lumbrix {
 
@@ -108,6 +110,30 @@ int ScanOutput::writeFolders(std::FILE* stream, const ResultStore& store,
         if (comparison && comparison->active()) {
             out += '\t';
             out += RowText::growth(comparison->growth(folder)).toStdString();
+        }
+        writer.lineDone();
+    }
+    return writer.flush();
+}
+
+int ScanOutput::writeKinds(std::FILE* stream, const ShownKinds& kinds, std::span<const KindId> ids,
+                           const KindComparison* comparison) {
+    BlockWriter writer([stream](std::string_view text) { return writeBlock(stream, text); });
+    std::string& out = writer.text();
+    writer.lineDone();
+    for (const KindId id : ids) {
+        const ShownKinds::Kind& kind = kinds.kinds()[id];
+        for (const std::uint64_t number : {kind.size, kind.diskSize, kind.files}) {
+            BlockWriter::appendNumber(out, number);
+            out += '\t';
+        }
+        if (!kind.extension.none()) {
+            out += '.';
+            LineEscape::append(out, kind.extension.text());
+        }
+        if (comparison && comparison->active()) {
+            out += '\t';
+            out += RowText::growth(comparison->growth(kind.extension, kind.size)).toStdString();
         }
         writer.lineDone();
     }

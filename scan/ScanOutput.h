@@ -13,7 +13,9 @@
 namespace lumbrix {
 
 class FolderComparison;
+class KindComparison;
 class ResultComparison;
+class ShownKinds;
 
 // What lumbrix-scan prints: the search report as the program shows it, a blank line, the size list
 // and, when asked, a blank line and the compressed-size list. Each list is sorted largest first
@@ -40,6 +42,11 @@ public:
     // and the escaped path, and with an active `comparison` the growth. Returns as write().
     static int writeFolders(std::FILE* out, const ResultStore& store,
                             std::span<const FolderId> folders, const FolderComparison* comparison);
+    // Writes the kinds `ids` of `kinds`, one a line after a blank line: total size, size on
+    // disk, files and the escaped extension with its dot (an empty field for files without one),
+    // and with an active `comparison` the growth. Returns as write().
+    static int writeKinds(std::FILE* out, const ShownKinds& kinds, std::span<const KindId> ids,
+                          const KindComparison* comparison);
 };
 
 }  // namespace lumbrix

@@ -9,12 +9,14 @@
 #include "Computer.h"
 #include "DuplicateSearch.h"
 #include "FolderComparison.h"
+#include "KindComparison.h"
 #include "LargestFolders.h"
 #include "ResultOrder.h"
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
 #include "ScanOutput.h"
 #include "SearchReport.h"
+#include "ShownKinds.h"
 #include "SystemErrorText.h"
 
 namespace lumbrix {
@@ -50,10 +52,13 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
     if (!mOptions.compareFile.empty()) mPhase = Phase::Comparing;
     ResultComparison comparison;
     FolderComparison folderComparison;
+    KindComparison kindComparison;
+    const ShownKinds kinds(store);
     if (!mOptions.compareFile.empty()) {
         comparison.compare(store, ResultOrder::bothLists(sizeList, secondList), mEarlier,
                            mEarlierRows);
         folderComparison.compare(store, mEarlier);
+        kindComparison.compare(kinds, mEarlier);
         mEarlier.clear();
         report << QString()
                << comparison.reportLines(ResultComparison::thisRunName(), mEarlierName);
@@ -61,6 +66,10 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
             report << folderComparison.reportLines(store);
         else
             report << FolderComparison::noTotalsLine();
+        if (kindComparison.active())
+            report << kindComparison.reportLines(kinds);
+        else
+            report << KindComparison::noKindsLine();
     }
     DuplicateGroups duplicates;
     if (mOptions.duplicates) {
@@ -81,6 +90,7 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
         }
     }
     const std::vector<FolderId> folders = LargestFolders::of(store, mOptions.folders);
+    const std::vector<KindId> types = kinds.largest(mOptions.types);
     // A copy that could not be read is named in the report; the run is not whole, as with a
     // folder that could not be searched.
     bool ok = duplicates.unreadable.empty();
@@ -111,14 +121,23 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
                                                mOptions.settings.wantCompressed, &comparison);
         if (mOutputError == 0 && mOptions.folders > 0)
             mOutputError = ScanOutput::writeFolders(mOut, store, folders, &folderComparison);
+        if (mOutputError == 0 && mOptions.types > 0)
+            mOutputError = ScanOutput::writeKinds(mOut, kinds, types, &kindComparison);
         return outputWhole() && ok;
     }
-    // One CSV holds one table: the options allow --duplicates or --folders with --csv, not both.
+    // One CSV holds one table: the options allow one of --duplicates, --folders and --types with
+    // --csv.
     std::uint64_t replaced = 0;
     if (mOptions.duplicates) {
         ResultsCsv::writeDuplicates(writeOut, store, duplicates, replaced);
         if (!outputWhole()) return false;
         if (replaced > 0) fail(ResultsCsv::replacedMessage(replaced));
+        return ok;
+    }
+    if (mOptions.types > 0) {
+        ResultsCsv::writeKinds(writeOut, kinds, types, &kindComparison, replaced);
+        if (!outputWhole()) return false;
+        if (replaced > 0) fail(ResultsCsv::replacedKindsMessage(replaced));
         return ok;
     }
     if (mOptions.folders > 0) {

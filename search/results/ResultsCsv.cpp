@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "FolderComparison.h"
+#include "KindComparison.h"
 #include "ResultComparison.h"
 #include "RowText.h"
+#include "ShownKinds.h"
 
 namespace lumbrix {
 
@@ -169,6 +171,33 @@ bool ResultsCsv::writeFolders(const std::function<bool(std::string_view)>& out,
     return out(text);
 }
 
+bool ResultsCsv::writeKinds(const std::function<bool(std::string_view)>& out,
+                            const ShownKinds& kinds, std::span<const KindId> ids,
+                            const KindComparison* comparison, std::uint64_t& replaced) {
+    const bool growth = comparison && comparison->active();
+    replaced = 0;
+    std::string text = "\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,拡張子";
+    if (growth) text += ",増減";
+    text += "\r\n";
+    for (const KindId id : ids) {
+        const ShownKinds::Kind& kind = kinds.kinds()[id];
+        for (const std::uint64_t number : {kind.size, kind.diskSize, kind.files}) {
+            text += std::to_string(number);
+            text += ',';
+        }
+        if (!kind.extension.none() &&
+            !appendTextField(text, "." + std::string(kind.extension.text())))
+            ++replaced;
+        if (growth) {
+            text += ',';
+            text += RowText::growth(comparison->growth(kind.extension, kind.size)).toStdString();
+        }
+        text += "\r\n";
+        if (!handFull(out, text)) return false;
+    }
+    return out(text);
+}
+
 QString ResultsCsv::replacedMessage(std::uint64_t replaced) {
     return QStringLiteral(
                "%1ﾌｧｲﾙの名前または場所は UTF-8 ではないため、置き換え文字 (U+FFFD) "
@@ -179,6 +208,12 @@ QString ResultsCsv::replacedMessage(std::uint64_t replaced) {
 QString ResultsCsv::replacedFoldersMessage(std::uint64_t replaced) {
     return QStringLiteral(
                "%1ﾌｫﾙﾀﾞの場所は UTF-8 ではないため、置き換え文字 (U+FFFD) で書き出しました")
+        .arg(replaced);
+}
+
+QString ResultsCsv::replacedKindsMessage(std::uint64_t replaced) {
+    return QStringLiteral(
+               "%1種類の拡張子は UTF-8 ではないため、置き換え文字 (U+FFFD) で書き出しました")
         .arg(replaced);
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "DuplicateGroups.h"
+#include "FolderKinds.h"
 #include "ResultStore.h"
 
 class QIODevice;
@@ -15,7 +16,9 @@ class QString;
 namespace lumbrix {
 
 class FolderComparison;
+class KindComparison;
 class ResultComparison;
+class ShownKinds;
 
 // One result list as CSV for spreadsheet programs (RFC 4180: fields with a comma, quote or line
 // break quoted, quotes doubled, lines ended by CR LF), in UTF-8 with a byte-order mark, which
@@ -47,10 +50,17 @@ public:
     static bool writeFolders(const std::function<bool(std::string_view)>& out,
                              const ResultStore& store, std::span<const FolderId> folders,
                              const FolderComparison* comparison, std::uint64_t& replaced);
+    // The kinds `ids` of `kinds`: total size, size on disk, files, the extension with its dot
+    // (empty for files without one), and with an active `comparison` the growth. `replaced` gets
+    // the number of extensions that are not UTF-8. Otherwise as write().
+    static bool writeKinds(const std::function<bool(std::string_view)>& out, const ShownKinds& kinds,
+                           std::span<const KindId> ids, const KindComparison* comparison,
+                           std::uint64_t& replaced);
     // What the user is told when `replaced` rows were written with U+FFFD.
     static QString replacedMessage(std::uint64_t replaced);
-    // The same for `replaced` folders.
+    // The same for `replaced` folders, and for `replaced` kinds.
     static QString replacedFoldersMessage(std::uint64_t replaced);
+    static QString replacedKindsMessage(std::uint64_t replaced);
     // The CSV text handed to `out` in blocks; false as soon as `out` returns false.
     static bool write(const std::function<bool(std::string_view)>& out, const ResultStore& store,
                       std::span<const RowId> rows, Columns columns,

@@ -18,7 +18,8 @@ class ShownResults;
 
 // Lumbrix's own results file: the facts of a run, its report, both result lists, (from version 2)
 // every folder's totals and (from version 3) the modification times of the rows and of each
-// folder's other files and the reclaimable folders among them, as UTF-8 text
+// folder's other files, each folder's files by kind and the reclaimable folders among them, as
+// UTF-8 text
 // one record a line (the layout is described in the README). Names and locations are written as
 // their bytes with LineEscape's rule, so they come back exactly. Both directions stream: writing
 // formats rows into a small buffer, reading adds each row to the store as its line is read, so a

@@ -5,6 +5,7 @@
 
 #include "LineEscape.h"
 #include "ResultsFileFormat.h"
+#include "ResultsKindsSection.h"
 #include "SystemErrorText.h"
 
 namespace lumbrix {
@@ -81,7 +82,9 @@ bool ResultsFileReader::run() {
     }
     mVersion = version;
     return facts() && report() && rows() &&
-           (version < 2 || (folders() && (version < 3 || cleanup()) && duplicates())) && end();
+           (version < 2 ||
+            (folders() && (version < 3 || (kinds() && cleanup())) && duplicates())) &&
+           end();
 }
 
 bool ResultsFileReader::nextLine(std::string_view& line) {
@@ -365,6 +368,8 @@ bool ResultsFileReader::parseHex(std::string_view text, std::uint64_t& value) {
 bool ResultsFileReader::folders() {
     std::uint64_t folders = 0;
     if (!count("folders", folders)) return false;
+    mFoldersLine = mLines.lineNumber();
+    mFirstTotalFolder = FolderId(mStore.folderCount());
     mRowFolderTotals.assign(mStore.folderCount(), kNoFolder);
     std::string buffer;
     const auto malformed = [this] {
@@ -510,6 +515,25 @@ bool ResultsFileReader::closeFolder() {
     }
     if (!mFolderStack.empty()) mFolderStack.back().linesBelow += closed.linesBelow + 1;
     return true;
+}
+
+bool ResultsFileReader::kinds() {
+    std::string_view text;
+    if (!keyed("kinds", text)) return false;
+    ResultsKindsSection section(mStore, mFirstTotalFolder, mStore.folderCount() - mFirstTotalFolder,
+                                mFoldersLine + 1);
+    std::uint64_t lines = 0;
+    if (!section.begin(text, mLines.lineNumber(), lines))
+        return fail(ResultsFile::Error::Kind::Malformed);
+    for (std::uint64_t i = 0; i < lines; ++i) {
+        std::string_view line;
+        if (!nextLine(line)) return failLine();
+        if (!section.next(line)) return fail(ResultsFile::Error::Kind::Malformed);
+    }
+    if (section.end()) return true;
+    fail(ResultsFile::Error::Kind::Malformed);
+    mError.line = section.faultLine();
+    return false;
 }
 
 bool ResultsFileReader::end() {

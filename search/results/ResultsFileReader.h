@@ -108,6 +108,8 @@ private:
     // results file written before a mount point or an unreadable folder got a line of its own
     // counts them without lines.
     bool closeFolder();
+    // The kinds section (from version 3), after the folders: see ResultsKindsSection.
+    bool kinds();
     // From version 3, "cleanup<TAB>N" and N lines "place<TAB>key": a reclaimable folder by its
     // 0-based place in the folder section (in the section's order, each once) and its rule's key.
     // A folder the walk did not enter (a mount point, an unreadable folder) is never one, nor is
@@ -140,6 +142,9 @@ private:
     std::vector<FolderId> mRowFolderTotals;
     // The folders of the folder section by their place in it.
     std::vector<FolderId> mSectionFolders;
+    // The store's id of the folder section's first folder, and the line of that section's head.
+    FolderId mFirstTotalFolder = 0;
+    std::int64_t mFoldersLine = 0;
 };
 
 }  // namespace lumbrix

@@ -12,6 +12,7 @@
 #include "LineEscape.h"
 #include "ResultsFile.h"
 #include "ResultsFileFormat.h"
+#include "ResultsKindsSection.h"
 #include "ShownResults.h"
 
 namespace lumbrix {
@@ -23,16 +24,18 @@ void ResultsFileWriter::appendTime(std::string& out, FileTime time) {
         out += std::to_string(time);
 }
 
-// A removed folder is left out with everything below it, so the parent of a folder written is
-// written too. Results shown without totals (a run cut short) write none.
-bool ResultsFileWriter::written(const ResultStore& store, const ShownResults* shown, FolderId f) {
-    return store.folderHasTotals(f) && (!shown || (shown->hasTotals() && !shown->folderRemoved(f)));
+bool ResultsFileWriter::writesFolder(const ResultStore& store, const ShownResults* shown,
+                                     FolderId folder) {
+    // A removed folder is left out with everything below it, so the parent of a folder written
+    // is written too. Results shown without totals (a run cut short) write none.
+    return store.folderHasTotals(folder) &&
+           (!shown || (shown->hasTotals() && !shown->folderRemoved(folder)));
 }
 
 void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& store,
                                      const ShownResults* shown) {
     const auto written = [&store, shown](FolderId f) {
-        return ResultsFileWriter::written(store, shown, f);
+        return writesFolder(store, shown, f);
     };
     std::string& out = writer.text();
     std::uint64_t folders = 0;
@@ -76,7 +79,7 @@ void ResultsFileWriter::writeCleanup(BlockWriter& writer, const ResultStore& sto
     std::uint64_t place = 0;
     auto next = candidates.begin();
     for (FolderId f = 0; f < store.folderCount() && next != candidates.end(); ++f) {
-        if (!written(store, shown, f)) {
+        if (!writesFolder(store, shown, f)) {
             if (next->folder == f) ++next;
             continue;
         }
@@ -191,6 +194,7 @@ void ResultsFileWriter::write(BlockWriter& writer, const ResultsFacts& facts,
         writer.lineDone();
     }
     writeFolders(writer, store, shown);
+    ResultsKindsSection::write(writer, store, shown);
     writeCleanup(writer, store, shown);
     // Groups whose rows are all written; a group naming a row left out of both lists is dropped.
     std::vector<const DuplicateGroups::Group*> groups;

@@ -26,6 +26,10 @@ public:
                       std::span<const RowId> secondList, const DuplicateGroups* duplicates,
                       const ShownResults* shown = nullptr);
 
+    // Whether the folder section holds `folder`: a folder with totals, and with `shown` one it
+    // shows with totals (a removed folder is left out with everything below it).
+    static bool writesFolder(const ResultStore& store, const ShownResults* shown, FolderId folder);
+
 private:
     // `time` in decimal nanoseconds, or the mark of a time not known.
     static void appendTime(std::string& out, FileTime time);
@@ -33,8 +37,6 @@ private:
     // whole). A folder whose parent has none is a root.
     static void writeFolders(BlockWriter& writer, const ResultStore& store,
                              const ShownResults* shown);
-    // Whether folder `f` has a line in the folder section.
-    static bool written(const ResultStore& store, const ShownResults* shown, FolderId f);
     // The reclaimable folders of the written ones, each by its 0-based place in the folder
     // section and its rule's key.
     static void writeCleanup(BlockWriter& writer, const ResultStore& store,

@@ -88,6 +88,7 @@ void ResultStore::clearFolderTotals() {
         folder.folders = 0;
         folder.unlistedNewest = kUnknownTime;
     }
+    mKinds.clear();
     mHasTotals = false;
 }
 
@@ -113,6 +114,7 @@ void ResultStore::clear() {
     mNames.clear();
     mDevices.clear();
     mCleanup.clear();
+    mKinds.clear();
     mHasTotals = false;
 }
 
@@ -141,7 +143,7 @@ std::string ResultStore::filePath(RowId row) const {
 
 std::size_t ResultStore::memoryBytes() const {
     return mRows.memoryBytes() + mSecondList.memoryBytes() + mFolders.memoryBytes() +
-           mNames.memoryBytes() + mDevices.memoryBytes() +
+           mNames.memoryBytes() + mDevices.memoryBytes() + mKinds.memoryBytes() +
            mCleanup.capacity() * sizeof(CleanupCandidate);
 }
 

@@ -12,6 +12,7 @@
 #include "ChunkedArray.h"
 #include "FileTime.h"
 #include "CleanupRules.h"
+#include "FolderKinds.h"
 
 namespace lumbrix {
 
@@ -115,13 +116,13 @@ public:
     // file's reader as it reads its section): folders are marked in the order of their ids, each
     // once, none inside another. Read only after the run has ended, as the totals are.
     void setCleanupRule(FolderId folder, CleanupRule rule);
-    // Takes every folder's totals and unlisted newest time away (the folders stay), and with
-    // them the reclaimable folders, whose sizes they are: for a walk cut short, whose totals
+    // Takes every folder's totals, kinds and unlisted newest time away (the folders stay), and
+    // with them the reclaimable folders, whose sizes they are: for a walk cut short, whose totals
     // would pass for whole ones. Only by the writer, before readers are given the totals.
     void clearFolderTotals();
     void clear();
     // A store of its own holding the folders, rows and compressed-size list stored so far, in the
-    // same ids, without any totals or reclaimable folders. Safe while the writer appends (it reads below the counts, as
+    // same ids, without any totals, kinds or reclaimable folders. Safe while the writer appends (it reads below the counts, as
     // any reader does); nothing appended later reaches the copy.
     std::shared_ptr<ResultStore> copyWithoutTotals() const;
 
@@ -158,6 +159,10 @@ public:
     const std::vector<CleanupCandidate>& cleanupCandidates() const { return mCleanup; }
     // The rule `folder` was marked with, or None.
     CleanupRule cleanupRule(FolderId folder) const;
+    // The kinds of each folder's own files, given with its totals and read, like them, only after
+    // the run has ended; the writer's access is the one that changes them.
+    const FolderKinds& kinds() const { return mKinds; }
+    FolderKinds& kinds() { return mKinds; }
     // The folder's path: its ancestors' names joined by "/", never doubling a "/" after the root.
     std::string folderPath(FolderId folder) const;
     // The file's full path: its folder's path, "/" and its name.
@@ -207,6 +212,7 @@ private:
     // The devices rows are on, in the order met: a run meets a few, so a linear search is cheap.
     ChunkedArray<std::uint64_t, 8, 256> mDevices;
     std::vector<CleanupCandidate> mCleanup;
+    FolderKinds mKinds;
     bool mHasTotals = false;
 };
 

@@ -40,6 +40,7 @@ ShownResults::ShownResults()
       mSecondList(std::make_shared<const std::vector<RowId>>()),
       mCopies(std::make_shared<const DuplicateGroups>()),
       mFacts(std::make_shared<const std::optional<ResultsFacts>>()),
+      mKinds(std::make_shared<const ShownKinds>()),
       mChanges(std::make_shared<const std::unordered_map<FolderId, Change>>()),
       mNamesGone(std::make_shared<const std::map<FileKey, std::uint32_t>>()),
       mNewest(std::make_shared<const std::vector<FileTime>>()) {}
@@ -56,6 +57,8 @@ ShownResults::ShownResults(std::shared_ptr<const ResultStore> store, ResultOrder
     if (mTree)
         mNewest = std::make_shared<const std::vector<FileTime>>(
             newestBelow(*mStore, nullptr, nullptr));
+    // A store still growing has no kinds to read yet.
+    if (mTree && mHasTotals) mKinds = std::make_shared<const ShownKinds>(*mStore);
 }
 
 ShownResults ShownResults::withCopies(DuplicateGroups copies) const {
@@ -72,10 +75,12 @@ ShownResults ShownResults::withFacts(ResultsFacts facts) const {
 }
 
 ShownResults ShownResults::withComparison(std::shared_ptr<const ResultComparison> rows,
-                                          std::shared_ptr<const FolderComparison> folders) const {
+                                          std::shared_ptr<const FolderComparison> folders,
+                                          std::shared_ptr<const KindComparison> kinds) const {
     ShownResults next = *this;
     next.mRowComparison = std::move(rows);
     next.mFolderComparison = std::move(folders);
+    next.mKindComparison = std::move(kinds);
     return next;
 }
 
@@ -166,6 +171,7 @@ ShownResults ShownResults::afterRemoval(const Removed& removed) const {
                                   : std::make_shared<std::vector<bool>>(store.folderCount(), false);
     auto changes = std::make_shared<std::unordered_map<FolderId, Change>>(*mChanges);
     auto namesGone = std::make_shared<std::map<FileKey, std::uint32_t>>(*mNamesGone);
+    auto kinds = std::make_shared<ShownKinds>(*mKinds);
     // next's running totals: a folder removed after another one below it was gives what is left.
     next.mFolderGone = folderGone;
     next.mChanges = changes;
@@ -184,6 +190,7 @@ ShownResults ShownResults::afterRemoval(const Removed& removed) const {
         } else if (!inFolder && mHasTotals) {
             addUp(store, *changes, store.folder(row),
                   {-signedBytes(store.size(row)), -signedBytes(store.diskSize(row)), -1, 0});
+            kinds->removeFile(store, row);
         }
     };
 
@@ -202,6 +209,7 @@ ShownResults ShownResults::afterRemoval(const Removed& removed) const {
         while (!below.empty()) {
             const FolderId current = below.back();
             below.pop_back();
+            if (!(*folderGone)[current]) kinds->removeFolder(store, current);
             (*folderGone)[current] = true;
             for (const RowId row : mTree->rows(current))
                 if (!(*rowGone)[row]) take(row, true);
@@ -225,18 +233,23 @@ ShownResults ShownResults::afterRemoval(const Removed& removed) const {
             const auto after = std::find_if(names.begin(), names.end(),
                                             [&](RowId row) { return !(*rowGone)[row]; });
             if (before == after) continue;
-            if (before != names.end() && (withFolder.empty() || !withFolder[*before]))
+            if (before != names.end() && (withFolder.empty() || !withFolder[*before])) {
                 addUp(store, *changes, store.folder(*before),
                       {-signedBytes(store.size(*before)), -signedBytes(store.diskSize(*before)), -1,
                        0});
-            if (after != names.end())
+                kinds->removeFile(store, *before);
+            }
+            if (after != names.end()) {
                 addUp(store, *changes, store.folder(*after),
                       {signedBytes(store.size(*after)), signedBytes(store.diskSize(*after)), 1, 0});
+                kinds->addFile(store, *after);
+            }
         }
     }
 
     next.mRowGone = rowGone;
     next.mNamesGone = namesGone;
+    next.mKinds = kinds;
     next.mSizeList = std::make_shared<const std::vector<RowId>>(remaining(*mSizeList, *rowGone));
     next.mSecondList =
         std::make_shared<const std::vector<RowId>>(remaining(*mSecondList, *rowGone));

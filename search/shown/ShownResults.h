@@ -13,10 +13,12 @@
 #include "ResultOrder.h"
 #include "ResultStore.h"
 #include "ResultsFacts.h"
+#include "ShownKinds.h"
 
 namespace lumbrix {
 
 class FolderComparison;
+class KindComparison;
 class ResultComparison;
 
 // The results every page shows, as one immutable value: the store, both lists' end-of-run order,
@@ -63,7 +65,8 @@ public:
     // `folders` its folders as shown (its totals, its removed folders gone). A later removal
     // keeps them: removed rows leave the lists, and a folder's growth follows its new total.
     ShownResults withComparison(std::shared_ptr<const ResultComparison> rows,
-                                std::shared_ptr<const FolderComparison> folders) const;
+                                std::shared_ptr<const FolderComparison> folders,
+                                std::shared_ptr<const KindComparison> kinds = nullptr) const;
 
     // The value less `removed`: a pure function, this value stays as it is. Rows and folders
     // removed before, or not of the store, are passed over.
@@ -85,6 +88,7 @@ public:
     // The comparison with earlier results, each null while none was made.
     const ResultComparison* rowComparison() const { return mRowComparison.get(); }
     const FolderComparison* folderComparison() const { return mFolderComparison.get(); }
+    const KindComparison* kindComparison() const { return mKindComparison.get(); }
     bool complete() const { return mComplete; }
     bool hasTotals() const { return mHasTotals; }
 
@@ -105,6 +109,11 @@ public:
     // The reclaimable folders still on the disk, in the store's order, each with its totals as
     // they are now (totals()): none is inside another. None where the results have no totals.
     std::vector<CleanupCandidate> cleanupCandidates() const;
+    // The kinds of file the folders hold now: known where the folders carry totals and the
+    // results counted kinds (not a file of an older format).
+    const ShownKinds& kinds() const { return *mKinds; }
+    // The kind of the row's file in kinds(), or kNoKind.
+    KindId kindOf(RowId row) const { return mKinds->kindOf(*mStore, row); }
 
 private:
     // Signed changes to a folder's totals.
@@ -137,6 +146,8 @@ private:
     std::shared_ptr<const std::optional<ResultsFacts>> mFacts;
     std::shared_ptr<const ResultComparison> mRowComparison;
     std::shared_ptr<const FolderComparison> mFolderComparison;
+    std::shared_ptr<const KindComparison> mKindComparison;
+    std::shared_ptr<const ShownKinds> mKinds;
     bool mComplete = false;
     bool mHasTotals = false;
     std::shared_ptr<const std::vector<bool>> mRowGone;

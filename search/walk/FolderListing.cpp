@@ -10,6 +10,7 @@ void FolderListing::clear() {
     skippedSize = 0;
     skippedDiskSize = 0;
     skippedNewest = kUnknownTime;
+    kinds.clear();
     listError = 0;
     metadataRefused = false;
     cancelled = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FileTime.h"
+#include "KindTally.h"
 
 namespace lumbrix {
 
@@ -47,6 +48,10 @@ struct FolderListing {
     std::uint64_t skippedDiskSize = 0;
     // The newest modification time of the files not kept; kUnknownTime when none told one.
     FileTime skippedNewest = kUnknownTime;
+    // The folder's files by kind: the reader counts those it does not keep, the walk adds the
+    // items it counts in the totals, so that a listing read ahead and then withdrawn, or read and
+    // not entered, counts nothing anywhere.
+    KindTally kinds;
     // errno of a directory read that failed, at once or part-way through the folder; the entries
     // read before it are kept.
     int listError = 0;

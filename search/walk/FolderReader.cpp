@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "CleanupRules.h"
+#include "FileExtension.h"
 #include "FileSystem.h"
 
 namespace lumbrix {
@@ -65,8 +66,10 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path,
             // Left out whatever it is: no folder of it is entered, no file counted.
             if (excluded == Match::Any && !(error == 0 && metadata.isFolder)) continue;
             if (error != 0) {
+                // Counted by its name alone, as the totals count it: a file of no known size.
                 listing.metadataRefused = true;
                 ++filesSkipped;
+                listing.kinds.add(FileExtension::of(entry.name), 0, 0);
                 continue;
             }
             if (excluded != Match::None && metadata.isFolder) {
@@ -81,6 +84,7 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path,
                         listing.skippedSize += metadata.size;
                         listing.skippedDiskSize += diskSize;
                         listing.skippedNewest = std::max(listing.skippedNewest, metadata.modified);
+                        listing.kinds.add(FileExtension::of(entry.name), metadata.size, diskSize);
                         continue;
                     }
                     item.countOnly = true;

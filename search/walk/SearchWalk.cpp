@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "FileExtension.h"
 #include "SearchReport.h"
 
 namespace lumbrix {
@@ -60,7 +61,7 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         frame.totals.files += item.filesBefore;
         if (!item.isFolder) {
             mProgress.FileCount.add(1);
-            countFile(frame.totals, item);
+            countFile(frame, item);
             if (item.countOnly) {
                 frame.unlistedNewest = std::max(frame.unlistedNewest, item.modified);
                 continue;
@@ -308,6 +309,7 @@ void SearchWalk::popFrame() {
         frame.totals.incomplete = true;
     mStore.setFolderTotals(frame.storeId, frame.totals);
     mStore.setUnlistedNewest(frame.storeId, frame.unlistedNewest);
+    mStore.kinds().setFolder(frame.storeId, frame.listing.kinds);
     frame.listing.clear();
     if (mDepth == 0) return;
     Frame& parent = mFrames[mDepth - 1];
@@ -319,13 +321,16 @@ void SearchWalk::popFrame() {
     parent.totals.incomplete = parent.totals.incomplete || frame.totals.incomplete;
 }
 
-// Adds a file to a folder's totals unless another name of it was counted already in this run.
-// Only files with more than one link can have been: the others cost no lookup and no memory.
-void SearchWalk::countFile(FolderTotals& totals, const FolderListing::Item& item) {
+// Adds a file to a folder's totals and kinds unless another name of it was counted already in
+// this run. Only files with more than one link can have been: the others cost no lookup and no
+// memory.
+void SearchWalk::countFile(Frame& frame, const FolderListing::Item& item) {
     if (item.links > 1 && !mLinkedFiles.insert(FileKey{item.device, item.inode}).second) return;
-    totals.size += item.size;
-    totals.diskSize += item.hasDiskSize ? item.diskSize : item.size;
-    ++totals.files;
+    const std::uint64_t diskSize = item.hasDiskSize ? item.diskSize : item.size;
+    frame.totals.size += item.size;
+    frame.totals.diskSize += diskSize;
+    ++frame.totals.files;
+    frame.listing.kinds.add(FileExtension::of(frame.listing.name(item)), item.size, diskSize);
 }
 
 void SearchWalk::closeFrameFd(Frame& frame) {

@@ -114,7 +114,7 @@ private:
     const char* frameName(std::size_t level) const;
     void closeFrameFd(Frame& frame);
     void keepWithinBudget(std::size_t keep);
-    void countFile(FolderTotals& totals, const FolderListing::Item& item);
+    void countFile(Frame& frame, const FolderListing::Item& item);
     // Adds the size-list row of a file of frame `level`, with both of its sizes.
     RowId AddSizeItem(std::size_t level, const FolderListing::Item& item);
     // Puts the row just added into the compressed-size list as well.

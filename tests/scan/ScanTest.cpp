@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -75,7 +76,13 @@ TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
               "--folders には 1 以上のﾌｫﾙﾀﾞ数を指定して下さい (\"0\" は使えません)"},
              {{"--folders=x", "/x"}, "(\"x\" は使えません)"},
              {{"--csv", "--folders", "2", "--duplicates", "/x"},
-              "--csv では --folders と --duplicates を同時に指定できません"}}) {
+              "--csv では --folders と --duplicates を同時に指定できません"},
+             {{"--types=0", "/x"},
+              "--types には 1 以上の種類数を指定して下さい (\"0\" は使えません)"},
+             {{"--csv", "--types", "2", "--folders", "1", "/x"},
+              "--csv では --types と --folders を同時に指定できません"},
+             {{"--csv", "--types", "2", "--duplicates", "/x"},
+              "--csv では --types と --duplicates を同時に指定できません"}}) {
         std::string error;
         EXPECT_FALSE(parse(arguments, &error));
         EXPECT_THAT(error, ::testing::EndsWith(message));
@@ -284,6 +291,60 @@ TEST(ScanCommand, FoldersListsTheLargestFoldersAfterTheLists) {
                                            std::to_string(top) + ","));
     EXPECT_THAT(out, ::testing::HasSubstr(",1," + tree.path() + "/c\t\xef\xbf\xbd\r\n"));
     EXPECT_THAT(out, ::testing::HasSubstr("1ﾌｫﾙﾀﾞの場所は UTF-8 ではない"));
+}
+
+// The kinds of file follow the lists as a count made from find's output alone says they are,
+// whatever the limit and however odd the names; with --compare each gets its growth and the
+// report names what grew and what went, and --csv gives them as CSV.
+TEST(ScanCommand, TypesListsTheKindsAsFindCountsThem) {
+    TestTree tree;
+    tree.file("big.ISO", 3 << 20);
+    tree.file("a/b.tar.GZ", 3000);
+    tree.file("a/.tar.gz", 30);
+    tree.file("a/.bashrc", 10);
+    tree.file("a/ends.", 1);
+    tree.file("a/no extension", 2);
+    tree.file("a/t.a\tb", 3);
+    tree.file("a/odd.\xff", 4);
+    tree.file("a/long.abcdefghijklm", 5);
+    tree.file("c/one.log", 700);
+    ::link((tree / "c/one.log").c_str(), (tree / "a/other-name.txt").c_str());
+    tree.symlink("c/link.iso", "../big.ISO");
+    const std::string saved = tree / "../earlier-kinds.lumbrix";
+    int status = -1;
+    runScanner("--save " + saved + " " + tree.path(), status);
+    ASSERT_EQ(status, 0);
+    tree.file("c/two.log", 300);
+    tree.file("c/new.flac", 99);
+    ::unlink((tree / "a/.bashrc").c_str());
+    ::unlink((tree / "a/ends.").c_str());
+
+    const std::string byFind =
+        runShell("bash " + std::string(KINDS_BY_FIND) + " '" + tree.path() + "'", status);
+    ASSERT_EQ(status, 0) << byFind;
+    std::string out = runScanner("--types 1000 --compare " + saved + " " + tree.path(), status);
+    ::unlink(saved.c_str());
+    EXPECT_EQ(status, 0);
+    std::string kinds = out.substr(out.rfind("\n\n") + 2);
+    // The growth column aside, the same lines in the same order.
+    std::string withoutGrowth;
+    std::istringstream lines(kinds);
+    for (std::string line; std::getline(lines, line);)
+        withoutGrowth += line.substr(0, line.rfind('\t')) + '\n';
+    EXPECT_EQ(withoutGrowth, byFind);
+    EXPECT_THAT(kinds, ::testing::HasSubstr("\t2\t.iso\t0\n")) << "a symbolic link counts too";
+    EXPECT_THAT(kinds, ::testing::HasSubstr("\t2\t.log\t+300\n"));
+    EXPECT_THAT(kinds, ::testing::HasSubstr("\t1\t.flac\t新規\n"));
+    EXPECT_THAT(kinds, ::testing::HasSubstr("\t1\t.a\\tb\t0\n"));
+    EXPECT_THAT(kinds, ::testing::HasSubstr("\t2\t\t-11\n")) << "those without an extension";
+    EXPECT_THAT(out, ::testing::HasSubstr("  新規:1種類, 増加:1種類, 減少:1種類, 変化なし:5種類\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr("  増加の大きい種類:\n    +300\t.log\n"));
+
+    out = runScanner("--csv --types 1 " + tree.path(), status);
+    EXPECT_EQ(status, 0);
+    std::string largest = byFind.substr(0, byFind.find('\n'));
+    std::replace(largest.begin(), largest.end(), '\t', ',');
+    EXPECT_EQ(out, "\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,拡張子\r\n" + largest + "\r\n");
 }
 
 // Like find and du: 1 when some folder could not be searched, the report and lists still printed.

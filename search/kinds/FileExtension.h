@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace lumbrix {
+
+// The kind of a file as its name tells it: the part after the last dot, with ASCII letters folded
+// to lower case (names are bytes: nothing else is folded, so a name that is not UTF-8 keeps its
+// bytes), and for a compressed tar archive the two parts together ("x.tar.gz" is "tar.gz", the
+// kind a user looks for). A name without a dot, one whose only dot leads it (".bashrc": a hidden
+// file, not an extension) and one that ends in a dot have none. So has a name whose last part is
+// longer than kMaxLength bytes: real extensions are short ("properties" and "webmanifest" are
+// among the longest), while longer tails are words or hashes ("xterm-256color", a backup's
+// checksum), and a bound keeps every kind a small value of fixed size however many names a tree
+// makes up. The rule reads the name alone, never the file, so a results file's rows and a walk's
+// entries get the same kind.
+class FileExtension {
+public:
+    static constexpr std::size_t kMaxLength = 12;
+
+    // No extension.
+    FileExtension() = default;
+    static FileExtension of(std::string_view name);
+    // The extension `text` (without its dot, "" for none) when it is one that of() gives for some
+    // name, as a results file must hold it; nullopt for any other text (upper case, a dot that
+    // joins two parts no table entry joins, too long).
+    static std::optional<FileExtension> fromText(std::string_view text);
+
+    // The extension without its leading dot ("gz", "tar.gz"); empty for none.
+    std::string_view text() const { return {mBytes.data(), mLength}; }
+    bool none() const { return mLength == 0; }
+    // The part after the last dot: "gz" of "tar.gz".
+    std::string_view lastPart() const;
+
+    bool operator==(const FileExtension& other) const { return text() == other.text(); }
+    bool operator<(const FileExtension& other) const { return text() < other.text(); }
+
+    struct Hash {
+        std::size_t operator()(const FileExtension& extension) const {
+            return std::hash<std::string_view>()(extension.text());
+        }
+    };
+
+private:
+    std::array<char, kMaxLength> mBytes{};
+    std::uint8_t mLength = 0;
+};
+
+}  // namespace lumbrix

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "FileExtension.h"
+
+namespace lumbrix {
+
+// The files of one folder counted by kind as the walk meets them: for each extension, how many
+// files, their bytes and their bytes on disk. A folder holds a few kinds as a rule, so the first
+// ones are found by a look along the entries, which costs less than any hashing; past kLinear
+// entries an index by hash takes over, so that a folder of thousands of kinds costs a step a
+// file, not a look at every kind. clear() keeps the memory for the next folder.
+class KindTally {
+public:
+    struct Entry {
+        FileExtension extension;
+        std::uint64_t files = 0;
+        std::uint64_t size = 0;
+        std::uint64_t diskSize = 0;
+    };
+
+    static constexpr std::size_t kLinear = 16;
+
+    // Counts one file of `extension`.
+    void add(const FileExtension& extension, std::uint64_t size, std::uint64_t diskSize);
+    void clear();
+    // The kinds counted, in the order first met.
+    std::span<const Entry> entries() const { return mEntries; }
+
+private:
+    Entry& entryFor(const FileExtension& extension);
+    void index(std::uint32_t entry);
+
+    std::vector<Entry> mEntries;
+    // Entry numbers by hash (kEmpty for a free slot), only past kLinear entries; at most half full.
+    std::vector<std::uint32_t> mSlots;
+    static constexpr std::uint32_t kEmpty = 0xffffffffu;
+};
+
+}  // namespace lumbrix
