@@ -209,7 +209,7 @@ TEST(ScanCommand, PrintsAndSavesTheGroupsOfCopies) {
     std::ifstream file(saved);
     const std::string text((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
-    EXPECT_THAT(text, ::testing::StartsWith("Lumbrix results 2\n"));
+    EXPECT_THAT(text, ::testing::StartsWith("Lumbrix results 3\n"));
     EXPECT_THAT(text, ::testing::HasSubstr("\nduplicates\t1\n5000\t"));
 
     out = runScanner("--all --duplicates --csv " + tree.path(), status);
