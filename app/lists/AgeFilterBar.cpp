@@ -25,7 +25,8 @@ AgeFilterBar::AgeFilterBar(QWidget* parent) : QWidget(parent) {
     mDays->setObjectName(QStringLiteral("AgeFilterDays"));
     mDays->setAccessibleName(QStringLiteral("日数"));
     // The box's own edit line takes the focus for it: a screen reader names what it stops at.
-    if (auto* edit = mDays->findChild<QLineEdit*>()) edit->setAccessibleName(mDays->accessibleName());
+    if (auto* edit = mDays->findChild<QLineEdit*>())
+        edit->setAccessibleName(mDays->accessibleName());
     mDays->setRange(AgeFilter::kLeastDays, AgeFilter::kMostDays);
     mDays->setValue(kDefaultDays);
     mDays->setSuffix(QStringLiteral(" 日より古いﾌｧｲﾙだけ"));
@@ -35,8 +36,7 @@ AgeFilterBar::AgeFilterBar(QWidget* parent) : QWidget(parent) {
     layout->addWidget(mDays);
     layout->addStretch(1);
     const auto name = [this] {
-        mOn->setAccessibleName(
-            QStringLiteral("%1 日より古いﾌｧｲﾙだけ表示").arg(mDays->value()));
+        mOn->setAccessibleName(QStringLiteral("%1 日より古いﾌｧｲﾙだけ表示").arg(mDays->value()));
     };
     name();
     connect(mOn, &QCheckBox::toggled, this, &AgeFilterBar::userChanged);

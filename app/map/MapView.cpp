@@ -194,8 +194,8 @@ MapView::Picture MapView::makePicture(std::shared_ptr<const Index> index, Folder
     return picture;
 }
 
-QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
-                     QSize pixels, const AgeFilter& filter) {
+QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& tiles, QSize pixels,
+                     const AgeFilter& filter) {
     QImage image(pixels, QImage::Format_RGB32);
     image.fill(folderColour(0));
     QPainter painter(&image);

@@ -103,7 +103,8 @@ public:
     // Puts an existing row into the compressed-size list too.
     void addToSecondList(RowId row);
     // Takes every folder's totals and unlisted newest time away (the folders stay): for a walk cut
-    // short, whose totals would pass for whole ones. Only by the writer, before readers are given the totals.
+    // short, whose totals would pass for whole ones. Only by the writer, before readers are given
+    // the totals.
     void clearFolderTotals();
     void clear();
     // A store of its own holding the folders, rows and compressed-size list stored so far, in the

@@ -29,8 +29,7 @@ QString RowText::time(FileTime time) {
     if (time == kUnknownTime) return {};
     // Whole milliseconds, rounded down, so that a time before 1970 keeps its minute.
     constexpr FileTime kPerMillisecond = 1'000'000;
-    const FileTime milliseconds =
-        time / kPerMillisecond - (time % kPerMillisecond < 0 ? 1 : 0);
+    const FileTime milliseconds = time / kPerMillisecond - (time % kPerMillisecond < 0 ? 1 : 0);
     return QDateTime::fromMSecsSinceEpoch(milliseconds)
         .toLocalTime()
         .toString(QStringLiteral("yyyy/MM/dd HH:mm"));

@@ -54,8 +54,8 @@ ShownResults::ShownResults(std::shared_ptr<const ResultStore> store, ResultOrder
     mComplete = complete;
     mHasTotals = hasTotals;
     if (mTree)
-        mNewest = std::make_shared<const std::vector<FileTime>>(
-            newestBelow(*mStore, nullptr, nullptr));
+        mNewest =
+            std::make_shared<const std::vector<FileTime>>(newestBelow(*mStore, nullptr, nullptr));
 }
 
 ShownResults ShownResults::withCopies(DuplicateGroups copies) const {

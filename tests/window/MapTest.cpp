@@ -196,7 +196,8 @@ void MapTest::theAgeFilterHidesNewerFilesFromTheListAndGreysThemOnTheMap() {
     const auto listed = [&form, &program] {
         std::vector<std::string> files;
         for (int row = 0; row < form.ListView1->rowCount(); ++row)
-            files.push_back(program.row(form.ListView1, row).substr(program.tree.path().size() + 1));
+            files.push_back(
+                program.row(form.ListView1, row).substr(program.tree.path().size() + 1));
         return files;
     };
     const auto colourOf = [&](const char* file) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-
 #include <cstdint>
 #include <limits>
 #include <string>
