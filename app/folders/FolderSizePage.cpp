@@ -28,7 +28,7 @@ const QString kCancelled = QStringLiteral("検索が中断されたため、ﾌ�
 const QString kIncompleteNote = QStringLiteral(
     "斜体のﾌｫﾙﾀﾞには読み込めなかったﾌｫﾙﾀﾞがあり、合計は実際より小さい可能性があります。");
 // Designed widths of the columns, in pixels; columns of numbers grow to their widest number.
-constexpr int kDesignedWidths[] = {160, 90, 90, 70, 60, 200, 80};
+constexpr int kDesignedWidths[] = {160, 90, 90, 70, 60, 110, 200, 80};
 
 }  // namespace
 

@@ -10,8 +10,8 @@ namespace lumbrix {
 
 namespace {
 
-constexpr QStringView kCaptions[] = {u"名前",   u"合計ｻｲｽﾞ", u"ﾃﾞｨｽｸ上のｻｲｽﾞ", u"割合",
-                                     u"ﾌｧｲﾙ数", u"場所",     u"増減"};
+constexpr QStringView kCaptions[] = {u"名前",   u"合計ｻｲｽﾞ",   u"ﾃﾞｨｽｸ上のｻｲｽﾞ", u"割合",
+                                     u"ﾌｧｲﾙ数", u"最新の更新", u"場所",          u"増減"};
 const QString kIncomplete =
     QStringLiteral("読み込めなかったﾌｫﾙﾀﾞがあるため、合計はこれより大きい可能性があります");
 
@@ -154,6 +154,9 @@ bool FolderTreeModel::before(FolderId a, FolderId b) const {
         case Files:
             order = compare(ta.files, tb.files);
             break;
+        case Newest:
+            order = compare(mShown->newest(a), mShown->newest(b));
+            break;
         case Location:
             order = compare(store.folderPath(a), store.folderPath(b));
             break;
@@ -190,7 +193,7 @@ int FolderTreeModel::rowCount(const QModelIndex& parent) const {
     return int(children(folderAt(parent)).size());
 }
 
-int FolderTreeModel::columnCount(const QModelIndex&) const { return mComparison ? 7 : 6; }
+int FolderTreeModel::columnCount(const QModelIndex&) const { return mComparison ? 8 : 7; }
 
 bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
     if (!mShown || parent.column() > 0) return false;
@@ -220,6 +223,8 @@ QString FolderTreeModel::text(FolderId folder, int column) const {
         }
         case Files:
             return RowText::size(totals.files);
+        case Newest:
+            return RowText::time(mShown->newest(folder));
         case Location: {
             const FolderId parent = parentOf(folder);
             return parent == kNoFolder ? QString() : RowText::name(store.folderPath(parent));

@@ -16,15 +16,15 @@ class FolderComparison;
 
 // The folders of a store with their totals as a tree for a QTreeView: one top entry per starting
 // folder (per searched volume for the whole computer), each folder's subfolders below it. Columns:
-// name, total size, size on disk, share of the parent, files, location, and the growth while
-// compared with earlier results. Every level is sorted by the same column and order, largest total
-// first at the start; a level is sorted when it is first shown and again when the sort changes,
-// so a tree of a million folders costs only the levels opened. The folders and their totals are
-// those of a value of results (its folder tree built once, shared with the other pages): a
-// folder removed leaves the tree, and the totals above it are what is left.
+// name, total size, size on disk, share of the parent, files, the newest file's modification time,
+// location, and the growth while compared with earlier results. Every level is sorted by the same
+// column and order, largest total first at the start; a level is sorted when it is first shown and
+// again when the sort changes, so a tree of a million folders costs only the levels opened. The
+// folders and their totals are those of a value of results (its folder tree built once, shared with
+// the other pages): a folder removed leaves the tree, and the totals above it are what is left.
 class FolderTreeModel : public QAbstractItemModel {
 public:
-    enum Column { Name, Size, DiskSize, Share, Files, Location, GrowthColumn };
+    enum Column { Name, Size, DiskSize, Share, Files, Newest, Location, GrowthColumn };
     // The share of the parent as a fraction from 0 to 1, for the bar's delegate.
     static constexpr int ShareRole = Qt::UserRole + 1;
 

@@ -1,5 +1,6 @@
 #include "ListPage.h"
 
+#include "AgeFilterBar.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
 
@@ -10,6 +11,7 @@ ListPage::ListPage(ResultListView& list, ResultSorting& sorting, ResultSorting::
 
 void ListPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
     ResultListModel& model = *mList.resultModel();
+    mShown = shown;
     mComparison = shown->rowComparison();
     model.setComparison(nullptr);
     model.setFromOtherComputer(shown->fromOtherComputer());
@@ -21,14 +23,30 @@ void ListPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
     if (&model.store() != shown->store().get()) model.setStore(*shown->store());
     model.setShown(shown);
     model.setComparison(mComparison);
-    mSorting.sortAfterRun(
-        mPage, mPage == ResultSorting::Page::Sizes ? shown->sizeList() : shown->secondList());
+    mSorting.sortAfterRun(mPage, rowsOf(*shown));
     mList.showSortKey(mPage == ResultSorting::Page::Sizes ? mSorting.sortKey1()
                                                           : mSorting.sortKey2());
 }
 
+std::vector<RowId> ListPage::rowsOf(const ShownResults& shown) const {
+    const std::vector<RowId>& rows =
+        mPage == ResultSorting::Page::Sizes ? shown.sizeList() : shown.secondList();
+    return mAgeFilter ? mAgeFilter->filter().filtered(*shown.store(), rows) : rows;
+}
+
+void ListPage::applyAgeFilter() {
+    if (!mShown || !mShown->tree()) return;
+    // The end-of-run order is the list's first sort key; any other the user chose is sorted anew.
+    const int key = mPage == ResultSorting::Page::Sizes ? mSorting.sortKey1() : mSorting.sortKey2();
+    mSorting.sortAfterRun(mPage, rowsOf(*mShown));
+    if (key != (mPage == ResultSorting::Page::Sizes ? mSorting.sortKey1() : mSorting.sortKey2()))
+        mSorting.sortBy(mPage, key);
+    mList.showSortKey(key);
+}
+
 void ListPage::updateResults(const std::shared_ptr<const ShownResults>& shown) {
     ResultListModel& model = *mList.resultModel();
+    mShown = shown;
     mList.suspendUpdates();
     model.dropRemoved(*shown);
     model.setShown(shown);

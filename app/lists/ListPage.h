@@ -4,13 +4,15 @@
 
 namespace lumbrix {
 
+class AgeFilterBar;
 class ResultComparison;
 
 // The page of one result list, the file sizes' or the compressed sizes': it shows a value's rows
 // in their end-of-run order, largest first, and takes removed rows out in place, so that the
 // user's order and selection stay; a new comparison sorts the list by growth, largest first. While
 // a run is under way (a value without a folder tree) the list is emptied for the rows to come. The
-// list and the sorting belong to the window.
+// list and the sorting belong to the window. With an age filter, the list holds only the rows it
+// lets through: whatever acts on the list (its commands, the copies search, CSV) acts on those.
 class ListPage : public ResultsPage {
 public:
     ListPage(ResultListView& list, ResultSorting& sorting, ResultSorting::Page page);
@@ -21,12 +23,23 @@ public:
     ResultListView* commandList() const override { return &mList; }
     ResultSorting::Page sortPage() const override { return mPage; }
 
+    // Shows only the rows `filter` lets through from now on (null: every row); it must outlive
+    // the page.
+    void setAgeFilter(const AgeFilterBar* filter) { mAgeFilter = filter; }
+    // Shows the rows of the value shown that the filter lets through now, sorted as the list is.
+    void applyAgeFilter();
+
 private:
+    // The rows of the page's list of `shown` that the filter lets through.
+    std::vector<RowId> rowsOf(const ShownResults& shown) const;
+
     ResultListView& mList;
     ResultSorting& mSorting;
     ResultSorting::Page mPage;
     // The comparison the list shows, as shown last.
     const ResultComparison* mComparison = nullptr;
+    const AgeFilterBar* mAgeFilter = nullptr;
+    std::shared_ptr<const ShownResults> mShown;
 };
 
 }  // namespace lumbrix

@@ -28,6 +28,7 @@ constexpr std::array kDuplicateColumns = {
     ResultColumns::Column{u"名前", 128, kLeft, ResultColumns::Field::Name},
     ResultColumns::Column{u"ｻｲｽﾞ", 64, kRight, ResultColumns::Field::Size},
     ResultColumns::Column{u"種類", 40, kLeft, ResultColumns::Field::Kind},
+    ResultColumns::Column{u"更新日時", 104, kRight, ResultColumns::Field::Modified},
     ResultColumns::Column{u"場所", 97, kLeft, ResultColumns::Field::Location},
 };
 

@@ -17,7 +17,7 @@ enum class ResultList { Sizes, Compressed, Duplicates };
 class ResultColumns {
 public:
     // What a column shows, and so how it is formatted and compared.
-    enum class Field { Name, Size, DiskSize, Ratio, Location, Growth, Group, Kind };
+    enum class Field { Name, Size, DiskSize, Ratio, Location, Growth, Group, Kind, Modified };
 
     struct Column {
         QStringView caption;

@@ -58,6 +58,8 @@ QString ResultListModel::text(int column, RowId row) const {
             return RowText::ratio(mStore->diskSize(row), mStore->size(row));
         case ResultColumns::Field::Location:
             return RowText::name(mStore->folderPath(mStore->folder(row)));
+        case ResultColumns::Field::Modified:
+            return RowText::time(mStore->modified(row));
         case ResultColumns::Field::Growth: {
             return RowText::growth(mComparison ? mComparison->growth(row) : Growth{});
         }

@@ -107,6 +107,9 @@ void ResultListView::fitColumns() {
             case ResultColumns::Field::Group:
                 widest = RowText::size(99'999);
                 break;
+            case ResultColumns::Field::Modified:
+                widest = QStringLiteral("0000/00/00 00:00");
+                break;
             case ResultColumns::Field::Name:
             case ResultColumns::Field::Location:
             case ResultColumns::Field::Kind:

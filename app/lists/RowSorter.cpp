@@ -60,6 +60,8 @@ int RowSorter::compare(ResultColumns::Field field, RowId a, RowId b) const {
                             RowText::ratioTenths(mStore->diskSize(b), mStore->size(b)));
         case ResultColumns::Field::Growth:
             return threeWay(growth(a).sortKey(), growth(b).sortKey());
+        case ResultColumns::Field::Modified:
+            return threeWay(mStore->modified(a), mStore->modified(b));
         case ResultColumns::Field::Group:
         case ResultColumns::Field::Kind:
             // The duplicates page keeps its groups' order; its list is not sorted.
@@ -153,6 +155,13 @@ std::vector<std::uint32_t> RowSorter::sortedOrder(std::span<const RowId> rows,
             break;
         case ResultColumns::Field::DiskSize:
             fill([&](std::size_t i) { return mStore->diskSize(rows[i]); });
+            break;
+        case ResultColumns::Field::Modified:
+            // Signed times keep their order as unsigned keys with the sign bit turned over; an
+            // unknown time is the oldest.
+            fill([&](std::size_t i) {
+                return std::uint64_t(mStore->modified(rows[i])) ^ (std::uint64_t{1} << 63);
+            });
             break;
         case ResultColumns::Field::Ratio:
             // A ratio is never negative, so its tenths keep their order as unsigned keys.

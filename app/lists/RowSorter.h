@@ -18,9 +18,9 @@ class ResultComparison;
 
 // The comparison rules of the result lists, and a sort that follows them over millions of rows.
 // Names and locations compare as texts, by the user's collation with letter case mattering; sizes
-// by their 64-bit value; the ratio by the value its text shows, the "100" of an empty file being
-// 100.0. The store must outlive the sorter (or be replaced first), and the rows given to it must be
-// in the store.
+// by their 64-bit value, modification times by theirs (an unknown one the oldest); the ratio by
+// the value its text shows, the "100" of an empty file being 100.0. The store must outlive the
+// sorter (or be replaced first), and the rows given to it must be in the store.
 class RowSorter {
 public:
     explicit RowSorter(const ResultStore& store, const QLocale& collation = QLocale().collation());

@@ -5,7 +5,10 @@
 #include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
+#include <utility>
 
+#include "AgeFilterBar.h"
 #include "FileKind.h"
 #include "MapView.h"
 #include "RowText.h"
@@ -61,10 +64,15 @@ MapPage::MapPage(ResultListView& sizeList, QWidget* parent) : QWidget(parent), m
         text->setTextFormat(Qt::PlainText);
         legend->addWidget(box);
         legend->addWidget(text);
+        return std::pair<QWidget*, QWidget*>(box, text);
     };
     for (int kind = 0; kind < kFileKindCount; ++kind)
         entry(MapView::kindColour(FileKind(kind)), MapView::kindCaption(FileKind(kind)));
     entry(MapView::restColour(), QStringLiteral("小さなﾌｧｲﾙ"));
+    std::tie(mHeldBackBox, mHeldBackCaption) =
+        entry(MapView::heldBackColour(), QStringLiteral("絞り込みで除いたﾌｧｲﾙ"));
+    mHeldBackBox->hide();
+    mHeldBackCaption->hide();
     legend->addStretch(1);
     layout->addWidget(legendRow);
 
@@ -73,7 +81,15 @@ MapPage::MapPage(ResultListView& sizeList, QWidget* parent) : QWidget(parent), m
 }
 
 void MapPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
+    applyAgeFilter();
     mView->setResults(shown);
+}
+
+void MapPage::applyAgeFilter() {
+    const AgeFilter filter = mAgeFilter ? mAgeFilter->filter() : AgeFilter();
+    mView->setAgeFilter(filter);
+    mHeldBackBox->setVisible(filter.active());
+    mHeldBackCaption->setVisible(filter.active());
 }
 
 void MapPage::updateResults(const std::shared_ptr<const ShownResults>& shown) {

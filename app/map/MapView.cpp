@@ -103,6 +103,20 @@ QString MapView::kindCaption(FileKind kind) {
 
 QColor MapView::restColour() { return QColor(0xc8, 0xc8, 0xc8); }
 
+// Lighter than the rest, so that a held-back file stands apart from the small files around it.
+QColor MapView::heldBackColour() { return QColor(0xe8, 0xe8, 0xe8); }
+
+void MapView::setAgeFilter(const AgeFilter& filter) {
+    if (filter == mAgeFilter) return;
+    mAgeFilter = filter;
+    relayout();
+}
+
+bool MapView::heldBack(const TreemapTile& tile) const {
+    return tile.kind == TreemapTile::Kind::File && mStore &&
+           !mPicture.filter.lets(mStore->modified(tile.id));
+}
+
 void MapView::setResults(std::shared_ptr<const ShownResults> shown) {
     if (mStop) *mStop = true;
     mPictures.drop();
@@ -140,7 +154,7 @@ void MapView::followResults(std::shared_ptr<const ShownResults> shown) {
 
 bool MapView::upToDate() const {
     return !mPictures.pending() && mPicture.index == mIndex && !mPicture.image.isNull() &&
-           mPicture.size == size() && mPicture.zoom == mZoom;
+           mPicture.size == size() && mPicture.zoom == mZoom && mPicture.filter == mAgeFilter;
 }
 
 void MapView::relayout() {
@@ -156,29 +170,32 @@ void MapView::relayout() {
 void MapView::startWorker() {
     mStop = std::make_shared<std::atomic<bool>>(false);
     mPictures.run(
-        [index = mIndex, shown = mShown, zoom = mZoom, pixels = size(),
+        [index = mIndex, shown = mShown, zoom = mZoom, pixels = size(), filter = mAgeFilter,
          stop = mStop](const std::atomic<bool>&) {
             return makePicture(index ? index : std::make_shared<const Index>(shown), zoom, pixels,
-                               *stop);
+                               filter, *stop);
         },
         [this](Picture picture) { pictureMade(std::move(picture)); });
 }
 
 MapView::Picture MapView::makePicture(std::shared_ptr<const Index> index, FolderId zoom,
-                                      QSize pixels, const std::atomic<bool>& stop) {
+                                      QSize pixels, const AgeFilter& filter,
+                                      const std::atomic<bool>& stop) {
     Picture picture;
     picture.index = std::move(index);
     picture.zoom = zoom;
     picture.size = pixels;
+    picture.filter = filter;
     picture.tiles =
         picture.index->layout.layout(zoom, QRectF(QPointF(0, 0), QSizeF(pixels)), &stop);
     picture.stopped = stop.load();
-    if (!picture.stopped) picture.image = draw(*picture.index->store, picture.tiles, pixels);
+    if (!picture.stopped)
+        picture.image = draw(*picture.index->store, picture.tiles, pixels, filter);
     return picture;
 }
 
-QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
-                     QSize pixels) {
+QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& tiles, QSize pixels,
+                     const AgeFilter& filter) {
     QImage image(pixels, QImage::Format_RGB32);
     image.fill(folderColour(0));
     QPainter painter(&image);
@@ -190,7 +207,10 @@ QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& t
                 painter.fillRect(tile.rect, folderColour(tile.depth));
                 break;
             case TreemapTile::Kind::File:
-                fillCushion(painter, tile.rect, kindColour(fileKindOf(store.name(tile.id))));
+                fillCushion(painter, tile.rect,
+                            filter.lets(store.modified(tile.id))
+                                ? kindColour(fileKindOf(store.name(tile.id)))
+                                : heldBackColour());
                 break;
             case TreemapTile::Kind::Rest:
                 fillCushion(painter, tile.rect, restColour());
@@ -364,8 +384,14 @@ void MapView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
     const int tile = tileAt(event->position());
     if (tile < 0 || mPicture.tiles[std::size_t(tile)].kind == TreemapTile::Kind::Top) return;
-    markTile(tile);
     const TreemapTile& clicked = mPicture.tiles[std::size_t(tile)];
+    if (heldBack(clicked)) {
+        const FolderId folder = mStore->folder(clicked.id);
+        selectFolder(folder);
+        Q_EMIT folderActivated(folder);
+        return;
+    }
+    markTile(tile);
     if (clicked.kind == TreemapTile::Kind::File)
         Q_EMIT rowActivated(clicked.id);
     else if (clicked.id != kNoFolder)
@@ -377,7 +403,9 @@ void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
     const int tile = tileAt(event->position());
     if (tile < 0) return;
     const TreemapTile& clicked = mPicture.tiles[std::size_t(tile)];
-    if (clicked.kind == TreemapTile::Kind::File)
+    if (heldBack(clicked))
+        zoomInto(mStore->folder(clicked.id));
+    else if (clicked.kind == TreemapTile::Kind::File)
         Q_EMIT rowOpened(clicked.id);
     else if (clicked.kind != TreemapTile::Kind::Top && clicked.id != kNoFolder)
         zoomInto(clicked.id);
@@ -416,7 +444,9 @@ void MapView::keyPressEvent(QKeyEvent* event) {
     }
     const TreemapTile* tile = markedTile();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && tile) {
-        if (tile->kind == TreemapTile::Kind::File)
+        if (heldBack(*tile))
+            zoomInto(mStore->folder(tile->id));
+        else if (tile->kind == TreemapTile::Kind::File)
             Q_EMIT rowOpened(tile->id);
         else if (tile->id != kNoFolder)
             zoomInto(tile->id);

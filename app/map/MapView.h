@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "AgeFilter.h"
 #include "FileKind.h"
 #include "GuiDelivery.h"
 #include "ResultStore.h"
@@ -31,6 +32,10 @@ namespace lumbrix {
 // double-click on a file asks to open it (rowOpened), on a folder or its rest zooms into the
 // folder. Enter does the same for the selected entry; Backspace and the mouse's back button
 // zoom out one folder. Nothing is laid out while the widget is hidden.
+//
+// The size list's age filter greys the files it holds back, where they are: the layout stays.
+// Such a file is not in the list, so a click on it selects its folder, and a double-click zooms
+// into the folder, as on the folder's rest.
 class MapView : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +48,8 @@ public:
     // Follows `shown`, the shown value with something removed: the removed files and folders
     // leave the map and their bytes the folders around them; the zoom stays.
     void followResults(std::shared_ptr<const ShownResults> shown);
+    // Greys the files `filter` holds back from now on; the picture is drawn again.
+    void setAgeFilter(const AgeFilter& filter);
     const std::shared_ptr<const ResultStore>& store() const { return mStore; }
     // The folder shown whole, or kNoFolder for every searched folder side by side.
     FolderId zoomFolder() const { return mZoom; }
@@ -58,6 +65,8 @@ public:
     static QString kindCaption(FileKind kind);
     // The colour of a folder's rest.
     static QColor restColour();
+    // The colour of a file the age filter holds back.
+    static QColor heldBackColour();
 
 public Q_SLOTS:
     // Marks the tile of `row`, or where it is too small to draw, the nearest folder around it that
@@ -107,14 +116,17 @@ private:
         QImage image;
         FolderId zoom = kNoFolder;
         QSize size;
+        AgeFilter filter;
         bool stopped = false;
     };
     enum class MarkKind { None, Row, Folder };
 
     static Picture makePicture(std::shared_ptr<const Index> index, FolderId zoom, QSize pixels,
-                               const std::atomic<bool>& stop);
+                               const AgeFilter& filter, const std::atomic<bool>& stop);
     static QImage draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
-                       QSize pixels);
+                       QSize pixels, const AgeFilter& filter);
+    // Whether the tile is a file that the shown picture's filter holds back.
+    bool heldBack(const TreemapTile& tile) const;
     // Asks for a picture of the current size and zoom, unless the shown one is that already.
     void relayout();
     void startWorker();
@@ -134,6 +146,7 @@ private:
     std::shared_ptr<const Index> mIndex;
     Picture mPicture;
     FolderId mZoom = kNoFolder;
+    AgeFilter mAgeFilter;
     std::shared_ptr<std::atomic<bool>> mStop;  // tells the picture under way to stop
     MarkKind mMark = MarkKind::None;
     std::uint32_t mMarkId = 0;

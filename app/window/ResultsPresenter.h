@@ -19,7 +19,9 @@ class ResultsPresenter {
 public:
     ResultsPresenter();
 
-    // Adds `page`, shown on the tab `tab`, to those that show the results.
+    // Adds `page`, shown on the tab `tab`, to those that show the results; pages take each value
+    // in the order they were added. A page on no tab (null) follows the values without being one
+    // the window's commands act on.
     void addPage(QWidget* tab, ResultsPage* page);
     // The page on `tab`, or null for a tab that shows no results (the report).
     ResultsPage* pageOn(const QWidget* tab) const;

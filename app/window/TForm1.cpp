@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "AgeFilterBar.h"
 #include "BlockingCall.h"
 #include "CommandEnabler.h"
 #include "Computer.h"
@@ -93,6 +94,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     mSizePage = std::make_unique<ListPage>(*ListView1, *mSorting, ResultSorting::Page::Sizes);
     mCompressedPage =
         std::make_unique<ListPage>(*ListView2, *mSorting, ResultSorting::Page::Compressed);
+    // First: the filter takes "now" for each new value before the pages that read it.
+    mPresenter.addPage(nullptr, ListFilterBar1);
+    mSizePage->setAgeFilter(ListFilterBar1);
+    MapPage1->setAgeFilter(ListFilterBar1);
+    connect(ListFilterBar1, &AgeFilterBar::filterChanged, this, [this] {
+        mSizePage->applyAgeFilter();
+        MapPage1->applyAgeFilter();
+    });
     mPresenter.addPage(TabSheet1, mSizePage.get());
     mPresenter.addPage(TabSheet2, mCompressedPage.get());
     mPresenter.addPage(TabSheet4, FolderPage1);
@@ -179,7 +188,15 @@ void TForm1::createPages() {
     ListView2 = new ResultListView(store, ResultList::Compressed);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setAccessibleName(QStringLiteral("圧縮ｻｲｽﾞ"));
-    TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"), 110, ListView1);
+    auto* sizes = new QWidget;
+    auto* sizesLayout = new QVBoxLayout(sizes);
+    sizesLayout->setContentsMargins(0, 0, 0, 0);
+    sizesLayout->setSpacing(0);
+    ListFilterBar1 = new AgeFilterBar(sizes);
+    ListFilterBar1->setObjectName(QStringLiteral("ListFilterBar1"));
+    sizesLayout->addWidget(ListFilterBar1);
+    sizesLayout->addWidget(ListView1);
+    TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"), 110, sizes);
     TabSheet2 = page(QStringLiteral("TabSheet2"), QStringLiteral("圧縮ｻｲｽﾞ"), 120, ListView2);
 
     Panel1 = new QFrame;
@@ -806,7 +823,7 @@ void TForm1::rowsArrived(std::size_t rows, std::size_t secondRows) {
     std::vector<RowId> batch;
     batch.reserve(rows - mListedRows);
     for (std::size_t row = mListedRows; row < rows; ++row) batch.push_back(RowId(row));
-    ListView1->appendRows(batch);
+    ListView1->appendRows(ListFilterBar1->filter().filtered(store, batch));
     batch.clear();
     for (std::size_t entry = mListedSecondRows; entry < secondRows; ++entry)
         batch.push_back(store.secondListRow(entry));

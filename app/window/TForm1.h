@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace lumbrix {
 
+class AgeFilterBar;
 class CommandEnabler;
 class DuplicatesPage;
 class FileActions;
@@ -112,6 +113,8 @@ public:
     FolderSizePage* FolderPage1;
     QWidget* TabSheetMap;
     ResultListView* ListView1;
+    // The age filter of ListView1 and the map, above the list.
+    AgeFilterBar* ListFilterBar1;
     ResultListView* ListView2;
     QWidget* TabSheetDuplicates;
     DuplicatesPage* DuplicatesPage1;

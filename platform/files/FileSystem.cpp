@@ -6,8 +6,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <limits>
@@ -24,13 +24,13 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O
 // statx's time as a FileTime, held at the ends of the range it cannot hold.
 FileTime fileTime(const struct statx_timestamp& time) {
     constexpr std::int64_t kPerSecond = 1'000'000'000;
-    constexpr std::int64_t kLast = std::numeric_limits<FileTime>::max();
-    constexpr std::int64_t kFirst = kUnknownTime + 1;
-    const std::int64_t seconds = time.tv_sec;
     const std::int64_t nanoseconds = std::min<std::int64_t>(time.tv_nsec, kPerSecond - 1);
-    if (seconds > (kLast - nanoseconds) / kPerSecond) return kLast;
-    if (seconds < (kFirst - nanoseconds) / kPerSecond) return kFirst;
-    return seconds * kPerSecond + nanoseconds;
+    FileTime total = 0;
+    if (__builtin_mul_overflow(std::int64_t{time.tv_sec}, kPerSecond, &total) ||
+        __builtin_add_overflow(total, nanoseconds, &total))
+        return time.tv_sec < 0 ? kUnknownTime + 1 : std::numeric_limits<FileTime>::max();
+    // The earliest whole second that fits lies 854775808 ns after -2^63: never the unknown time.
+    return total;
 }
 
 int openRetrying(int folderFd, const char* name, int flags) {

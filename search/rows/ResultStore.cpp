@@ -35,8 +35,7 @@ FolderTotals ResultStore::folderTotals(FolderId folder) const {
 }
 
 RowId ResultStore::addRow(FolderId folder, std::string_view name, std::uint64_t size,
-                          std::uint64_t diskSize, const FileIdentity& identity,
-                          FileTime modified) {
+                          std::uint64_t diskSize, const FileIdentity& identity, FileTime modified) {
     std::uint16_t device = kNoDevice;
     if (identity.known()) {
         const std::size_t count = mDevices.size();

@@ -1,5 +1,6 @@
 #include "RowText.h"
 
+#include <QDateTime>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,16 @@ QString RowText::growth(const Growth& growth) {
     if (growth.isNew) return QStringLiteral("新規");
     if (growth.bytes == 0) return QStringLiteral("0");
     return (growth.shrank ? u'-' : u'+') + QString::number(growth.bytes);
+}
+
+QString RowText::time(FileTime time) {
+    if (time == kUnknownTime) return {};
+    // Whole milliseconds, rounded down, so that a time before 1970 keeps its minute.
+    constexpr FileTime kPerMillisecond = 1'000'000;
+    const FileTime milliseconds = time / kPerMillisecond - (time % kPerMillisecond < 0 ? 1 : 0);
+    return QDateTime::fromMSecsSinceEpoch(milliseconds)
+        .toLocalTime()
+        .toString(QStringLiteral("yyyy/MM/dd HH:mm"));
 }
 
 QString RowText::total(ByteTotal bytes) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "FileTime.h"
 #include "Growth.h"
 
 namespace lumbrix {
@@ -23,6 +24,9 @@ public:
     static QString byteCount(std::uint64_t bytes);
     // A growth in bytes since earlier results: "+N", "-N" or "0"; "新規" for a new file.
     static QString growth(const Growth& growth);
+    // A modification time as every page shows it: "YYYY/MM/DD HH:MM" in this computer's time
+    // zone, as the program writes its other dates; empty when it is not known.
+    static QString time(FileTime time);
     // A sum of sizes as plain decimal bytes, all of its digits.
     static QString total(ByteTotal bytes);
     // The compression ratio, compressed size x 100 / size, to the nearest tenth with exactly one

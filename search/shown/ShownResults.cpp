@@ -55,8 +55,8 @@ ShownResults::ShownResults(std::shared_ptr<const ResultStore> store, ResultOrder
     mComplete = complete;
     mHasTotals = hasTotals;
     if (mTree)
-        mNewest = std::make_shared<const std::vector<FileTime>>(
-            newestBelow(*mStore, nullptr, nullptr));
+        mNewest =
+            std::make_shared<const std::vector<FileTime>>(newestBelow(*mStore, nullptr, nullptr));
     // A store still growing has no kinds to read yet.
     if (mTree && mHasTotals) mKinds = std::make_shared<const ShownKinds>(*mStore);
 }

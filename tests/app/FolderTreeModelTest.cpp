@@ -10,6 +10,7 @@
 
 #include "FolderComparison.h"
 #include "FolderTreeModel.h"
+#include "RowText.h"
 
 namespace lumbrix::test {
 namespace {
@@ -63,6 +64,9 @@ TEST(FolderTreeModel, EveryLevelSortsByTheChosenColumnAndExpandedFoldersStay) {
                                 {"/var/cache", 500, 1},
                                 {"/mnt/data", 250, 4},
                                 {"/mnt/data/odd", 250, 4}});
+    // The newest files: 100 in /usr, 300 in /var/log, none in /var/cache.
+    store->setUnlistedNewest(1, 100);
+    store->setUnlistedNewest(3, 300);
     FolderTreeModel model;
     model.setResults(shownOf(store));
     QTreeView view;
@@ -80,6 +84,9 @@ TEST(FolderTreeModel, EveryLevelSortsByTheChosenColumnAndExpandedFoldersStay) {
               "250");
     EXPECT_EQ(model.index(0, FolderTreeModel::Location, var).data().toString().toStdString(),
               "/var");
+    EXPECT_EQ(model.index(0, FolderTreeModel::Newest, root).data().toString(), RowText::time(300))
+        << "a folder's newest file is the newest below it";
+    EXPECT_EQ(model.index(0, FolderTreeModel::Newest, var).data().toString(), QString());
     EXPECT_FALSE(model.hasChildren(model.index(0, 0, var)));
     EXPECT_TRUE(model.index(0, 0, model.index(1, 0)).data(Qt::FontRole).value<QFont>().italic())
         << "an incomplete total is marked";
@@ -97,6 +104,7 @@ TEST(FolderTreeModel, EveryLevelSortsByTheChosenColumnAndExpandedFoldersStay) {
              {FolderTreeModel::Name, Qt::DescendingOrder, {"var", "usr"}, {"log", "cache"}},
              {FolderTreeModel::Size, Qt::AscendingOrder, {"usr", "var"}, {"log", "cache"}},
              {FolderTreeModel::Files, Qt::DescendingOrder, {"usr", "var"}, {"cache", "log"}},
+             {FolderTreeModel::Newest, Qt::DescendingOrder, {"var", "usr"}, {"log", "cache"}},
          }) {
         view.sortByColumn(k.column, k.order);
         const QModelIndex slash = top(model, QStringLiteral("/"));
@@ -113,7 +121,7 @@ TEST(FolderTreeModel, EveryLevelSortsByTheChosenColumnAndExpandedFoldersStay) {
     FolderComparison comparison;
     comparison.compare(*store, *earlier);
     model.setComparison(&comparison);
-    ASSERT_EQ(model.columnCount(), 7);
+    ASSERT_EQ(model.columnCount(), 8);
     view.sortByColumn(FolderTreeModel::GrowthColumn, Qt::DescendingOrder);
     EXPECT_EQ(level(model), (std::vector<std::string>{"/mnt/data", "/"}))
         << "a new folder grew by its whole total";
@@ -126,7 +134,7 @@ TEST(FolderTreeModel, EveryLevelSortsByTheChosenColumnAndExpandedFoldersStay) {
     EXPECT_EQ(model.index(0, FolderTreeModel::GrowthColumn).data().toString().toStdString(),
               "新規");
     model.setComparison(nullptr);
-    EXPECT_EQ(model.columnCount(), 6);
+    EXPECT_EQ(model.columnCount(), 7);
 }
 
 // A folder removed leaves the levels shown and its bytes the totals above it; the rest of the tree

@@ -2,9 +2,10 @@
 // a leak or undefined behaviour, and what it accepts must make sense: rows inside the store, each
 // path once, every path absolute with no empty, "." or ".." part, no NUL in the facts or the
 // report, no raw CR anywhere in the file, a version written as a plain number, every folder within
-// its parent's totals and with no more folders below it than it counts, and copies whose members
-// name their own file as its first name. Seeds: tests/fuzz/seeds (files of the second format, with
-// folders and copies).
+// its parent's totals and with no more folders below it than it counts, a folder not entered
+// without totals or a newest time, and copies whose members name their own file as its first name.
+// Seeds: tests/fuzz/seeds (files of the second and third formats, with folders and copies, and
+// times in the third).
 
 #include <QBuffer>
 #include <cstdint>
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const FolderTotals totals = store.folderTotals(f);
             if (below[f] > totals.folders) std::abort();
             if (totals.skipped != FolderTotals::Skipped::No &&
-                (totals.size != 0 || totals.files != 0 || totals.folders != 0 || below[f] != 0))
+                (totals.size != 0 || totals.files != 0 || totals.folders != 0 || below[f] != 0 ||
+                 store.unlistedNewest(f) != kUnknownTime))
                 std::abort();
             const FolderId parent = store.parentFolder(f);
             if (parent == kNoFolder || !store.folderHasTotals(parent)) continue;

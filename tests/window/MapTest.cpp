@@ -1,12 +1,15 @@
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 #include <mutex>
 
+#include "AgeFilterBar.h"
 #include "FileActions.h"
 #include "MapPage.h"
 #include "MapView.h"
@@ -27,6 +30,7 @@ private Q_SLOTS:
     void doubleClicksOpenFilesAndZoomIntoFolders();
     void theContextMenuActsOnTheFileUnderThePointer();
     void aResultsFileDrawsTheSamePicture();
+    void theAgeFilterHidesNewerFilesFromTheListAndGreysThemOnTheMap();
 };
 
 namespace {
@@ -171,6 +175,68 @@ void MapTest::aResultsFileDrawsTheSamePicture() {
     QTRY_VERIFY(form.MapView1->upToDate());
     for (std::size_t i = 0; i < std::size(files); ++i)
         QCOMPARE(form.MapView1->rowRect(program.rowOf(files[i])), shown[i]);
+}
+
+// Files newer than the days chosen leave the size list, and stay on the map where they were,
+// greyed; a click there selects no row, so no command acts on a file the list does not show. "Now"
+// is taken again when new results are shown.
+void MapTest::theAgeFilterHidesNewerFilesFromTheListAndGreysThemOnTheMap() {
+    MapProgram program;
+    TForm1& form = program.form1;
+    MapView* map = form.MapView1;
+    constexpr std::int64_t kNow = 1'780'000'000;
+    constexpr std::int64_t kDay = 86'400;
+    QVERIFY(program.tree.setModified("big.iso", kNow - 400 * kDay));
+    QVERIFY(program.tree.setModified("sub/mid.mkv", kNow - 10 * kDay));
+    QVERIFY(program.tree.setModified("sub/small.zip", kNow - 40 * kDay));
+    AgeFilterBar* bar = form.ListFilterBar1;
+    std::int64_t now = kNow;
+    bar->setClock([&now] { return FileTime(now) * 1'000'000'000; });
+    program.search(program.tree.path());
+    const auto listed = [&form, &program] {
+        std::vector<std::string> files;
+        for (int row = 0; row < form.ListView1->rowCount(); ++row)
+            files.push_back(
+                program.row(form.ListView1, row).substr(program.tree.path().size() + 1));
+        return files;
+    };
+    const auto colourOf = [&](const char* file) {
+        form.PageControl1->setCurrentWidget(form.TabSheetMap);
+        [&] { QTRY_VERIFY(map->upToDate()); }();
+        return map->grab().toImage().pixelColor(program.centreOf(file));
+    };
+    const QRect tile = map->rowRect(program.rowOf("sub/mid.mkv"));
+    QVERIFY(colourOf("sub/mid.mkv").hsvSaturation() > 60);
+
+    // From the keyboard, on the list's page: the check box, then 30 days typed in.
+    form.PageControl1->setCurrentWidget(form.TabSheet1);
+    bar->checkBox()->setFocus();
+    QTest::keyClick(bar->checkBox(), Qt::Key_Space);
+    QVERIFY(bar->filter().active());
+    QCOMPARE(listed(), (std::vector<std::string>{"big.iso"}));
+    bar->daysBox()->setFocus();
+    bar->daysBox()->selectAll();
+    QTest::keyClicks(bar->daysBox(), QStringLiteral("30"));
+    QTest::keyClick(bar->daysBox(), Qt::Key_Return);
+    QCOMPARE(listed(), (std::vector<std::string>{"big.iso", "sub/small.zip"}));
+    QCOMPARE(bar->checkBox()->accessibleName(), QStringLiteral("30 日より古いﾌｧｲﾙだけ表示"));
+
+    QVERIFY(colourOf("sub/mid.mkv").hsvSaturation() < 20);
+    QVERIFY(colourOf("sub/small.zip").hsvSaturation() > 60);
+    QCOMPARE(map->rowRect(program.rowOf("sub/mid.mkv")), tile);
+    form.ListView1->selectRow(0);
+    QTest::mouseClick(map, Qt::LeftButton, {}, program.centreOf("sub/mid.mkv"));
+    QCOMPARE(form.ListView1->selectedCount(), 0);
+    QVERIFY(map->markedTile()->kind == TreemapTile::Kind::Folder);
+
+    // A month later, the same files searched again: the new one is old enough too.
+    now += 31 * kDay;
+    program.search(program.tree.path());
+    QCOMPARE(listed(), (std::vector<std::string>{"big.iso", "sub/mid.mkv", "sub/small.zip"}));
+    QVERIFY(colourOf("sub/mid.mkv").hsvSaturation() > 60);
+    now = kNow;
+    bar->checkBox()->setChecked(false);
+    QCOMPARE(listed().size(), 3u);
 }
 
 }  // namespace lumbrix::test

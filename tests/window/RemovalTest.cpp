@@ -312,7 +312,7 @@ void RemovalTest::aComparisonIsOfWhatIsShownAndFollowsLaterRemovals() {
     QVERIFY(form.resultsFile().compareFile(saved, true));
     QVERIFY(form.presenter().shown()->rowComparison());
     QCOMPARE(form.ListView1->resultModel()->columnCount(), 4);
-    QCOMPARE(form.FolderPage1->model()->columnCount(), 7);
+    QCOMPARE(form.FolderPage1->model()->columnCount(), 8);
     QCOMPARE(growth(top), QStringLiteral("-5242880"));
     QCOMPARE(growth(program.tree / "keep"), QStringLiteral("-5242880"));
     QCOMPARE(growth(nested), QStringLiteral("0"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -59,6 +60,20 @@ TEST(RowText, NamesShowTabsAndNewlinesAsTheScannerWritesThem) {
              {"back\\slash", QStringLiteral("back\\slash")},
              {"\xff\t", QStringLiteral("\ufffd\\t")}})
         EXPECT_EQ(RowText::name(bytes), shown) << bytes;
+}
+
+// A time shows its minute in this computer's time, a time before 1970 included (its nanoseconds
+// round down, not towards 1970); an unknown one shows nothing.
+TEST(RowText, TimesShowTheirLocalMinute) {
+    const auto at = [](int year, int month, int day, int hour, int minute, int second) {
+        return FileTime(
+            QDateTime(QDate(year, month, day), QTime(hour, minute, second)).toMSecsSinceEpoch() *
+            1'000'000);
+    };
+    EXPECT_EQ(RowText::time(at(2026, 12, 16, 7, 31, 59) + 999'999'999), u"2026/12/16 07:31");
+    EXPECT_EQ(RowText::time(at(1970, 1, 1, 0, 0, 0) - 1), u"1969/12/31 23:59");
+    EXPECT_EQ(RowText::time(std::numeric_limits<FileTime>::max()).size(), 16);
+    EXPECT_EQ(RowText::time(kUnknownTime), QString());
 }
 
 TEST(SearchReport, StampsFollowTheLocaleWithSeconds) {

@@ -534,8 +534,9 @@ TEST(ResultsFileTimes, BadTimesAreNamedAndEarlierFormatsHaveNone) {
                "\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
                "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\n"
                "version\t0.1.0\nreport\t0\nrows\t1\n" +
-               row + "\nfolders\t" + std::to_string(std::count(folders.begin(), folders.end(), '\n')) +
-               "\n" + folders + (version >= 3 ? "cleanup\t0\n" : "") + "duplicates\t-\nend\n";
+               row + "\nfolders\t" +
+               std::to_string(std::count(folders.begin(), folders.end(), '\n')) + "\n" + folders +
+               (version >= 3 ? "cleanup\t0\n" : "") + "duplicates\t-\nend\n";
     };
     const std::string row = "1\ta\t5\t5\t/d\t1\t10\t1";
     const std::string root = "r\t5\t5\t1\t1\t";
@@ -548,8 +549,8 @@ TEST(ResultsFileTimes, BadTimesAreNamedAndEarlierFormatsHaveNone) {
         {file(3, row + "\t1700000000000000000", root + "-\t/d\n"), 0, 1'700'000'000'000'000'000,
          kUnknownTime},
         {file(3, row + "\t-", root + "12\t/d\n"), 0, kUnknownTime, 12},
-        {file(3, row + "\t9223372036854775807", root + "-9223372036854775807\t/d\n"), 0,
-         INT64_MAX, INT64_MIN + 1},
+        {file(3, row + "\t9223372036854775807", root + "-9223372036854775807\t/d\n"), 0, INT64_MAX,
+         INT64_MIN + 1},
         {file(3, row + "\t-9223372036854775808", root + "-\t/d\n"), 11},
         {file(3, row + "\t9223372036854775808", root + "-\t/d\n"), 11},
         {file(3, row + "\t+5", root + "-\t/d\n"), 11},

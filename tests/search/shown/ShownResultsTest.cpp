@@ -177,7 +177,9 @@ TEST(ShownResultsTest, NewestFileBelowAFolderFollowsRemovals) {
         {"the newest two", {&Fixture::copy, &Fixture::big}, {}, {400, 300, none, 400}},
         {"the folder of the newest", {}, {&Fixture::sub}, {500, 500, none, 400}},
         {"a folder above the newest", {}, {&Fixture::a}, {400, none, none, 400}},
-        {"every row of a folder", {&Fixture::link2, &Fixture::copy2, &Fixture::linkCopy}, {},
+        {"every row of a folder",
+         {&Fixture::link2, &Fixture::copy2, &Fixture::linkCopy},
+         {},
          {900, 900, 900, 400}},
         {"everything", {}, {&Fixture::a, &Fixture::b}, {150, none, none, none}},
     };

@@ -62,11 +62,10 @@ TEST(ModificationTimes, RowsAndFoldersGetTheTimesOfTheirFiles) {
         std::map<std::string, FileTime> folders;
         for (FolderId f = 0; f < store.folderCount(); ++f)
             folders[store.folderPath(f).substr(tree.path().size())] = store.unlistedNewest(f);
-        EXPECT_EQ(folders, (std::map<std::string, FileTime>{
-                               {"/top", 1'750'000'000 * kSecond},
-                               {"/top/sub", 1'400'000'000 * kSecond},
-                               {"/top/empty", kUnknownTime},
-                               {"/top/future", kUnknownTime}}))
+        EXPECT_EQ(folders, (std::map<std::string, FileTime>{{"/top", 1'750'000'000 * kSecond},
+                                                            {"/top/sub", 1'400'000'000 * kSecond},
+                                                            {"/top/empty", kUnknownTime},
+                                                            {"/top/future", kUnknownTime}}))
             << label;
     }
 }
