@@ -25,7 +25,7 @@ constexpr TopicPage kTopicPages[] = {
     {120, u"disk-size-list.html"},  {130, u"report.html"},        {140, u"settings.html"},
     {150, u"results-open.html"},    {151, u"results-save.html"},  {152, u"results-compare.html"},
     {153, u"results-csv.html"},     {160, u"folder-size.html"},   {170, u"map.html"},
-    {180, u"duplicates.html"},
+    {180, u"duplicates.html"},      {190, u"kinds.html"},
 };
 
 QUrl helpPage(QStringView file) { return QUrl(QStringLiteral("qrc:/help/").append(file)); }

@@ -6,10 +6,11 @@
 namespace lumbrix {
 
 ListPage::ListPage(ResultListView& list, ResultSorting& sorting, ResultSorting::Page page)
-    : mList(list), mSorting(sorting), mPage(page) {}
+    : mList(list), mSorting(sorting), mPage(page), mFilter(*list.resultModel(), sorting, page) {}
 
 void ListPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
     ResultListModel& model = *mList.resultModel();
+    mFilter.forget();
     mComparison = shown->rowComparison();
     model.setComparison(nullptr);
     model.setFromOtherComputer(shown->fromOtherComputer());
@@ -31,6 +32,7 @@ void ListPage::updateResults(const std::shared_ptr<const ShownResults>& shown) {
     ResultListModel& model = *mList.resultModel();
     mList.suspendUpdates();
     model.dropRemoved(*shown);
+    mFilter.follow(*shown);
     model.setShown(shown);
     mList.resumeUpdates();
     if (shown->rowComparison() == mComparison) return;
@@ -40,6 +42,15 @@ void ListPage::updateResults(const std::shared_ptr<const ShownResults>& shown) {
     mSorting.sortBy(mPage, -model.columnCount());
     mList.showSortKey(mPage == ResultSorting::Page::Sizes ? mSorting.sortKey1()
                                                           : mSorting.sortKey2());
+}
+
+void ListPage::setKindFilter(const std::shared_ptr<const KindFilter>& filter) {
+    if (!filter) {
+        mFilter.lift();
+        return;
+    }
+    const ResultStore& store = mList.resultModel()->store();
+    mFilter.apply([&store, &filter](RowId row) { return filter->admits(store, row); });
 }
 
 }  // namespace lumbrix

@@ -48,6 +48,14 @@ void fillCushion(QPainter& painter, const QRectF& rect, const QColor& colour) {
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
 }
 
+// What is not of the marked kind: most of its colour gone to a light grey, so that the marked
+// tiles stand out while the shapes around them still show.
+QColor faded(const QColor& colour) {
+    constexpr int kKept = 25;  // percent
+    const auto mix = [](int from, int grey) { return (from * kKept + grey * (100 - kKept)) / 100; };
+    return QColor(mix(colour.red(), 0xe4), mix(colour.green(), 0xe4), mix(colour.blue(), 0xe4));
+}
+
 }  // namespace
 
 MapView::MapView(QWidget* parent) : QWidget(parent) {
@@ -113,6 +121,7 @@ void MapView::setResults(std::shared_ptr<const ShownResults> shown) {
     mPicture = Picture();
     mMark = MarkKind::None;
     mMarkedTile = mPointedTile = -1;
+    mFilter.reset();
     if (mZoom != kNoFolder) {
         mZoom = kNoFolder;
         Q_EMIT zoomChanged(mZoom);
@@ -140,7 +149,13 @@ void MapView::followResults(std::shared_ptr<const ShownResults> shown) {
 
 bool MapView::upToDate() const {
     return !mPictures.pending() && mPicture.index == mIndex && !mPicture.image.isNull() &&
-           mPicture.size == size() && mPicture.zoom == mZoom;
+           mPicture.size == size() && mPicture.zoom == mZoom && mPicture.filter == mFilter;
+}
+
+void MapView::setKindFilter(std::shared_ptr<const KindFilter> filter) {
+    if (filter == mFilter) return;
+    mFilter = std::move(filter);
+    relayout();
 }
 
 void MapView::relayout() {
@@ -156,44 +171,53 @@ void MapView::relayout() {
 void MapView::startWorker() {
     mStop = std::make_shared<std::atomic<bool>>(false);
     mPictures.run(
-        [index = mIndex, shown = mShown, zoom = mZoom, pixels = size(),
+        [index = mIndex, shown = mShown, zoom = mZoom, pixels = size(), filter = mFilter,
          stop = mStop](const std::atomic<bool>&) {
             return makePicture(index ? index : std::make_shared<const Index>(shown), zoom, pixels,
-                               *stop);
+                               filter, *stop);
         },
         [this](Picture picture) { pictureMade(std::move(picture)); });
 }
 
 MapView::Picture MapView::makePicture(std::shared_ptr<const Index> index, FolderId zoom,
-                                      QSize pixels, const std::atomic<bool>& stop) {
+                                      QSize pixels, std::shared_ptr<const KindFilter> filter,
+                                      const std::atomic<bool>& stop) {
     Picture picture;
     picture.index = std::move(index);
     picture.zoom = zoom;
     picture.size = pixels;
+    picture.filter = std::move(filter);
     picture.tiles =
         picture.index->layout.layout(zoom, QRectF(QPointF(0, 0), QSizeF(pixels)), &stop);
     picture.stopped = stop.load();
-    if (!picture.stopped) picture.image = draw(*picture.index->store, picture.tiles, pixels);
+    if (!picture.stopped)
+        picture.image =
+            draw(*picture.index->store, picture.tiles, pixels, picture.filter.get());
     return picture;
 }
 
 QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
-                     QSize pixels) {
+                     QSize pixels, const KindFilter* filter) {
+    const auto shade = [filter](const QColor& colour, bool marked) {
+        return filter && !marked ? faded(colour) : colour;
+    };
     QImage image(pixels, QImage::Format_RGB32);
-    image.fill(folderColour(0));
+    image.fill(shade(folderColour(0), false));
     QPainter painter(&image);
     for (const TreemapTile& tile : tiles) {
         switch (tile.kind) {
             case TreemapTile::Kind::Top:
                 break;
             case TreemapTile::Kind::Folder:
-                painter.fillRect(tile.rect, folderColour(tile.depth));
+                painter.fillRect(tile.rect, shade(folderColour(tile.depth), false));
                 break;
             case TreemapTile::Kind::File:
-                fillCushion(painter, tile.rect, kindColour(fileKindOf(store.name(tile.id))));
+                fillCushion(painter, tile.rect,
+                            shade(kindColour(fileKindOf(store.name(tile.id))),
+                                  filter && filter->admits(store, tile.id)));
                 break;
             case TreemapTile::Kind::Rest:
-                fillCushion(painter, tile.rect, restColour());
+                fillCushion(painter, tile.rect, shade(restColour(), false));
                 break;
         }
     }

@@ -9,6 +9,7 @@
 
 #include "FileKind.h"
 #include "GuiDelivery.h"
+#include "KindFilter.h"
 #include "ResultStore.h"
 #include "ShownResults.h"
 #include "TreemapLayout.h"
@@ -26,6 +27,9 @@ namespace lumbrix {
 // stops the one under way and takes its place, and until its picture
 // arrives the last one is shown scaled to the widget. Painting copies that picture and draws the
 // mark of the selected entry on it.
+//
+// With a kind of file selected on the kinds page, the files of that kind keep their colours and
+// everything else is drawn faded, so that where the kind lies stands out.
 //
 // A click selects what is under the pointer and says so (rowActivated, folderActivated); a
 // double-click on a file asks to open it (rowOpened), on a folder or its rest zooms into the
@@ -69,6 +73,8 @@ public Q_SLOTS:
     void zoomInto(FolderId folder);
     // Shows the folder around the one shown whole.
     void zoomOut();
+    // Marks the files of `filter`'s kind, the others faded; null marks none.
+    void setKindFilter(std::shared_ptr<const KindFilter> filter);
 
 Q_SIGNALS:
     // The user clicked a file's rectangle.
@@ -107,14 +113,16 @@ private:
         QImage image;
         FolderId zoom = kNoFolder;
         QSize size;
+        std::shared_ptr<const KindFilter> filter;
         bool stopped = false;
     };
     enum class MarkKind { None, Row, Folder };
 
     static Picture makePicture(std::shared_ptr<const Index> index, FolderId zoom, QSize pixels,
+                               std::shared_ptr<const KindFilter> filter,
                                const std::atomic<bool>& stop);
     static QImage draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
-                       QSize pixels);
+                       QSize pixels, const KindFilter* filter);
     // Asks for a picture of the current size and zoom, unless the shown one is that already.
     void relayout();
     void startWorker();
@@ -134,6 +142,7 @@ private:
     std::shared_ptr<const Index> mIndex;
     Picture mPicture;
     FolderId mZoom = kNoFolder;
+    std::shared_ptr<const KindFilter> mFilter;
     std::shared_ptr<std::atomic<bool>> mStop;  // tells the picture under way to stop
     MarkKind mMark = MarkKind::None;
     std::uint32_t mMarkId = 0;
