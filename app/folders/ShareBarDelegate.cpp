@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <algorithm>
 
-
 namespace lumbrix {
 
 void ShareBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

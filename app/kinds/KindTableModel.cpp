@@ -10,8 +10,8 @@ namespace lumbrix {
 
 namespace {
 
-constexpr QStringView kCaptions[] = {u"拡張子", u"ﾌｧｲﾙ数", u"合計ｻｲｽﾞ", u"ﾃﾞｨｽｸ上のｻｲｽﾞ",
-                                     u"割合",   u"増減"};
+constexpr QStringView kCaptions[] = {u"拡張子",        u"ﾌｧｲﾙ数", u"合計ｻｲｽﾞ",
+                                     u"ﾃﾞｨｽｸ上のｻｲｽﾞ", u"割合",   u"増減"};
 
 }  // namespace
 
@@ -35,20 +35,19 @@ void KindTableModel::followResults(std::shared_ptr<const ShownResults> shown) {
     for (const QModelIndex& index : before) kinds.push_back(mRows[std::size_t(index.row())]);
     mShown = std::move(shown);
     const auto& all = mShown->kinds().kinds();
-    std::erase_if(mRows, [&all](KindId kind) { return kind >= all.size() || all[kind].files == 0; });
+    std::erase_if(mRows,
+                  [&all](KindId kind) { return kind >= all.size() || all[kind].files == 0; });
     mWhole = 0;
     for (const ShownKinds::Kind& kind : all) mWhole += double(kind.size);
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i) {
         const auto found = std::ranges::find(mRows, kinds[std::size_t(i)]);
-        after << (found == mRows.end()
-                      ? QModelIndex()
-                      : index(int(found - mRows.begin()), before[i].column()));
+        after << (found == mRows.end() ? QModelIndex()
+                                       : index(int(found - mRows.begin()), before[i].column()));
     }
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged();
-    if (!mRows.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (!mRows.empty()) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void KindTableModel::setComparison(const KindComparison* comparison) {

@@ -40,8 +40,8 @@ void ListRowFilter::follow(const ShownResults& shown) {
 
 void ListRowFilter::showSorted(std::vector<RowId> rows) {
     mModel.setRows(std::move(rows));
-    mSorting.sortBy(mPage, mPage == ResultSorting::Page::Sizes ? mSorting.sortKey1()
-                                                               : mSorting.sortKey2());
+    mSorting.sortBy(
+        mPage, mPage == ResultSorting::Page::Sizes ? mSorting.sortKey1() : mSorting.sortKey2());
 }
 
 }  // namespace lumbrix

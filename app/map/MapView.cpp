@@ -191,13 +191,12 @@ MapView::Picture MapView::makePicture(std::shared_ptr<const Index> index, Folder
         picture.index->layout.layout(zoom, QRectF(QPointF(0, 0), QSizeF(pixels)), &stop);
     picture.stopped = stop.load();
     if (!picture.stopped)
-        picture.image =
-            draw(*picture.index->store, picture.tiles, pixels, picture.filter.get());
+        picture.image = draw(*picture.index->store, picture.tiles, pixels, picture.filter.get());
     return picture;
 }
 
-QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
-                     QSize pixels, const KindFilter* filter) {
+QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& tiles, QSize pixels,
+                     const KindFilter* filter) {
     const auto shade = [filter](const QColor& colour, bool marked) {
         return filter && !marked ? faded(colour) : colour;
     };

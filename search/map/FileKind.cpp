@@ -51,8 +51,8 @@ static_assert(std::ranges::is_sorted(kExtensions, {}, &Extension::text));
 FileKind fileKindOf(std::string_view name) {
     // A compressed tar is an archive by its last part, as any compressed file is.
     const FileExtension extension = FileExtension::of(name);
-    const auto found = std::ranges::lower_bound(kExtensions, extension.lastPart(), {},
-                                                &Extension::text);
+    const auto found =
+        std::ranges::lower_bound(kExtensions, extension.lastPart(), {}, &Extension::text);
     return found != kExtensions.end() && found->text == extension.lastPart() ? found->kind
                                                                              : FileKind::Other;
 }

@@ -180,9 +180,9 @@ void HelpSystemTest::searchFindsTopics_data() {
         << QStringLiteral("ゴミ箱") << QList<int>{110, 120, 150, 151, 160, 180};
     QTest::newRow("in half-width katakana")
         << QStringLiteral("ｺﾞﾐ箱") << QList<int>{110, 120, 150, 151, 160, 180};
-    QTest::newRow("nothing typed") << QStringLiteral("  ")
-                                   << QList<int>{10,  100, 110, 120, 130, 140, 150,
-                                                 151, 152, 153, 160, 170, 180, 190};
+    QTest::newRow("nothing typed")
+        << QStringLiteral("  ")
+        << QList<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 160, 170, 180, 190};
     QTest::newRow("word of the folder page") << QStringLiteral("ハードリンク") << QList<int>{160, 180};
     QTest::newRow("word of the map") << QStringLiteral("凡例") << QList<int>{170};
     QTest::newRow("word of the kinds page") << QStringLiteral("拡張子なし") << QList<int>{190};

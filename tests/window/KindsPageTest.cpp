@@ -47,9 +47,7 @@ struct KindsProgram : Program {
     }
 
     KindTableModel& kinds() const { return *form1.KindsPage1->model(); }
-    QString cell(int row, int column) const {
-        return kinds().index(row, column).data().toString();
-    }
+    QString cell(int row, int column) const { return kinds().index(row, column).data().toString(); }
     std::vector<QString> extensions() const {
         std::vector<QString> shown;
         for (int row = 0; row < kinds().rowCount(); ++row)
@@ -163,7 +161,8 @@ void KindsPageTest::olderFilesSaySoAndAComparisonShowsTheGrowth() {
     QCOMPARE(program.cell(0, KindTableModel::Extension), QStringLiteral(".flac"));
     QCOMPARE(program.cell(0, KindTableModel::GrowthColumn), QStringLiteral("新規"));
     QCOMPARE(program.cell(1, KindTableModel::GrowthColumn), QStringLiteral("0"));
-    QVERIFY(program.report().contains(QStringLiteral("  新規:1種類, 増加:0種類, 減少:0種類, 変化なし:3種類")));
+    QVERIFY(program.report().contains(
+        QStringLiteral("  新規:1種類, 増加:0種類, 減少:0種類, 変化なし:3種類")));
 
     // The same file as the format before kinds were kept: no kinds section.
     QFile file(saved);
@@ -181,7 +180,8 @@ void KindsPageTest::olderFilesSaySoAndAComparisonShowsTheGrowth() {
     QVERIFY(form.resultsFile().openFile(older, true));
     QCOMPARE(program.kinds().rowCount(), 0);
     QVERIFY(form.KindsPage1->notice()->isVisible());
-    QVERIFY(form.KindsPage1->notice()->text().contains(QStringLiteral("ﾌｧｲﾙの種類が含まれていません")));
+    QVERIFY(
+        form.KindsPage1->notice()->text().contains(QStringLiteral("ﾌｧｲﾙの種類が含まれていません")));
 }
 
 }  // namespace lumbrix::test
