@@ -245,11 +245,13 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
     const ResultsFile::Contents& contents = earlier->contents;
     auto comparison = std::make_shared<ResultComparison>();
     auto folders = std::make_shared<FolderComparison>();
+    auto kinds = std::make_shared<KindComparison>();
     BlockingCall::runToEnd(
         mHost.hostWindow(), QStringLiteral("以前の結果と比較しています..."), [&] {
             comparison->compare(*shown->store(), rows, earlier->store,
                                 ResultOrder::bothLists(contents.sizeList, contents.secondList));
             folders->compare(*shown, earlier->store);
+            kinds->compare(shown->kinds(), earlier->store);
         });
     const QString earlierName =
         ResultComparison::earlierName(QFileInfo(path).fileName(), contents.facts.ended);
@@ -259,7 +261,11 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
         lines += folders->reportLines(*shown->store());
     else
         lines += FolderComparison::noTotalsLine();
-    mHost.showComparison(std::move(comparison), std::move(folders));
+    if (kinds->active())
+        lines += kinds->reportLines(shown->kinds());
+    else
+        lines += KindComparison::noKindsLine();
+    mHost.showComparison(std::move(comparison), std::move(folders), std::move(kinds));
     mHost.appendReport(lines);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FolderComparison.h"
+#include "KindComparison.h"
 #include "ResultComparison.h"
 #include "ResultStore.h"
 #include "ResultsFacts.h"
@@ -49,10 +50,11 @@ public:
         // Makes `target` the selected search target, so that F5 searches what is shown.
         virtual void selectTarget(const decltype(SearchSettings::target)& target) = 0;
         virtual void setStatusText(const QString& text) = 0;
-        // Shows the shown results compared with earlier ones, which `rows` and `folders` did of
-        // them, on every page.
+        // Shows the shown results compared with earlier ones, which `rows`, `folders` and
+        // `kinds` did of them, on every page.
         virtual void showComparison(std::shared_ptr<const ResultComparison> rows,
-                                    std::shared_ptr<const FolderComparison> folders) = 0;
+                                    std::shared_ptr<const FolderComparison> folders,
+                                    std::shared_ptr<const KindComparison> kinds) = 0;
     };
 
     struct Commands {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ResultStore.h"
+#include "ShareBarDelegate.h"
 #include "ShownResults.h"
 
 namespace lumbrix {
@@ -26,7 +27,7 @@ class FolderTreeModel : public QAbstractItemModel {
 public:
     enum Column { Name, Size, DiskSize, Share, Files, Newest, Location, GrowthColumn };
     // The share of the parent as a fraction from 0 to 1, for the bar's delegate.
-    static constexpr int ShareRole = Qt::UserRole + 1;
+    static constexpr int ShareRole = ShareBarDelegate::ShareRole;
 
     explicit FolderTreeModel(QObject* parent = nullptr);
     ~FolderTreeModel() override;

@@ -3,13 +3,11 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "FolderTreeModel.h"
-
 namespace lumbrix {
 
 void ShareBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    const double share = std::clamp(index.data(FolderTreeModel::ShareRole).toDouble(), 0.0, 1.0);
+    const double share = std::clamp(index.data(ShareRole).toDouble(), 0.0, 1.0);
     QRect bar = option.rect.adjusted(2, 3, -2, -3);
     bar.setWidth(int(bar.width() * share));
     if (bar.width() > 0) {

@@ -21,11 +21,11 @@ struct TopicPage {
 
 // In the order of the contents page.
 constexpr TopicPage kTopicPages[] = {
-    {10, u"main-window.html"},      {100, u"search-target.html"}, {110, u"size-list.html"},
-    {120, u"disk-size-list.html"},  {130, u"report.html"},        {140, u"settings.html"},
-    {150, u"results-open.html"},    {151, u"results-save.html"},  {152, u"results-compare.html"},
-    {153, u"results-csv.html"},     {160, u"folder-size.html"},   {170, u"map.html"},
-    {180, u"duplicates.html"},
+    {10, u"main-window.html"},     {100, u"search-target.html"}, {110, u"size-list.html"},
+    {120, u"disk-size-list.html"}, {130, u"report.html"},        {140, u"settings.html"},
+    {150, u"results-open.html"},   {151, u"results-save.html"},  {152, u"results-compare.html"},
+    {153, u"results-csv.html"},    {160, u"folder-size.html"},   {170, u"map.html"},
+    {180, u"duplicates.html"},     {190, u"kinds.html"},
 };
 
 QUrl helpPage(QStringView file) { return QUrl(QStringLiteral("qrc:/help/").append(file)); }

@@ -1,5 +1,7 @@
 #include "ListPage.h"
 
+#include <vector>
+
 #include "AgeFilterBar.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
@@ -31,10 +33,16 @@ void ListPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
 std::vector<RowId> ListPage::rowsOf(const ShownResults& shown) const {
     const std::vector<RowId>& rows =
         mPage == ResultSorting::Page::Sizes ? shown.sizeList() : shown.secondList();
-    return mAgeFilter ? mAgeFilter->filter().filtered(*shown.store(), rows) : rows;
+    std::vector<RowId> kept =
+        mAgeFilter ? mAgeFilter->filter().filtered(*shown.store(), rows) : rows;
+    if (mKindFilter)
+        std::erase_if(kept, [this, &store = *shown.store()](RowId row) {
+            return !mKindFilter->admits(store, row);
+        });
+    return kept;
 }
 
-void ListPage::applyAgeFilter() {
+void ListPage::applyFilters() {
     if (!mShown || !mShown->tree()) return;
     // The end-of-run order is the list's first sort key; any other the user chose is sorted anew.
     const int key = mPage == ResultSorting::Page::Sizes ? mSorting.sortKey1() : mSorting.sortKey2();
@@ -58,6 +66,12 @@ void ListPage::updateResults(const std::shared_ptr<const ShownResults>& shown) {
     mSorting.sortBy(mPage, -model.columnCount());
     mList.showSortKey(mPage == ResultSorting::Page::Sizes ? mSorting.sortKey1()
                                                           : mSorting.sortKey2());
+}
+
+void ListPage::setKindFilter(const std::shared_ptr<const KindFilter>& filter) {
+    if (filter == mKindFilter) return;
+    mKindFilter = filter;
+    applyFilters();
 }
 
 }  // namespace lumbrix

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "KindFilter.h"
 #include "ResultsPage.h"
 
 namespace lumbrix {
@@ -11,8 +14,9 @@ class ResultComparison;
 // in their end-of-run order, largest first, and takes removed rows out in place, so that the
 // user's order and selection stay; a new comparison sorts the list by growth, largest first. While
 // a run is under way (a value without a folder tree) the list is emptied for the rows to come. The
-// list and the sorting belong to the window. With an age filter, the list holds only the rows it
-// lets through: whatever acts on the list (its commands, the copies search, CSV) acts on those.
+// list and the sorting belong to the window. With an age filter, or a kind selected on the kinds
+// page, the list holds only the rows both let through: whatever acts on the list (its commands,
+// the copies search, CSV) acts on those.
 class ListPage : public ResultsPage {
 public:
     ListPage(ResultListView& list, ResultSorting& sorting, ResultSorting::Page page);
@@ -22,15 +26,17 @@ public:
     bool offers(Command command) const override { return command == Command::SelectAll; }
     ResultListView* commandList() const override { return &mList; }
     ResultSorting::Page sortPage() const override { return mPage; }
+    // Shows only the rows of `filter`'s kind from now on; null lets every kind through.
+    void setKindFilter(const std::shared_ptr<const KindFilter>& filter);
 
     // Shows only the rows `filter` lets through from now on (null: every row); it must outlive
     // the page.
     void setAgeFilter(const AgeFilterBar* filter) { mAgeFilter = filter; }
-    // Shows the rows of the value shown that the filter lets through now, sorted as the list is.
-    void applyAgeFilter();
+    // Shows the rows of the value shown that both filters let through now, sorted as the list is.
+    void applyFilters();
 
 private:
-    // The rows of the page's list of `shown` that the filter lets through.
+    // The rows of the page's list of `shown` that both filters let through.
     std::vector<RowId> rowsOf(const ShownResults& shown) const;
 
     ResultListView& mList;
@@ -39,6 +45,7 @@ private:
     // The comparison the list shows, as shown last.
     const ResultComparison* mComparison = nullptr;
     const AgeFilterBar* mAgeFilter = nullptr;
+    std::shared_ptr<const KindFilter> mKindFilter;
     std::shared_ptr<const ShownResults> mShown;
 };
 

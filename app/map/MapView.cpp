@@ -48,6 +48,14 @@ void fillCushion(QPainter& painter, const QRectF& rect, const QColor& colour) {
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
 }
 
+// What is not of the marked kind: most of its colour gone to a light grey, so that the marked
+// tiles stand out while the shapes around them still show.
+QColor faded(const QColor& colour) {
+    constexpr int kKept = 25;  // percent
+    const auto mix = [](int from, int grey) { return (from * kKept + grey * (100 - kKept)) / 100; };
+    return QColor(mix(colour.red(), 0xe4), mix(colour.green(), 0xe4), mix(colour.blue(), 0xe4));
+}
+
 }  // namespace
 
 MapView::MapView(QWidget* parent) : QWidget(parent) {
@@ -114,7 +122,7 @@ void MapView::setAgeFilter(const AgeFilter& filter) {
 
 bool MapView::heldBack(const TreemapTile& tile) const {
     return tile.kind == TreemapTile::Kind::File && mStore &&
-           !mPicture.filter.lets(mStore->modified(tile.id));
+           !mPicture.ageFilter.lets(mStore->modified(tile.id));
 }
 
 void MapView::setResults(std::shared_ptr<const ShownResults> shown) {
@@ -127,6 +135,7 @@ void MapView::setResults(std::shared_ptr<const ShownResults> shown) {
     mPicture = Picture();
     mMark = MarkKind::None;
     mMarkedTile = mPointedTile = -1;
+    mKindFilter.reset();
     if (mZoom != kNoFolder) {
         mZoom = kNoFolder;
         Q_EMIT zoomChanged(mZoom);
@@ -154,7 +163,14 @@ void MapView::followResults(std::shared_ptr<const ShownResults> shown) {
 
 bool MapView::upToDate() const {
     return !mPictures.pending() && mPicture.index == mIndex && !mPicture.image.isNull() &&
-           mPicture.size == size() && mPicture.zoom == mZoom && mPicture.filter == mAgeFilter;
+           mPicture.size == size() && mPicture.zoom == mZoom &&
+           mPicture.ageFilter == mAgeFilter && mPicture.kindFilter == mKindFilter;
+}
+
+void MapView::setKindFilter(std::shared_ptr<const KindFilter> filter) {
+    if (filter == mKindFilter) return;
+    mKindFilter = std::move(filter);
+    relayout();
 }
 
 void MapView::relayout() {
@@ -170,50 +186,58 @@ void MapView::relayout() {
 void MapView::startWorker() {
     mStop = std::make_shared<std::atomic<bool>>(false);
     mPictures.run(
-        [index = mIndex, shown = mShown, zoom = mZoom, pixels = size(), filter = mAgeFilter,
+        [index = mIndex, shown = mShown, zoom = mZoom, pixels = size(), ageFilter = mAgeFilter,
+         kindFilter = mKindFilter,
          stop = mStop](const std::atomic<bool>&) {
             return makePicture(index ? index : std::make_shared<const Index>(shown), zoom, pixels,
-                               filter, *stop);
+                               ageFilter, kindFilter, *stop);
         },
         [this](Picture picture) { pictureMade(std::move(picture)); });
 }
 
 MapView::Picture MapView::makePicture(std::shared_ptr<const Index> index, FolderId zoom,
-                                      QSize pixels, const AgeFilter& filter,
+                                      QSize pixels, const AgeFilter& ageFilter,
+                                      std::shared_ptr<const KindFilter> kindFilter,
                                       const std::atomic<bool>& stop) {
     Picture picture;
     picture.index = std::move(index);
     picture.zoom = zoom;
     picture.size = pixels;
-    picture.filter = filter;
+    picture.ageFilter = ageFilter;
+    picture.kindFilter = std::move(kindFilter);
     picture.tiles =
         picture.index->layout.layout(zoom, QRectF(QPointF(0, 0), QSizeF(pixels)), &stop);
     picture.stopped = stop.load();
     if (!picture.stopped)
-        picture.image = draw(*picture.index->store, picture.tiles, pixels, filter);
+        picture.image = draw(*picture.index->store, picture.tiles, pixels, picture.ageFilter,
+                             picture.kindFilter.get());
     return picture;
 }
 
 QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& tiles, QSize pixels,
-                     const AgeFilter& filter) {
+                     const AgeFilter& ageFilter, const KindFilter* kindFilter) {
+    const auto shade = [kindFilter](const QColor& colour, bool marked) {
+        return kindFilter && !marked ? faded(colour) : colour;
+    };
     QImage image(pixels, QImage::Format_RGB32);
-    image.fill(folderColour(0));
+    image.fill(shade(folderColour(0), false));
     QPainter painter(&image);
     for (const TreemapTile& tile : tiles) {
         switch (tile.kind) {
             case TreemapTile::Kind::Top:
                 break;
             case TreemapTile::Kind::Folder:
-                painter.fillRect(tile.rect, folderColour(tile.depth));
+                painter.fillRect(tile.rect, shade(folderColour(tile.depth), false));
                 break;
             case TreemapTile::Kind::File:
                 fillCushion(painter, tile.rect,
-                            filter.lets(store.modified(tile.id))
-                                ? kindColour(fileKindOf(store.name(tile.id)))
+                            ageFilter.lets(store.modified(tile.id))
+                                ? shade(kindColour(fileKindOf(store.name(tile.id))),
+                                        kindFilter && kindFilter->admits(store, tile.id))
                                 : heldBackColour());
                 break;
             case TreemapTile::Kind::Rest:
-                fillCushion(painter, tile.rect, restColour());
+                fillCushion(painter, tile.rect, shade(restColour(), false));
                 break;
         }
     }

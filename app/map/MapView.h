@@ -10,6 +10,7 @@
 #include "AgeFilter.h"
 #include "FileKind.h"
 #include "GuiDelivery.h"
+#include "KindFilter.h"
 #include "ResultStore.h"
 #include "ShownResults.h"
 #include "TreemapLayout.h"
@@ -27,6 +28,9 @@ namespace lumbrix {
 // stops the one under way and takes its place, and until its picture
 // arrives the last one is shown scaled to the widget. Painting copies that picture and draws the
 // mark of the selected entry on it.
+//
+// With a kind of file selected on the kinds page, the files of that kind keep their colours and
+// everything else is drawn faded, so that where the kind lies stands out.
 //
 // A click selects what is under the pointer and says so (rowActivated, folderActivated); a
 // double-click on a file asks to open it (rowOpened), on a folder or its rest zooms into the
@@ -78,6 +82,8 @@ public Q_SLOTS:
     void zoomInto(FolderId folder);
     // Shows the folder around the one shown whole.
     void zoomOut();
+    // Marks the files of `filter`'s kind, the others faded; null marks none.
+    void setKindFilter(std::shared_ptr<const KindFilter> filter);
 
 Q_SIGNALS:
     // The user clicked a file's rectangle.
@@ -116,16 +122,19 @@ private:
         QImage image;
         FolderId zoom = kNoFolder;
         QSize size;
-        AgeFilter filter;
+        AgeFilter ageFilter;
+        std::shared_ptr<const KindFilter> kindFilter;
         bool stopped = false;
     };
     enum class MarkKind { None, Row, Folder };
 
     static Picture makePicture(std::shared_ptr<const Index> index, FolderId zoom, QSize pixels,
-                               const AgeFilter& filter, const std::atomic<bool>& stop);
+                               const AgeFilter& ageFilter,
+                               std::shared_ptr<const KindFilter> kindFilter,
+                               const std::atomic<bool>& stop);
     static QImage draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
-                       QSize pixels, const AgeFilter& filter);
-    // Whether the tile is a file that the shown picture's filter holds back.
+                       QSize pixels, const AgeFilter& ageFilter, const KindFilter* kindFilter);
+    // Whether the tile is a file that the shown picture's age filter holds back.
     bool heldBack(const TreemapTile& tile) const;
     // Asks for a picture of the current size and zoom, unless the shown one is that already.
     void relayout();
@@ -147,6 +156,7 @@ private:
     Picture mPicture;
     FolderId mZoom = kNoFolder;
     AgeFilter mAgeFilter;
+    std::shared_ptr<const KindFilter> mKindFilter;
     std::shared_ptr<std::atomic<bool>> mStop;  // tells the picture under way to stop
     MarkKind mMark = MarkKind::None;
     std::uint32_t mMarkId = 0;

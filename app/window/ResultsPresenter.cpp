@@ -29,9 +29,10 @@ void ResultsPresenter::showCopies(DuplicateGroups copies) {
 }
 
 void ResultsPresenter::showComparison(std::shared_ptr<const ResultComparison> rows,
-                                      std::shared_ptr<const FolderComparison> folders) {
+                                      std::shared_ptr<const FolderComparison> folders,
+                                      std::shared_ptr<const KindComparison> kinds) {
     update(std::make_shared<const ShownResults>(
-        mShown->withComparison(std::move(rows), std::move(folders))));
+        mShown->withComparison(std::move(rows), std::move(folders), std::move(kinds))));
 }
 
 void ResultsPresenter::update(std::shared_ptr<const ShownResults> next) {

@@ -34,7 +34,8 @@ public:
     void showCopies(DuplicateGroups copies);
     // The shown value compared with earlier results (made of the shown value), on every page.
     void showComparison(std::shared_ptr<const ResultComparison> rows,
-                        std::shared_ptr<const FolderComparison> folders);
+                        std::shared_ptr<const FolderComparison> folders,
+                        std::shared_ptr<const KindComparison> kinds = nullptr);
 
     const std::shared_ptr<const ShownResults>& shown() const { return mShown; }
 

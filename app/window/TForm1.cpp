@@ -39,6 +39,7 @@
 #include "FolderDialog.h"
 #include "FolderSizePage.h"
 #include "HelpSystem.h"
+#include "KindsPage.h"
 #include "ListPage.h"
 #include "MapPage.h"
 #include "MapView.h"
@@ -99,7 +100,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     mSizePage->setAgeFilter(ListFilterBar1);
     MapPage1->setAgeFilter(ListFilterBar1);
     connect(ListFilterBar1, &AgeFilterBar::filterChanged, this, [this] {
-        mSizePage->applyAgeFilter();
+        mSizePage->applyFilters();
         MapPage1->applyAgeFilter();
     });
     mPresenter.addPage(TabSheet1, mSizePage.get());
@@ -107,6 +108,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     mPresenter.addPage(TabSheet4, FolderPage1);
     mPresenter.addPage(TabSheetMap, MapPage1);
     mPresenter.addPage(TabSheetDuplicates, DuplicatesPage1);
+    mPresenter.addPage(TabSheetKinds, KindsPage1);
     mFileActions->setRemovedSink(
         [this](const ShownResults::Removed& removed) { mPresenter.remove(removed); });
     createMenus();
@@ -162,7 +164,7 @@ void TForm1::createPages() {
 
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    // Six pages do not fit the window's designed width side by side: the tabs scroll instead of
+    // Seven pages do not fit the window's designed width side by side: the tabs scroll instead of
     // widening the window.
     PageControl1->setUsesScrollButtons(true);
     PageControl1->setAccessibleName(QStringLiteral("ﾍﾟｰｼﾞ"));
@@ -231,7 +233,13 @@ void TForm1::createPages() {
     DuplicatesPage1->setObjectName(QStringLiteral("DuplicatesPage1"));
     TabSheetDuplicates = page(QStringLiteral("TabSheetDuplicates"), QStringLiteral("重複ﾌｧｲﾙ"), 180,
                               DuplicatesPage1);
+    KindsPage1 = new KindsPage;
+    KindsPage1->setObjectName(QStringLiteral("KindsPage1"));
+    setHelpContext(KindsPage1->tree(), 190);
+    TabSheetKinds =
+        page(QStringLiteral("TabSheetKinds"), QStringLiteral("ﾌｧｲﾙの種類"), 190, KindsPage1);
     connectMapPage();
+    connectKindsPage();
 
     for (ResultListView* list : {ListView1, ListView2, DuplicatesPage1->list()}) {
         // Each list's rows can be dragged out to other programs; the component lives with its
@@ -299,6 +307,14 @@ void TForm1::connectMapPage() {
         UpdateCommands();
         PopupMenu1->popup(MapView1->mapToGlobal(point));
     });
+}
+
+void TForm1::connectKindsPage() {
+    connect(KindsPage1, &KindsPage::kindSelected, this,
+            [this](const std::shared_ptr<const KindFilter>& filter) {
+                mSizePage->setKindFilter(filter);
+                MapView1->setKindFilter(filter);
+            });
 }
 
 void TForm1::selectListRow(RowId row) {
@@ -890,8 +906,9 @@ void TForm1::selectTarget(const decltype(SearchSettings::target)& target) {
 }
 
 void TForm1::showComparison(std::shared_ptr<const ResultComparison> rows,
-                            std::shared_ptr<const FolderComparison> folders) {
-    mPresenter.showComparison(std::move(rows), std::move(folders));
+                            std::shared_ptr<const FolderComparison> folders,
+                            std::shared_ptr<const KindComparison> kinds) {
+    mPresenter.showComparison(std::move(rows), std::move(folders), std::move(kinds));
 }
 
 void TForm1::setStatusText(const QString& text) {

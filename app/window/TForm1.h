@@ -35,6 +35,7 @@ class DuplicatesPage;
 class FileActions;
 class FolderSizePage;
 class HelpSystem;
+class KindsPage;
 class ListPage;
 class MapPage;
 class MapView;
@@ -44,7 +45,8 @@ class TForm2;
 class TForm5;
 
 // The main window: the tool bar with the Run and folder buttons and the search-target list, the
-// pages (the two result lists, the search report, the folder totals, the map and the copies), the
+// pages (the two result lists, the search report, the folder totals, the map, the copies and the
+// kinds of file), the
 // menus and the status bar. It owns the search run (a SearchJob, shown by the progress dialog)
 // and shows the run's rows and report as they come. What the pages show is one value of results
 // (a run's or a results file's) that the presenter hands to every page; the window's commands act
@@ -118,6 +120,8 @@ public:
     ResultListView* ListView2;
     QWidget* TabSheetDuplicates;
     DuplicatesPage* DuplicatesPage1;
+    QWidget* TabSheetKinds;
+    KindsPage* KindsPage1;
     QFrame* Panel1;
     QPlainTextEdit* Memo1;
     MapPage* MapPage1;
@@ -183,6 +187,8 @@ private:
     void createPages();
     // Connects the map page with the size list; its selection is the list's.
     void connectMapPage();
+    // A kind selected on the kinds page filters the size list and marks the map.
+    void connectKindsPage();
     // Makes `row` the size list's only selected row and its current one, in sight.
     void selectListRow(RowId row);
     void FormCreate();
@@ -205,7 +211,8 @@ private:
     void appendReport(const QStringList& lines) override;
     void selectTarget(const decltype(SearchSettings::target)& target) override;
     void showComparison(std::shared_ptr<const ResultComparison> rows,
-                        std::shared_ptr<const FolderComparison> folders) override;
+                        std::shared_ptr<const FolderComparison> folders,
+                        std::shared_ptr<const KindComparison> kinds) override;
     void OptionMenuEnvClick();
     void FileMenuExecExplorerClick();
     void EditMenuMoveTrashClick(const QAction* item);

@@ -11,7 +11,7 @@ namespace {
 // suffix it is given (gzip, bzip2, xz, zstd, lzip, lzma, lzop, compress's ".Z") and lz4, which
 // it runs as an external compressor. A compressed tar is one archive to the user, not "a gzip
 // file": its kind keeps both parts. Sorted for the search below.
-constexpr std::string_view kTarCompressions[] = {"bz2", "gz",  "lz", "lz4", "lzma",
+constexpr std::string_view kTarCompressions[] = {"bz2", "gz", "lz", "lz4", "lzma",
                                                  "lzo", "xz", "z",  "zst"};
 
 static_assert(std::ranges::is_sorted(kTarCompressions));

@@ -69,9 +69,9 @@ QStringList KindComparison::reportLines(const ShownKinds& current, std::size_t l
                  .arg(same);
     if (named > 0) lines << QStringLiteral("  増加の大きい種類:");
     for (std::size_t i = 0; i < named; ++i)
-        lines << QStringLiteral("    %1\t%2").arg(
-                     RowText::growth(growth(grew[i]->extension, grew[i]->size)),
-                     extensionText(grew[i]->extension));
+        lines << QStringLiteral("    %1\t%2")
+                     .arg(RowText::growth(growth(grew[i]->extension, grew[i]->size)),
+                          extensionText(grew[i]->extension));
 
     std::vector<std::pair<FileExtension, std::uint64_t>> gone;
     for (const auto& [extension, size] : mEarlier)

@@ -28,7 +28,8 @@ ShownKinds::ShownKinds(const ResultStore& store) : mKnown(store.kinds().known())
     if (!mKnown) return;
     const FolderKinds& table = store.kinds();
     mKinds.resize(table.kindCount());
-    for (KindId kind = 0; kind < mKinds.size(); ++kind) mKinds[kind].extension = table.extension(kind);
+    for (KindId kind = 0; kind < mKinds.size(); ++kind)
+        mKinds[kind].extension = table.extension(kind);
     for (FolderId folder = 0; folder < store.folderCount(); ++folder)
         table.forEach(folder, [this](const FolderKinds::Count& count) {
             Kind& kind = mKinds[count.kind];
@@ -47,8 +48,9 @@ std::vector<FolderKinds::Count> ShownKinds::folderCounts(const ResultStore& stor
     for (auto it = first; it != mChanges.end() && it->first.first == folder; ++it) {
         const auto found = std::ranges::find(counts, it->first.second, &FolderKinds::Count::kind);
         FolderKinds::Count& count =
-            found != counts.end() ? *found : counts.emplace_back(FolderKinds::Count{
-                                                 0, 0, 0, it->first.second});
+            found != counts.end()
+                ? *found
+                : counts.emplace_back(FolderKinds::Count{0, 0, 0, it->first.second});
         const Change& change = it->second;
         count.files = std::uint32_t(std::min<std::uint64_t>(
             applied(count.files, change.files), std::numeric_limits<std::uint32_t>::max()));

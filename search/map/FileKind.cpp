@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <string>
+
+#include "FileExtension.h"
 
 namespace lumbrix {
 
@@ -46,22 +46,15 @@ constexpr auto kExtensions = std::to_array<Extension>({
 
 static_assert(std::ranges::is_sorted(kExtensions, {}, &Extension::text));
 
-// No extension in the table is longer than this; a longer one is Other without a look.
-constexpr std::size_t kLongestExtension = 5;
-
 }  // namespace
 
 FileKind fileKindOf(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    // A leading dot names a hidden file, not an extension.
-    if (dot == std::string_view::npos || dot == 0) return FileKind::Other;
-    const std::string_view extension = name.substr(dot + 1);
-    if (extension.empty() || extension.size() > kLongestExtension) return FileKind::Other;
-    std::string lower(extension);
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    // A compressed tar is an archive by its last part, as any compressed file is.
+    const FileExtension extension = FileExtension::of(name);
     const auto found =
-        std::ranges::lower_bound(kExtensions, std::string_view(lower), {}, &Extension::text);
-    return found != kExtensions.end() && found->text == lower ? found->kind : FileKind::Other;
+        std::ranges::lower_bound(kExtensions, extension.lastPart(), {}, &Extension::text);
+    return found != kExtensions.end() && found->text == extension.lastPart() ? found->kind
+                                                                             : FileKind::Other;
 }
 
 }  // namespace lumbrix

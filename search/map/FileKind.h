@@ -10,8 +10,9 @@ namespace lumbrix {
 enum class FileKind : std::uint8_t { Video, Image, Archive, DiskImage, Document, Code, Other };
 inline constexpr int kFileKindCount = 7;
 
-// The kind of a file named `name` (its last component), by a small table of extensions compared
-// without regard to ASCII case; a name without a known extension is Other.
+// The kind of a file named `name` (its last component), by a small table of the last parts of
+// extensions as FileExtension reads them (ASCII case folded); a name without a known extension is
+// Other.
 FileKind fileKindOf(std::string_view name);
 
 }  // namespace lumbrix

@@ -53,9 +53,9 @@ public:
     // The kinds `ids` of `kinds`: total size, size on disk, files, the extension with its dot
     // (empty for files without one), and with an active `comparison` the growth. `replaced` gets
     // the number of extensions that are not UTF-8. Otherwise as write().
-    static bool writeKinds(const std::function<bool(std::string_view)>& out, const ShownKinds& kinds,
-                           std::span<const KindId> ids, const KindComparison* comparison,
-                           std::uint64_t& replaced);
+    static bool writeKinds(const std::function<bool(std::string_view)>& out,
+                           const ShownKinds& kinds, std::span<const KindId> ids,
+                           const KindComparison* comparison, std::uint64_t& replaced);
     // What the user is told when `replaced` rows were written with U+FFFD.
     static QString replacedMessage(std::uint64_t replaced);
     // The same for `replaced` folders, and for `replaced` kinds.

@@ -83,8 +83,8 @@ void ResultsKindsSection::write(BlockWriter& writer, const ResultStore& store,
             BlockWriter::appendNumber(out, folderLine);
             out += '\t';
             BlockWriter::appendNumber(out, place[count.kind]);
-            for (const std::uint64_t number : {std::uint64_t(count.files), count.size,
-                                               count.diskSize}) {
+            for (const std::uint64_t number :
+                 {std::uint64_t(count.files), count.size, count.diskSize}) {
                 out += '\t';
                 BlockWriter::appendNumber(out, number);
             }
@@ -165,7 +165,8 @@ bool ResultsKindsSection::add(Sums& sums, const Sums& count, const FolderTotals&
         sum += more;
         return true;
     };
-    return plus(sums.files, count.files, totals.files) && plus(sums.size, count.size, totals.size) &&
+    return plus(sums.files, count.files, totals.files) &&
+           plus(sums.size, count.size, totals.size) &&
            plus(sums.diskSize, count.diskSize, totals.diskSize);
 }
 

@@ -3,11 +3,13 @@
 // path once, every path absolute with no empty, "." or ".." part, no NUL in the facts or the
 // report, no raw CR anywhere in the file, a version written as a plain number, every folder within
 // its parent's totals and with no more folders below it than it counts, a folder not entered
-// without totals or a newest time, and copies whose members name their own file as its first name.
-// Seeds: tests/fuzz/seeds (files of the second and third formats, with folders and copies, and
-// times in the third).
+// without totals or a newest time, kinds counted in folders with totals whose subtrees hold no
+// more than those totals, and copies whose members name their own file as its first name. Seeds:
+// tests/fuzz/seeds (files of the second and third formats, with folders and copies, and times and
+// kinds in the third).
 
 #include <QBuffer>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -46,10 +48,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (text.starts_with("Lumbrix results 0") || text.find('\r') != std::string_view::npos)
             std::abort();
         std::vector<std::uint64_t> below(store.folderCount(), 0);
+        // Files and bytes of each folder's kinds, its own and its subfolders'.
+        std::vector<std::array<unsigned __int128, 3>> kinds(store.folderCount(), {0, 0, 0});
         for (auto f = FolderId(store.folderCount()); f-- > 0;) {
-            if (!store.folderHasTotals(f)) continue;
+            std::unordered_set<KindId> seen;
+            store.kinds().forEach(f, [&](const FolderKinds::Count& count) {
+                if (count.kind >= store.kinds().kindCount() || !seen.insert(count.kind).second ||
+                    count.files == 0)
+                    std::abort();
+                kinds[f][0] += count.files;
+                kinds[f][1] += count.size;
+                kinds[f][2] += count.diskSize;
+            });
+            if (!store.folderHasTotals(f)) {
+                if (!seen.empty()) std::abort();
+                continue;
+            }
             const FolderTotals totals = store.folderTotals(f);
-            if (below[f] > totals.folders) std::abort();
+            if (below[f] > totals.folders || kinds[f][0] > totals.files ||
+                kinds[f][1] > totals.size || kinds[f][2] > totals.diskSize)
+                std::abort();
             if (totals.skipped != FolderTotals::Skipped::No &&
                 (totals.size != 0 || totals.files != 0 || totals.folders != 0 || below[f] != 0 ||
                  store.unlistedNewest(f) != kUnknownTime))
@@ -61,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 totals.files > above.files || totals.folders >= above.folders)
                 std::abort();
             below[parent] += below[f] + 1;
+            for (std::size_t i = 0; i < 3; ++i) kinds[parent][i] += kinds[f][i];
         }
         for (const DuplicateGroups::Group& group : contents.duplicates.groups) {
             for (std::uint32_t i = 0; i < group.members.size(); ++i) {

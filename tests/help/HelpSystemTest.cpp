@@ -133,14 +133,15 @@ void HelpSystemTest::contentsLinksEveryTopic() {
         linked.insert(HelpTopics::contextOf(link));
     }
     QCOMPARE(linked,
-             (QSet<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 160, 170, 180}));
-    QCOMPARE(topics.topics().size(), 13);
+             (QSet<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 160, 170, 180, 190}));
+    QCOMPARE(topics.topics().size(), 14);
 }
 
 void HelpSystemTest::everyLinkResolves_data() {
     QTest::addColumn<QUrl>("page");
     QTest::newRow("contents") << HelpTopics::contentsPage();
-    for (const int context : {10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 160, 170, 180}) {
+    for (const int context :
+         {10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 160, 170, 180, 190}) {
         QTest::newRow(qPrintable(QString::number(context))) << HelpTopics::pageFor(context);
     }
 }
@@ -179,11 +180,12 @@ void HelpSystemTest::searchFindsTopics_data() {
         << QStringLiteral("ゴミ箱") << QList<int>{110, 120, 150, 151, 160, 180};
     QTest::newRow("in half-width katakana")
         << QStringLiteral("ｺﾞﾐ箱") << QList<int>{110, 120, 150, 151, 160, 180};
-    QTest::newRow("nothing typed") << QStringLiteral("  ")
-                                   << QList<int>{10,  100, 110, 120, 130, 140, 150,
-                                                 151, 152, 153, 160, 170, 180};
+    QTest::newRow("nothing typed")
+        << QStringLiteral("  ")
+        << QList<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 160, 170, 180, 190};
     QTest::newRow("word of the folder page") << QStringLiteral("ハードリンク") << QList<int>{160, 180};
     QTest::newRow("word of the map") << QStringLiteral("凡例") << QList<int>{170};
+    QTest::newRow("word of the kinds page") << QStringLiteral("拡張子なし") << QList<int>{190};
     QTest::newRow("word of the comparison") << QStringLiteral("消えたﾌｧｲﾙ") << QList<int>{152};
     QTest::newRow("word of no topic") << QStringLiteral("xyzzy") << QList<int>{};
 }
@@ -202,7 +204,7 @@ void HelpSystemTest::searchFieldOpensTheChosenTopic() {
     auto* matches = help.window()->findChild<QListWidget*>();
     QVERIFY(QTest::qWaitForWindowActive(help.window()));
     QCOMPARE(QApplication::focusWidget(), field);
-    QCOMPARE(matches->count(), 13);
+    QCOMPARE(matches->count(), 14);
 
     QTest::keyClicks(field, QStringLiteral("removable"));
     QCOMPARE(matches->count(), 1);

@@ -337,7 +337,8 @@ TEST(ScanCommand, TypesListsTheKindsAsFindCountsThem) {
     EXPECT_THAT(kinds, ::testing::HasSubstr("\t1\t.flac\t新規\n"));
     EXPECT_THAT(kinds, ::testing::HasSubstr("\t1\t.a\\tb\t0\n"));
     EXPECT_THAT(kinds, ::testing::HasSubstr("\t2\t\t-11\n")) << "those without an extension";
-    EXPECT_THAT(out, ::testing::HasSubstr("  新規:1種類, 増加:1種類, 減少:1種類, 変化なし:5種類\n"));
+    EXPECT_THAT(out,
+                ::testing::HasSubstr("  新規:1種類, 増加:1種類, 減少:1種類, 変化なし:5種類\n"));
     EXPECT_THAT(out, ::testing::HasSubstr("  増加の大きい種類:\n    +300\t.log\n"));
 
     out = runScanner("--csv --types 1 " + tree.path(), status);

@@ -16,11 +16,14 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <cstdio>
 
 #include "ApplicationSetup.h"
 #include "FileActions.h"
 #include "HelpWindow.h"
+#include "KindTableModel.h"
+#include "KindsPage.h"
 #include "MapView.h"
 #include "ProgramForms.h"
 #include "ResultListModel.h"
@@ -160,6 +163,17 @@ int main(int argc, char** argv) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     form1.ListView1->setCurrentIndex(form1.ListView1->resultModel()->index(0, 0));
     save(&form1, out, "map-page");
+
+    // The kinds of file with the largest chosen, and the map marking its files.
+    form1.PageControl1->setCurrentWidget(form1.TabSheetKinds);
+    form1.KindsPage1->tree()->setCurrentIndex(form1.KindsPage1->model()->index(0, 0));
+    save(&form1, out, "kinds-page");
+    form1.PageControl1->setCurrentWidget(form1.TabSheetMap);
+    waited.restart();
+    while (!form1.MapView1->upToDate() && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    save(&form1, out, "map-page-kind");
+    form1.KindsPage1->tree()->clearSelection();
     form1.PageControl1->setCurrentWidget(form1.TabSheet1);
     form1.resize(designed);
 

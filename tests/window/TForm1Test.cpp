@@ -226,7 +226,9 @@ void TForm1Test::ctrlPageKeysTurnThePagesRound() {
                  {Qt::Key_PageDown, form.TabSheet4},
                  {Qt::Key_PageDown, form.TabSheetMap},
                  {Qt::Key_PageDown, form.TabSheetDuplicates},
+                 {Qt::Key_PageDown, form.TabSheetKinds},
                  {Qt::Key_PageDown, form.TabSheet1},
+                 {Qt::Key_PageUp, form.TabSheetKinds},
                  {Qt::Key_PageUp, form.TabSheetDuplicates},
                  {Qt::Key_PageUp, form.TabSheetMap},
                  {Qt::Key_PageUp, form.TabSheet4}};

@@ -20,9 +20,8 @@ namespace {
 
 using Kind = ResultsFile::Error::Kind;
 // Files, size and size on disk by folder path and extension.
-using KindTexts =
-    std::map<std::pair<std::string, std::string>, std::tuple<std::uint64_t, std::uint64_t,
-                                                             std::uint64_t>>;
+using KindTexts = std::map<std::pair<std::string, std::string>,
+                           std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>>;
 
 KindTexts kindTexts(const ResultStore& store, const ShownResults* shown = nullptr) {
     KindTexts out;
@@ -104,8 +103,9 @@ TEST(KindsFile, KindsComeBackFolderByFolder) {
     const ShownResults shown = shownOf(store);
     const std::string text = written(shown);
     // Kinds in the order the walk met them, here /d/e's first.
-    EXPECT_NE(text.find("\nkinds\t5\t6\n.txt\n.tar.gz\n.t\\tb\\\\\n.\xff\xfe\n-\n0\t0\t1\t5000\t8192\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("\nkinds\t5\t6\n.txt\n.tar.gz\n.t\\tb\\\\\n.\xff\xfe\n-\n0\t0\t1\t5000\t8192\n"),
+        std::string::npos)
         << text;
     auto back = std::make_shared<ResultStore>();
     bool ok = false;
@@ -160,7 +160,7 @@ TEST(KindsFile, BadKindLinesAreNamed) {
         {"", Kind::Malformed, 15},
         {"kinds\tx\t3\n", Kind::Malformed, 15},
         {"kinds\t2\n", Kind::Malformed, 15},
-        {"kinds\t4\t3\n", Kind::Malformed, 15},  // more kinds than counts: one is never used
+        {"kinds\t4\t3\n", Kind::Malformed, 15},        // more kinds than counts: one is never used
         {"kinds\t2\t3\n.txt\n", Kind::Malformed, 17},  // the duplicates line is no kind
         {"kinds\t2\t3\ntxt\n", Kind::Malformed, 16},
         {"kinds\t2\t3\n.TXT\n", Kind::Malformed, 16},
@@ -169,9 +169,9 @@ TEST(KindsFile, BadKindLinesAreNamed) {
         {"kinds\t2\t3\n.abcdefghijklm\n", Kind::Malformed, 16},
         {"kinds\t2\t3\n.a\\q\n", Kind::Malformed, 16},
         {"kinds\t2\t3\n.txt\n.txt\n", Kind::Malformed, 17},
-        {kinds + "0\t2\t1\t10\t10\n", Kind::Malformed, 18},    // no such kind
-        {kinds + "3\t0\t1\t10\t10\n", Kind::Malformed, 18},    // no such folder
-        {kinds + "0\t0\t0\t10\t10\n", Kind::Malformed, 18},    // no file
+        {kinds + "0\t2\t1\t10\t10\n", Kind::Malformed, 18},  // no such kind
+        {kinds + "3\t0\t1\t10\t10\n", Kind::Malformed, 18},  // no such folder
+        {kinds + "0\t0\t0\t10\t10\n", Kind::Malformed, 18},  // no file
         {kinds + "0\t0\t1\t-1\t10\n", Kind::Malformed, 18},
         {kinds + "0\t0\t1\t10\n", Kind::Malformed, 18},
         {kinds + "0\t0\t1\t10\t10\t1\n", Kind::Malformed, 18},
@@ -179,10 +179,10 @@ TEST(KindsFile, BadKindLinesAreNamed) {
         {kinds + "0\t1\t1\t10\t10\n0\t0\t1\t20\t20\n", Kind::Malformed, 19},  // out of order
         {kinds + "0\t0\t1\t10\t10\n0\t0\t1\t20\t20\n", Kind::Malformed, 19},  // twice
         {kinds + "1\t0\t1\t30\t30\n0\t1\t1\t20\t20\n", Kind::Malformed, 19},
-        {kinds + "0\t0\t4\t10\t10\n", Kind::Malformed, 18},   // more files than the folder's
-        {kinds + "1\t0\t1\t41\t30\n", Kind::Malformed, 18},   // more bytes than /d/e's
+        {kinds + "0\t0\t4\t10\t10\n", Kind::Malformed, 18},  // more files than the folder's
+        {kinds + "1\t0\t1\t41\t30\n", Kind::Malformed, 18},  // more bytes than /d/e's
         {kinds + "1\t0\t1\t30\t41\n", Kind::Malformed, 18},
-        {kinds + "2\t0\t1\t0\t0\n", Kind::Malformed, 18},     // the mount point holds nothing
+        {kinds + "2\t0\t1\t0\t0\n", Kind::Malformed, 18},  // the mount point holds nothing
         {kinds + "0\t0\t1\t18446744073709551615\t0\n", Kind::Malformed, 18},
         // With /d/e's, more than /d's totals: the line named is /d's.
         {kinds + "0\t0\t1\t40\t10\n0\t1\t1\t40\t20\n1\t0\t1\t30\t30\n", Kind::Malformed, 12},
@@ -208,10 +208,9 @@ TEST(KindsFile, BadKindLinesAreNamed) {
     ResultStore store;
     read(file(good), store, ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(kindTexts(store),
-              (KindTexts{{{"/d", ""}, {1, 20, 20}},
-                         {{"/d", "txt"}, {1, 10, 10}},
-                         {{"/d/e", "txt"}, {1, 30, 30}}}));
+    EXPECT_EQ(kindTexts(store), (KindTexts{{{"/d", ""}, {1, 20, 20}},
+                                           {{"/d", "txt"}, {1, 10, 10}},
+                                           {{"/d/e", "txt"}, {1, 30, 30}}}));
 
     // A file of the second format has no kinds, and says so.
     ResultStore older;
@@ -238,10 +237,14 @@ TEST(KindComparison, KindsThatGrewCameAndWent) {
         store->setFolderTotals(d, {size, size, files.size(), 0, false});
         return store;
     };
-    const auto earlier = storeOf({{"a.iso", 100}, {"b.txt", 50}, {"c.log", 70}, {"d.png", 9},
-                                  {"e.old", 5}, {"f.old", 6}});
-    const auto current = storeOf({{"a.iso", 300}, {"b.txt", 40}, {"c.log", 70}, {"d.png", 9},
-                                  {"g.new", 1000}, {"README", 1}});
+    const auto earlier = storeOf(
+        {{"a.iso", 100}, {"b.txt", 50}, {"c.log", 70}, {"d.png", 9}, {"e.old", 5}, {"f.old", 6}});
+    const auto current = storeOf({{"a.iso", 300},
+                                  {"b.txt", 40},
+                                  {"c.log", 70},
+                                  {"d.png", 9},
+                                  {"g.new", 1000},
+                                  {"README", 1}});
     const ShownResults shown = shownOf(current);
     KindComparison comparison;
     comparison.compare(shown.kinds(), *earlier);
@@ -252,7 +255,8 @@ TEST(KindComparison, KindsThatGrewCameAndWent) {
                            QStringLiteral("    +200\t.iso"), QStringLiteral("  消えた種類:1種類"),
                            QStringLiteral("    11\t.old")}));
     EXPECT_EQ(comparison.growth(FileExtension::of("x.txt"), 40), (Growth{false, true, 10}));
-    EXPECT_EQ(comparison.sortGrowth(FileExtension::of("x.new"), 1000), (Growth{false, false, 1000}));
+    EXPECT_EQ(comparison.sortGrowth(FileExtension::of("x.new"), 1000),
+              (Growth{false, false, 1000}));
     const ShownResults less = shown.afterRemoval({{0}, {}});
     const auto iso = current->kinds().find(FileExtension::of("a.iso"));
     EXPECT_EQ(comparison.growth(FileExtension::of("a.iso"), less.kinds().kinds()[iso].size),

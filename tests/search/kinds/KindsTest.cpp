@@ -35,10 +35,10 @@ TEST(FileExtension, TheNameAloneTellsTheKind) {
         {"backup.TAR.GZ", "tar.gz"},
         {"x.tar.zst", "tar.zst"},
         {"x.tar.Z", "tar.z"},
-        {"x.tar.rar", "rar"},      // not a compression tar chooses by suffix
+        {"x.tar.rar", "rar"},  // not a compression tar chooses by suffix
         {"x.tar", "tar"},
         {"x.tgz", "tgz"},
-        {".tar.gz", "gz"},         // a hidden file named ".tar", gzipped
+        {".tar.gz", "gz"},  // a hidden file named ".tar", gzipped
         {"..gz", "gz"},
         {"a.b.C", "c"},
         {"noext", ""},
@@ -131,9 +131,8 @@ FolderKindMap folderKinds(const ResultStore& store, std::size_t rootLength,
         else
             store.kinds().forEach(f, [&](const FolderKinds::Count& c) { counts.push_back(c); });
         for (const FolderKinds::Count& count : counts) {
-            const FileExtension& extension =
-                shown ? shown->kinds().kinds()[count.kind].extension
-                      : store.kinds().extension(count.kind);
+            const FileExtension& extension = shown ? shown->kinds().kinds()[count.kind].extension
+                                                   : store.kinds().extension(count.kind);
             found[{relative(store, f, rootLength), std::string(extension.text())}] = {
                 count.files, count.size, count.diskSize};
         }
