@@ -1,16 +1,15 @@
 # Bash completion for lumbrix-scan: its options, a number after --limit, --workers and --folders, a
-# file after
-# --save and --compare, and folders.
+# file after --save, --compare and --exclude-from, a pattern after --exclude, and folders.
 
 _lumbrix_scan() {
     local cur prev words cword
     _init_completion -s || return
 
     case $prev in
-        --limit | --workers | --folders)
+        --limit | --workers | --folders | --exclude)
             return
             ;;
-        --save | --compare)
+        --save | --compare | --exclude-from)
             _filedir
             return
             ;;
@@ -27,7 +26,8 @@ _lumbrix_scan() {
 
     if [[ $cur == -* ]]; then
         local options="--limit --all --compressed --removable --network --cdrom --workers
-            --save --compare --csv --folders --duplicates --computer --help"
+            --save --compare --csv --folders --duplicates --exclude --exclude-from
+            --exclude-caches --computer --help"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi
