@@ -56,6 +56,12 @@ std::size_t withoutTrailingSpaces(std::string_view line) {
 
 }  // namespace
 
+std::string ExclusionPatterns::refusal(std::string_view pattern) {
+    Pattern compiled;
+    std::string reason;
+    return compile(pattern, compiled, reason) ? std::string() : reason;
+}
+
 bool ExclusionPatterns::add(std::string_view pattern, std::string& error) {
     Pattern compiled;
     std::string reason;
@@ -145,9 +151,7 @@ bool ExclusionPatterns::compile(std::string_view pattern, Pattern& into, std::st
         return false;
     }
     if (pattern.front() == '!') {
-        reason =
-            "除外したﾌｫﾙﾀﾞには入らないので、! で除外を取り消すことはできません "
-            "(! で始まる名前は \\! と書いて下さい)";
+        reason = "! による除外の取り消しはできません (先頭の ! は \\! と書きます)";
         return false;
     }
     if (pattern.find('\0') != std::string_view::npos) {
