@@ -78,11 +78,14 @@ private:
         unsigned char byte = 0;
         std::uint32_t index = 0;
     };
+    // The bytes every match starts with and ends with, compared as they are, and the parts between
+    // them: most entries fail the comparison, and those that pass leave the parts less to read.
     struct Pattern {
+        std::string head;
         std::vector<Part> parts;
+        std::string tail;
         std::vector<std::bitset<256>> classes;
-        // The bytes to compare with when the pattern has no wildcard at all.
-        std::string literal;
+        // No wildcard at all: the whole pattern is `head`.
         bool isLiteral = false;
         bool anchored = false;
         bool foldersOnly = false;
