@@ -1,15 +1,16 @@
 # Bash completion for lumbrix-scan: its options, a number after --limit, --workers, --folders and
-# --types, a file after --save and --compare, and folders.
+# --types, a file after --save, --compare and --exclude-from, a pattern after --exclude, and
+# folders.
 
 _lumbrix_scan() {
     local cur prev words cword
     _init_completion -s || return
 
     case $prev in
-        --limit | --workers | --folders | --types)
+        --limit | --workers | --folders | --types | --exclude)
             return
             ;;
-        --save | --compare)
+        --save | --compare | --exclude-from)
             _filedir
             return
             ;;
@@ -26,7 +27,8 @@ _lumbrix_scan() {
 
     if [[ $cur == -* ]]; then
         local options="--limit --all --compressed --removable --network --cdrom --workers
-            --save --compare --csv --folders --types --duplicates --computer --help"
+            --save --compare --csv --folders --types --duplicates --exclude --exclude-from
+            --exclude-caches --computer --help"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi

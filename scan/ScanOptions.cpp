@@ -15,6 +15,7 @@ const char* ScanOptions::usage() {
     return "使い方: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
            "                     [--cdrom] [--workers N] [--save FILE] [--compare FILE]\n"
            "                     [--csv] [--folders N] [--types N] [--duplicates]\n"
+           "                     [--exclude PATTERN] [--exclude-from FILE] [--exclude-caches]\n"
            "                     [FOLDER | --computer]\n"
            "FOLDER の下 (--computer ではｺﾝﾋﾟｭｰﾀのすべてのﾎﾞﾘｭｰﾑ) で N MB (既定 2) "
            "を超えるﾌｧｲﾙを、\n"
@@ -34,11 +35,17 @@ const char* ScanOptions::usage() {
            "  --types N        合計ｻｲｽﾞの大きい N 種類のﾌｧｲﾙの種類 (拡張子) を出す (--csv\n"
            "                   では一覧の代わりに種類を CSV で出す)\n"
            "  --duplicates     一覧の代わりに、同じ内容のﾌｧｲﾙ (重複ﾌｧｲﾙ) のｸﾞﾙｰﾌﾟを出す\n"
+           "  --exclude PATTERN\n"
+           "                   PATTERN (gitignore の書き方) に合うﾌｫﾙﾀﾞとﾌｧｲﾙを検索から除く。\n"
+           "                   ﾌｫﾙﾀﾞには入らず、ﾚﾎﾟｰﾄに \"ｽｷｯﾌﾟ(除外)\" と書く (何度でも指定可)\n"
+           "  --exclude-from FILE\n"
+           "                   FILE の各行のﾊﾟﾀｰﾝで除く (空行と # の行は無視。何度でも指定可)\n"
+           "  --exclude-caches 署名のある CACHEDIR.TAG を持つﾌｫﾙﾀﾞ (ｷｬｯｼｭ) を除く\n"
            "Ctrl+C で検索を中断し、それまでに見つけたものを出します。"
            "もう一度押すとすぐに終了します。\n"
            "終了ｽﾃｰﾀｽ: 0 すべてのﾌｫﾙﾀﾞを検索した、1 検索できないﾌｫﾙﾀﾞがあった (ﾚﾎﾟｰﾄに記載。\n"
            "一覧はすべて出す) か結果ﾌｧｲﾙまたは CSV を書き出せなかった、2 引数が正しくない\n"
-           "か --compare のﾌｧｲﾙが使えない、130 Ctrl+C で中断した。\n";
+           "(使えないﾊﾟﾀｰﾝを含む) か --compare のﾌｧｲﾙが使えない、130 Ctrl+C で中断した。\n";
 }
 
 namespace {
@@ -116,6 +123,21 @@ constexpr Option kOptions[] = {
     {"--types", "種類数",
      [](Parsed& parsed, const std::string& value, std::string& error) {
          return setCount(parsed.options.types, "--types", "種類数", value, error);
+     }},
+    {"--exclude", "ﾊﾟﾀｰﾝ",
+     [](Parsed& parsed, const std::string& value, std::string& error) {
+         return parsed.options.settings.exclusions.add(value, error);
+     }},
+    {"--exclude-from", "ﾌｧｲﾙ",
+     [](Parsed& parsed, const std::string& value, std::string& error) {
+         std::string file;
+         return setFile(file, "--exclude-from", value, error) &&
+                parsed.options.settings.exclusions.addFile(file, error);
+     }},
+    {"--exclude-caches", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) {
+         parsed.options.settings.excludeCaches = true;
+         return true;
      }},
     {"--csv", nullptr,
      [](Parsed& parsed, const std::string&, std::string&) {

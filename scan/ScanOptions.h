@@ -12,9 +12,11 @@ namespace lumbrix {
 // The command line of lumbrix-scan:
 //   lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network] [--cdrom]
 //                [--workers N] [--save FILE] [--compare FILE] [--csv] [--folders N]
-//                [--types N] [--duplicates] [FOLDER | --computer]
+//                [--types N] [--duplicates] [--exclude PATTERN] [--exclude-from FILE]
+//                [--exclude-caches] [FOLDER | --computer]
 // turned into the settings of one run, as the program's settings dialog and target list would give
-// them.
+// them. The pattern files of --exclude-from are read here, so that a pattern refused stops the
+// scanner before any walk.
 class ScanOptions {
 public:
     // More walking threads than this gain nothing on any disk and could exhaust the system's

@@ -4,10 +4,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
 
+#include "ExclusionPage.h"
 #include "LimitRule.h"
 #include "ScreenCentre.h"
 #include "UiFont.h"
@@ -68,6 +70,9 @@ TForm2::TForm2(QWidget* parent)
     TabSheet2->setAccessibleName(QStringLiteral("条件"));
     PageControl1->addTab(TabSheet2, QStringLiteral("条件"));
 
+    TabSheet3 = new ExclusionPage;
+    PageControl1->addTab(TabSheet3, QStringLiteral("除外"));
+
     ChkBoxCDROM =
         makeCheckBox(QStringLiteral("ChkBoxCDROM"), QStringLiteral("CD-ROMﾄﾞﾗｲﾌﾞを検索する(&C)"),
                      QRect(14, 21, 179, 17), false, TabSheet1);
@@ -116,7 +121,12 @@ TForm2::TForm2(QWidget* parent)
     setTabOrder(ChkBoxREMOTE, ChkBoxCompressed);
     setTabOrder(ChkBoxCompressed, ChkBoxSkip);
     setTabOrder(ChkBoxSkip, EdtLimit);
-    setTabOrder(EdtLimit, ButtonOK);
+    setTabOrder(EdtLimit, TabSheet3->ListPatterns);
+    setTabOrder(TabSheet3->ListPatterns, TabSheet3->ButtonAdd);
+    setTabOrder(TabSheet3->ButtonAdd, TabSheet3->ButtonEdit);
+    setTabOrder(TabSheet3->ButtonEdit, TabSheet3->ButtonDelete);
+    setTabOrder(TabSheet3->ButtonDelete, TabSheet3->ChkBoxCaches);
+    setTabOrder(TabSheet3->ChkBoxCaches, ButtonOK);
     // No control was designed to take the focus first, so the first of the tab order does.
     ButtonCancel->setFocus();
 
@@ -159,6 +169,13 @@ void TForm2::ButtonOKClick() {
     // Moving the focus away first puts a limit still being typed (Enter pressed in the box)
     // through EdtLimitExit, as any other way out of the box would.
     ButtonCancel->setFocus();
+    ExclusionPatterns patterns;
+    if (!TabSheet3->compile(patterns)) {
+        PageControl1->setCurrentWidget(TabSheet3);
+        TabSheet3->ListPatterns->setFocus();
+        return;
+    }
+    FExclusionPatterns = std::move(patterns);
     CommitSettings();
     accept();
 }
@@ -181,6 +198,8 @@ void TForm2::CommitSettings() {
     FSkip = ChkBoxSkip->isChecked();
     FLimit = LimitRule::value(EdtLimit->text());
     EdtLimit->setText(QString::number(FLimit));
+    FExclusions = TabSheet3->patternTexts();
+    FExcludeCaches = TabSheet3->excludeCaches();
 }
 
 void TForm2::RevertControls() {
@@ -190,6 +209,7 @@ void TForm2::RevertControls() {
     ChkBoxCompressed->setChecked(FCompressed);
     ChkBoxSkip->setChecked(FSkip);
     EdtLimit->setText(QString::number(FLimit));
+    TabSheet3->showCommitted(FExclusions, FExcludeCaches);
 }
 
 }  // namespace lumbrix

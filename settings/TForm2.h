@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+
+#include "ExclusionPatterns.h"
 
 class QCheckBox;
 class QLabel;
@@ -10,16 +13,20 @@ class QTabWidget;
 
 namespace lumbrix {
 
+class ExclusionPage;
 class UpDown;
 
 // The settings dialog ("環境"): which kinds of volume a whole-computer run searches besides fixed
-// ones, whether files at or below a size limit are left out and that limit in MB, and whether sizes
-// on disk are measured. It lives as long as the program and is only ever hidden.
+// ones, whether files at or below a size limit are left out and that limit in MB, whether sizes
+// on disk are measured, and what a run leaves out (its own page: patterns and folders tagged as
+// caches). It lives as long as the program and is only ever hidden.
 //
 // The controls are the editing copy; the committed settings live in private fields. OK commits
 // the controls; every close, OK included, then writes the committed settings back into the
 // controls and brings the first page to the front. So whenever the dialog is closed, the controls
-// show the committed settings; a run takes them as a value (settings()).
+// show the committed settings; a run takes them as a value (settings()). OK commits nothing while
+// a pattern is refused: the dialog stays open on the exclusions page, the pattern selected and its
+// reason shown.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
@@ -31,12 +38,17 @@ public:
         bool wantCompressed = false;
         bool skipSmall = false;
         int limitMegabytes = 0;
+        ExclusionPatterns exclusions;
+        bool excludeCaches = false;
     };
 
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
-    Settings settings() const { return {FCDROM, FREMOVABLE, FREMOTE, FCompressed, FSkip, FLimit}; }
+    Settings settings() const {
+        return {FCDROM,        FREMOVABLE, FREMOTE, FCompressed, FSkip, FLimit, FExclusionPatterns,
+                FExcludeCaches};
+    }
 
     // Every way of closing (OK, Cancel, Esc, the close box) ends here.
     void done(int result) override;
@@ -44,6 +56,7 @@ public:
     QTabWidget* PageControl1;
     QWidget* TabSheet2;
     QWidget* TabSheet1;
+    ExclusionPage* TabSheet3;
     QCheckBox* ChkBoxCDROM;
     QCheckBox* ChkBoxREMOVABLE;
     QCheckBox* ChkBoxREMOTE;
@@ -77,6 +90,9 @@ private:
     bool FCompressed = false;
     bool FSkip = false;
     int FLimit = 0;
+    QStringList FExclusions;
+    ExclusionPatterns FExclusionPatterns;
+    bool FExcludeCaches = false;
 
     QMetaObject::Connection mFocusWatch;
 };

@@ -821,6 +821,8 @@ SearchSettings TForm1::searchSettings() const {
         settings.searchRemovable = committed.searchRemovable;
         settings.searchNetwork = committed.searchNetwork;
         settings.searchCdRom = committed.searchCdRom;
+        settings.exclusions = committed.exclusions;
+        settings.excludeCaches = committed.excludeCaches;
     }
     return settings;
 }

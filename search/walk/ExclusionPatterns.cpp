@@ -56,6 +56,12 @@ std::size_t withoutTrailingSpaces(std::string_view line) {
 
 }  // namespace
 
+std::string ExclusionPatterns::refusal(std::string_view pattern) {
+    Pattern compiled;
+    std::string reason;
+    return compile(pattern, compiled, reason) ? std::string() : reason;
+}
+
 bool ExclusionPatterns::add(std::string_view pattern, std::string& error) {
     Pattern compiled;
     std::string reason;
@@ -145,9 +151,7 @@ bool ExclusionPatterns::compile(std::string_view pattern, Pattern& into, std::st
         return false;
     }
     if (pattern.front() == '!') {
-        reason =
-            "除外したﾌｫﾙﾀﾞには入らないので、! で除外を取り消すことはできません "
-            "(! で始まる名前は \\! と書いて下さい)";
+        reason = "! による除外の取り消しはできません (先頭の ! は \\! と書きます)";
         return false;
     }
     if (pattern.find('\0') != std::string_view::npos) {
@@ -214,10 +218,15 @@ bool ExclusionPatterns::compile(std::string_view pattern, Pattern& into, std::st
         }
         into.parts.push_back(part);
     }
-    into.isLiteral =
-        std::ranges::all_of(into.parts, [](const Part& p) { return p.kind == Kind::Byte; });
-    if (into.isLiteral)
-        for (const Part& p : into.parts) into.literal += char(p.byte);
+    std::vector<Part>& parts = into.parts;
+    const auto fixed = [](const Part& p) { return p.kind == Kind::Byte; };
+    const auto headEnd = std::ranges::find_if_not(parts, fixed);
+    for (auto part = parts.begin(); part != headEnd; ++part) into.head += char(part->byte);
+    parts.erase(parts.begin(), headEnd);
+    into.isLiteral = parts.empty();
+    const auto tailStart = std::ranges::find_if_not(parts.rbegin(), parts.rend(), fixed).base();
+    for (auto part = tailStart; part != parts.end(); ++part) into.tail += char(part->byte);
+    parts.erase(tailStart, parts.end());
     return true;
 }
 
@@ -268,11 +277,15 @@ bool ExclusionPatterns::readClass(std::string_view pattern, std::size_t& at,
     return true;
 }
 
-// Follows every way the parts can match so far at once: state i is "parts [0, i) have matched the
-// bytes read", and an `**/` part has a second state, inside a folder name it has begun. Each byte
-// costs one step per part, whatever the pattern.
+// Compares the head and the tail, then follows every way the parts between them can match the
+// bytes between so far at once: state i is "parts [0, i) have matched the bytes read", and an `**/`
+// part has a second state, inside a folder name it has begun. Each byte costs one step per part,
+// whatever the pattern.
 bool ExclusionPatterns::Pattern::matches(std::string_view text) const {
-    if (isLiteral) return text == literal;
+    if (isLiteral) return text == head;
+    if (text.size() < head.size() + tail.size() || !text.starts_with(head) || !text.ends_with(tail))
+        return false;
+    text = text.substr(head.size(), text.size() - head.size() - tail.size());
     const std::size_t count = parts.size();
     thread_local std::vector<unsigned char> states;
     // [0, count]: the states after the bytes read; [count + 1, 2 count + 1): inside a folder of an

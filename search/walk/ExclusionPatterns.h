@@ -39,6 +39,8 @@ public:
     // Adds `pattern` as it is (a command line's or a settings list's: nothing is trimmed). false
     // when it is refused, with `error` saying why in one line, the pattern named.
     bool add(std::string_view pattern, std::string& error);
+    // Why `pattern` would be refused, without the pattern named; empty when it would not.
+    static std::string refusal(std::string_view pattern);
     // Adds the patterns of a pattern file's contents, one a line as gitignore reads them: blank
     // lines and lines starting with "#" are skipped, trailing spaces are cut unless escaped with
     // "\", a CR before the line's end and a byte-order mark at the file's start are dropped. A file
@@ -76,11 +78,14 @@ private:
         unsigned char byte = 0;
         std::uint32_t index = 0;
     };
+    // The bytes every match starts with and ends with, compared as they are, and the parts between
+    // them: most entries fail the comparison, and those that pass leave the parts less to read.
     struct Pattern {
+        std::string head;
         std::vector<Part> parts;
+        std::string tail;
         std::vector<std::bitset<256>> classes;
-        // The bytes to compare with when the pattern has no wildcard at all.
-        std::string literal;
+        // No wildcard at all: the whole pattern is `head`.
         bool isLiteral = false;
         bool anchored = false;
         bool foldersOnly = false;

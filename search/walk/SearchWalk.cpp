@@ -40,7 +40,7 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         mPrefetcher =
             std::make_unique<FolderPrefetcher>(mOptions, mToken, unsigned(mOptions.workers - 1),
                                                unsigned(mOptions.diskWorkers), kMaxOpenFolders);
-    if (enterFolder(AT_FDCWD, 0, FolderPrefetcher::kNoJob) != Entry::Entered) {
+    if (enterFolder(AT_FDCWD, 0, FolderPrefetcher::kNoJob) != Entered::Yes) {
         mPrefetcher.reset();
         return;
     }
@@ -98,14 +98,14 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         const int parentFd = folderFd(level);
         if (mPath.empty() || mPath.back() != '/') mPath += '/';
         mPath += frame.listing.name(item);
-        const Entry entered = enterFolder(parentFd, nameOffset, job);
+        const Entered entered = enterFolder(parentFd, nameOffset, job);
         Frame& parent = mFrames[level];  // enterFolder may have moved the frames
-        if (entered != Entry::Excluded) {
+        if (entered != Entered::Excluded) {
             mProgress.FolderCount.add(1);
             ++parent.totals.folders;
         }
         if (--parent.foldersLeft == 0) closeFrameFd(parent);
-        if (entered != Entry::Entered) mPath.resize(parent.pathLength);
+        if (entered != Entered::Yes) mPath.resize(parent.pathLength);
     }
     // Workers may still be reading below open frames: they stop before the frames close.
     mPrefetcher.reset();
@@ -121,11 +121,11 @@ std::string SearchWalk::childPath(std::string_view name) const {
 }
 
 // Shows the folder, gives a pending cancel its moment, opens the folder and reads it, or takes it
-// from the prefetcher when `job` was read ahead. Entered when a frame for it was pushed; Excluded
-// when it holds a cache tag the run leaves out, which the report names: then it counts nowhere.
+// from the prefetcher when `job` was read ahead. Yes when a frame for it was pushed; Excluded when
+// it holds a cache tag the run leaves out, which the report names: then it counts nowhere.
 // `parentFd` is AT_FDCWD for the starting folder, opened by path.
-SearchWalk::Entry SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset,
-                                          std::uint64_t job) {
+SearchWalk::Entered SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset,
+                                            std::uint64_t job) {
     mSink.folderEntered(mPath);
     mProgress.stillRunning(mToken, mSink);
     const bool isStart = parentFd == AT_FDCWD;
@@ -136,7 +136,7 @@ SearchWalk::Entry SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset
     if (mEntering.error != 0) {
         searchError();
         if (!isStart) countUnreadFolder(parentFd, nameOffset);
-        return Entry::NotEntered;
+        return Entered::No;
     }
     // A folder on another mount (a volume mounted below, a bind mount) is not this volume's; one
     // that is its own ancestor would make the walk go round for ever.
@@ -151,14 +151,14 @@ SearchWalk::Entry SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset
         // Its subfolders read ahead are opened from the descriptor that closes here.
         if (mEntering.firstJob != FolderPrefetcher::kNoJob)
             mPrefetcher->withdraw(mEntering.firstJob, mEntering.listing.folderItems);
-        return Entry::NotEntered;
+        return Entered::No;
     }
     // Read ahead, the folder was looked at for its tag already; opened here, it is now, before
     // its directory read.
     if (mEntering.cacheTagged ||
         (mOptions.excludeCaches && !mEntering.listed && FileSystem::holdsCacheTag(owned.get()))) {
         mSink.reportLine(SearchReport::exclusionSkipLine(mPath));
-        return Entry::Excluded;
+        return Entered::Excluded;
     }
     if (isStart) {
         if (!FileSystem::folderPath(owned.get(), mRealStart)) mRealStart = mStartPath;
@@ -189,7 +189,7 @@ SearchWalk::Entry SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset
     else if (mPrefetcher && !frame.listing.cancelled)
         frame.firstJob =
             mPrefetcher->prefetchSubfolders(frame.fd.get(), frame.listing, realPath(), mPath);
-    return Entry::Entered;
+    return Entered::Yes;
 }
 
 // A subfolder that could not be opened or looked at makes its parent's totals a lower bound; its

@@ -92,8 +92,8 @@ private:
         bool inCandidate = false;
     };
 
-    enum class Entry { Entered, NotEntered, Excluded };
-    Entry enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job);
+    enum class Entered { Yes, No, Excluded };
+    Entered enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64_t job);
     std::string childPath(std::string_view name) const;
     // Counts a subfolder that could not be opened or looked at (see the definition).
     void countUnreadFolder(int parentFd, std::uint32_t nameOffset);

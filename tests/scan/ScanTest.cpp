@@ -90,6 +90,43 @@ TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
     EXPECT_TRUE(parse({"--", "--computer"})) << "after --, a folder may start with a dash";
 }
 
+// The patterns of --exclude and of every --exclude-from file are all taken, in order; a refused
+// one stops the parse, named with its file and line.
+TEST(ScanOptions, ExclusionsAreTakenFromPatternsAndFiles) {
+    TestTree tree;
+    std::ofstream(tree / "list") << "# build output\nbuild/\n";
+    std::ofstream(tree / "more") << "*.o\n";
+    std::ofstream(tree / "bad") << "ok\n\n!back\n";
+    const auto options =
+        parse({"--exclude", "node_modules", "--exclude-from", tree / "list", "--exclude=/srv/tmp",
+               "--exclude-from=" + tree / "more", "--exclude-caches", "/x"});
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->settings.excludeCaches);
+    EXPECT_FALSE(parse({"/x"})->settings.excludeCaches);
+    const ExclusionPatterns& patterns = options->settings.exclusions;
+    std::string scratch;
+    using Match = ExclusionPatterns::Match;
+    EXPECT_EQ(patterns.match("/a", "node_modules", scratch), Match::Any);
+    EXPECT_EQ(patterns.match("/a", "build", scratch), Match::FoldersOnly);
+    EXPECT_EQ(patterns.match("/srv", "tmp", scratch), Match::Any);
+    EXPECT_EQ(patterns.match("/a/srv", "tmp", scratch), Match::None);
+    EXPECT_EQ(patterns.match("/a", "x.o", scratch), Match::Any);
+
+    for (const auto& [arguments, message] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--exclude"}, "--exclude にはﾊﾟﾀｰﾝを指定して下さい"},
+             {{"--exclude", "[a-", "/x"}, "ﾊﾟﾀｰﾝ \"[a-\" は使えません: [ が閉じていません"},
+             {{"--exclude=!x", "/x"}, "ﾊﾟﾀｰﾝ \"!x\" は使えません"},
+             {{"--exclude-from", tree / "bad", "/x"},
+              tree / "bad" + " (3行目): ﾊﾟﾀｰﾝ \"!back\" は使えません"},
+             {{"--exclude-from", tree.path(), "/x"}, "を読めません: フォルダです"},
+             {{"--exclude-from="}, "--exclude-from にはﾌｧｲﾙを指定して下さい"}}) {
+        std::string error;
+        EXPECT_FALSE(parse(arguments, &error)) << arguments[0];
+        EXPECT_THAT(error, ::testing::HasSubstr(message));
+    }
+}
+
 // Runs `command` in the shell with LUMBRIX_SCAN standing for the scanner; its output (standard
 // output and error together unless the command sends them elsewhere) and exit status.
 std::string runShell(const std::string& command, int& status) {
@@ -349,6 +386,28 @@ TEST(ScanCommand, TypesListsTheKindsAsFindCountsThem) {
 }
 
 // Like find and du: 1 when some folder could not be searched, the report and lists still printed.
+// A pattern refused ends the scanner with status 2 before any walk: no report is begun. Accepted
+// ones leave their folders out, each named in the report.
+TEST(ScanCommand, ExclusionsLeaveFoldersOutOrStopBeforeTheSearch) {
+    TestTree tree;
+    tree.sparse("keep/big", 3 << 20);
+    tree.sparse("node_modules/big", 3 << 20);
+    tree.sparse("cache/big", 3 << 20);
+    std::ofstream(tree / "cache/CACHEDIR.TAG") << "Signature: 8a477f597d28d172789f06886806bc55";
+    int status = -1;
+    std::string out = runScanner("--exclude node_modules --exclude-caches " + tree.path(), status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_THAT(out, ::testing::HasSubstr("  ｽｷｯﾌﾟ(除外) " + tree / "node_modules\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr("  ｽｷｯﾌﾟ(除外) " + tree / "cache\n"));
+    EXPECT_THAT(out, ::testing::HasSubstr("1ﾌｫﾙﾀﾞ, 1ﾌｧｲﾙを検索しました"));
+    EXPECT_THAT(out, ::testing::HasSubstr("\nbig\t3145728\t" + tree / "keep\n"));
+
+    out = runScanner("--exclude node_modules --exclude 'x[' " + tree.path(), status);
+    EXPECT_EQ(status, 2);
+    EXPECT_THAT(out, ::testing::StartsWith("lumbrix-scan: ﾊﾟﾀｰﾝ \"x[\" は使えません"));
+    EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("検索開始")));
+}
+
 TEST(ScanCommand, ExitStatusTellsWhetherEverythingWasRead) {
     TestTree tree;
     tree.file("a-file", 10);

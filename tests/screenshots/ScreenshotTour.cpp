@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "ApplicationSetup.h"
+#include "ExclusionPage.h"
 #include "FileActions.h"
 #include "HelpWindow.h"
 #include "KindTableModel.h"
@@ -103,6 +104,12 @@ int main(int argc, char** argv) {
     save(&form2, out, "settings-drives");
     form2.PageControl1->setCurrentIndex(1);
     save(&form2, out, "settings-conditions");
+    form2.PageControl1->setCurrentIndex(2);
+    form2.TabSheet3->showCommitted(
+        {QStringLiteral("node_modules"), QStringLiteral("build/"), QStringLiteral("*.o"),
+         QStringLiteral("/var/tmp"), QStringLiteral("!node_modules")},
+        true);
+    save(&form2, out, "settings-exclusions");
     form2.close();
 
     // The About box and the folder dialog, each pictured and closed once it is up.

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -8,6 +10,7 @@
 #include <QtTest>
 #include <cstdlib>
 
+#include "ExclusionPage.h"
 #include "TForm2.h"
 #include "UpDown.h"
 
@@ -68,6 +71,27 @@ QToolButton* arrow(const TForm2& dialog, Qt::ArrowType type) {
     return nullptr;
 }
 
+// Types `text` into the line being edited and ends the edit with Enter, which the list takes in
+// once the events queued by the key are handled.
+void typeLine(const QString& text) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Writes a pattern into a new line of the exclusions page, as a person would: Add, type, Enter.
+void addPattern(TForm2& dialog, const QString& pattern) {
+    QTest::mouseClick(dialog.TabSheet3->ButtonAdd, Qt::LeftButton);
+    typeLine(pattern);
+}
+
+// Whether the committed exclusions leave out the entry `name` (a file) of the folder /d.
+bool leavesOut(const TForm2& dialog, std::string_view name) {
+    std::string scratch;
+    return dialog.settings().exclusions.match("/d", name, scratch) !=
+           ExclusionPatterns::Match::None;
+}
+
 }  // namespace
 
 class TForm2Test : public QObject {
@@ -86,6 +110,10 @@ private Q_SLOTS:
     void arrowsStepWithinOneToNinetyNine_data();
     void arrowsStepWithinOneToNinetyNine();
     void isCentredOnEveryShowing();
+    void exclusionsAreEditedInPlaceAndCommittedWithOk();
+    void closingWithoutOkRestoresTheCommittedExclusions();
+    void aRefusedPatternKeepsTheDialogOpenAndCommitsNothing();
+    void theExclusionsPageIsReachedByKeys();
 };
 
 void TForm2Test::startsWithTheDesignedSettings() {
@@ -237,6 +265,126 @@ void TForm2Test::isCentredOnEveryShowing() {
     closeBy(dialog, Closing::CancelButton);
     QVERIFY(open(dialog));
     QCOMPARE(dialog.frameGeometry().center(), dialog.screen()->availableGeometry().center());
+}
+
+void TForm2Test::exclusionsAreEditedInPlaceAndCommittedWithOk() {
+    TForm2 dialog;
+    QVERIFY(open(dialog));
+    ExclusionPage& page = *dialog.TabSheet3;
+    dialog.PageControl1->setCurrentWidget(&page);
+    addPattern(dialog, u"node_modules"_s);
+    addPattern(dialog, u"*.tmp"_s);
+    // A line emptied while it is written is no pattern.
+    QTest::mouseClick(page.ButtonAdd, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(page.patternTexts(), QStringList({u"node_modules"_s, u"*.tmp"_s}));
+
+    page.ListPatterns->setCurrentRow(1);
+    QTest::mouseClick(page.ButtonEdit, Qt::LeftButton);
+    typeLine(u"*.o"_s);
+    page.ListPatterns->setCurrentRow(0);
+    QTest::mouseClick(page.ButtonDelete, Qt::LeftButton);
+    page.ChkBoxCaches->click();
+    QCOMPARE(page.patternTexts(), QStringList({u"*.o"_s}));
+    QVERIFY2(!leavesOut(dialog, "x.o"), "nothing is committed before OK");
+
+    closeBy(dialog, Closing::Ok);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(leavesOut(dialog, "x.o"));
+    QVERIFY(!leavesOut(dialog, "node_modules"));
+    QVERIFY(dialog.settings().excludeCaches);
+    QVERIFY(open(dialog));
+    QCOMPARE(page.patternTexts(), QStringList({u"*.o"_s}));
+}
+
+void TForm2Test::closingWithoutOkRestoresTheCommittedExclusions() {
+    for (const Closing closing : {Closing::CancelButton, Closing::Escape, Closing::CloseBox}) {
+        TForm2 dialog;
+        QVERIFY(open(dialog));
+        ExclusionPage& page = *dialog.TabSheet3;
+        dialog.PageControl1->setCurrentWidget(&page);
+        addPattern(dialog, u"keep/"_s);
+        closeBy(dialog, Closing::Ok);
+        QVERIFY(open(dialog));
+        dialog.PageControl1->setCurrentWidget(&page);
+        addPattern(dialog, u"dropped"_s);
+        page.ChkBoxCaches->click();
+        // Esc in the list is the dialog's, once no line is being edited.
+        page.ListPatterns->setFocus();
+        closeBy(dialog, closing);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(page.patternTexts(), QStringList({u"keep/"_s}));
+        QVERIFY(!page.excludeCaches());
+        QVERIFY(!leavesOut(dialog, "dropped"));
+    }
+}
+
+void TForm2Test::aRefusedPatternKeepsTheDialogOpenAndCommitsNothing() {
+    TForm2 dialog;
+    QVERIFY(open(dialog));
+    ExclusionPage& page = *dialog.TabSheet3;
+    typeLimit(dialog, u"7"_s);
+    dialog.PageControl1->setCurrentWidget(&page);
+    addPattern(dialog, u"fine"_s);
+    addPattern(dialog, u"x[ab"_s);
+    QCOMPARE(page.LabelRefusal->text(), u"[ が閉じていません"_s);
+    QCOMPARE(page.ListPatterns->item(1)->toolTip(), u"[ が閉じていません"_s);
+    QVERIFY(page.ListPatterns->item(0)->toolTip().isEmpty());
+
+    // OK from another page comes back to the pattern refused.
+    dialog.PageControl1->setCurrentWidget(dialog.TabSheet1);
+    page.ListPatterns->setCurrentRow(0);
+    closeBy(dialog, Closing::Ok);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.PageControl1->currentWidget(), &page);
+    QCOMPARE(page.ListPatterns->currentRow(), 1);
+    QCOMPARE(QApplication::focusWidget(), page.ListPatterns);
+    QCOMPARE(dialog.settings().limitMegabytes, 2);
+    QVERIFY(!leavesOut(dialog, "fine"));
+
+    QTest::keyClick(page.ListPatterns, Qt::Key_F2);
+    typeLine(u"x[ab]"_s);
+    QVERIFY(page.LabelRefusal->text().isEmpty());
+    closeBy(dialog, Closing::Ok);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.settings().limitMegabytes, 7);
+    QVERIFY(leavesOut(dialog, "fine"));
+    QVERIFY(leavesOut(dialog, "xa"));
+}
+
+void TForm2Test::theExclusionsPageIsReachedByKeys() {
+    TForm2 dialog;
+    QVERIFY(open(dialog));
+    ExclusionPage& page = *dialog.TabSheet3;
+    // From Cancel, the first of the tab order, to the page tabs, then two pages on.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.PageControl1->tabBar());
+    QTest::keyClick(dialog.PageControl1->tabBar(), Qt::Key_Right);
+    QTest::keyClick(dialog.PageControl1->tabBar(), Qt::Key_Right);
+    QCOMPARE(dialog.PageControl1->currentWidget(), &page);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), page.ListPatterns);
+    // A button's mnemonic clicks it as a person sees it pressed, a moment later.
+    QTest::keyClick(page.ListPatterns, Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(page.ListPatterns->count(), 1);
+    typeLine(u"cache/"_s);
+    QCOMPARE(page.patternTexts(), QStringList({u"cache/"_s}));
+
+    QList<QWidget*> order;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget();
+    }
+    QCOMPARE(order, (QList<QWidget*>{page.ButtonAdd, page.ButtonEdit, page.ButtonDelete,
+                                     page.ChkBoxCaches, dialog.ButtonOK}));
+    QTest::keyClick(page.ChkBoxCaches, Qt::Key_T, Qt::AltModifier);
+    QTRY_VERIFY(page.excludeCaches());
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{page.ListPatterns, page.ButtonAdd, page.ButtonEdit,
+                                         page.ButtonDelete, page.LabelRefusal, page.ChkBoxCaches})
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
 }
 
 }  // namespace lumbrix::test

@@ -22,7 +22,9 @@
 #include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
+#include <fstream>
 
+#include "ExclusionPage.h"
 #include "FolderDialog.h"
 #include "FolderSizePage.h"
 #include "FolderTreeModel.h"
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void namesShowTabsTheirWholeTextAndTheirShare();
     void everyControlHasAnAccessibleNameOfItsOwn();
     void theFolderDialogOpensAtTheTarget();
+    void aRunLeavesOutWhatTheSettingsExclude();
 };
 
 void TForm1Test::startsWithTheTargetsAndTheNoSearchText() {
@@ -493,6 +496,26 @@ void TForm1Test::theFolderDialogOpensAtTheTarget() {
     waited.start();
     form.FileMenuBrowsFolder->trigger();
     QCOMPARE(opened, expected);
+}
+
+// The exclusions committed in the settings are the run's: their folders are named in the report
+// and nothing of them is listed.
+void TForm1Test::aRunLeavesOutWhatTheSettingsExclude() {
+    TestTree tree;
+    tree.sparse("kept/big", 3 << 20);
+    tree.sparse("node_modules/big", 3 << 20);
+    tree.sparse("cache/big", 3 << 20);
+    std::ofstream(tree / "cache/CACHEDIR.TAG") << "Signature: 8a477f597d28d172789f06886806bc55";
+    Program program;
+    program.form2.TabSheet3->showCommitted({QStringLiteral("node_modules/")}, true);
+    program.form2.ButtonOK->click();
+    program.search(tree.path());
+
+    const QStringList report = program.report();
+    QVERIFY(report.contains(SearchReport::exclusionSkipLine(tree / "node_modules")));
+    QVERIFY(report.contains(SearchReport::exclusionSkipLine(tree / "cache")));
+    QCOMPARE(program.form1.ListView1->rowCount(), 1);
+    QCOMPARE(program.row(program.form1.ListView1, 0), tree / "kept/big");
 }
 
 }  // namespace lumbrix::test

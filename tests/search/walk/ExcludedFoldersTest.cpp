@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QString>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -179,9 +180,10 @@ TEST(ExcludedFolders, AreNeverReadNorCountedAndTheReportNamesThem) {
     ReadLog::untyped = false;
 }
 
-// A starting folder the patterns match is named and not walked, before its volume is asked; in a
-// whole-computer run, so is a volume whose root they match, while the walk of the volume above it
-// passes over its mount point without a line of its own.
+// A starting folder the patterns match, or tagged as a cache, is named and not walked (for a
+// pattern, before its volume is asked); in a whole-computer run, so is a volume whose root they
+// match, while the walk of the volume above it passes over its mount point without a line of its
+// own.
 TEST(ExcludedFolders, StartingFoldersAndVolumesTheyMatchAreNotSearched) {
     TestTree tree;
     tree.sparse("first/big", 2 * kMB);
@@ -197,6 +199,19 @@ TEST(ExcludedFolders, StartingFoldersAndVolumesTheyMatchAreNotSearched) {
                     ElementsAre(SearchReport::exclusionSkipLine(tree / "skipped")));
         EXPECT_THAT(search.sink.entered, ElementsAre(tree / "skipped"));
         EXPECT_EQ(search.store.rowCount(), 0u);
+    }
+    {
+        // A starting folder tagged as a cache is opened for its tag, and no further.
+        writeText(tree / "first/CACHEDIR.TAG", kCacheTag);
+        SearchHarness search;
+        SearchSettings settings = SearchHarness::folderSettings(tree / "first");
+        settings.excludeCaches = true;
+        search.search(settings);
+        EXPECT_THAT(search.sink.lines.filter(QStringLiteral("ｽｷｯﾌﾟ")),
+                    ElementsAre(SearchReport::exclusionSkipLine(tree / "first")));
+        EXPECT_EQ(search.store.rowCount(), 0u);
+        EXPECT_EQ(search.store.folderCount(), 0u);
+        std::remove((tree / "first/CACHEDIR.TAG").c_str());
     }
     SearchHarness search;
     search.volumes.add(tree / "first", VolumeInfo{"ext4", VolumeType::Fixed});
