@@ -27,7 +27,7 @@ _lumbrix_scan() {
 
     if [[ $cur == -* ]]; then
         local options="--limit --all --compressed --removable --network --cdrom --workers
-            --save --compare --csv --folders --duplicates --computer --help"
+            --save --compare --csv --folders --duplicates --cleanup --computer --help"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi

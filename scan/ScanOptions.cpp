@@ -14,7 +14,8 @@ namespace lumbrix {
 const char* ScanOptions::usage() {
     return "使い方: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
            "                     [--cdrom] [--workers N] [--save FILE] [--compare FILE]\n"
-           "                     [--csv] [--folders N] [--duplicates] [FOLDER | --computer]\n"
+           "                     [--csv] [--folders N] [--duplicates] [--cleanup]\n"
+           "                     [FOLDER | --computer]\n"
            "FOLDER の下 (--computer ではｺﾝﾋﾟｭｰﾀのすべてのﾎﾞﾘｭｰﾑ) で N MB (既定 2) "
            "を超えるﾌｧｲﾙを、\n"
            "検索ﾚﾎﾟｰﾄに続けて一覧にします。\n"
@@ -31,6 +32,8 @@ const char* ScanOptions::usage() {
            "  --folders N      合計ｻｲｽﾞの大きい N 個のﾌｫﾙﾀﾞを一覧の後に出す (--csv では\n"
            "                   一覧の代わりにﾌｫﾙﾀﾞを CSV で出す)\n"
            "  --duplicates     一覧の代わりに、同じ内容のﾌｧｲﾙ (重複ﾌｧｲﾙ) のｸﾞﾙｰﾌﾟを出す\n"
+           "  --cleanup        ｷｬｯｼｭやﾋﾞﾙﾄﾞ出力などのｸﾘｰﾝｱｯﾌﾟ候補のﾌｫﾙﾀﾞを、大きい順に規則とともに\n"
+           "                   最後に出す (--csv では一覧の代わりに CSV で出す)\n"
            "Ctrl+C で検索を中断し、それまでに見つけたものを出します。"
            "もう一度押すとすぐに終了します。\n"
            "終了ｽﾃｰﾀｽ: 0 すべてのﾌｫﾙﾀﾞを検索した、1 検索できないﾌｫﾙﾀﾞがあった (ﾚﾎﾟｰﾄに記載。\n"
@@ -115,6 +118,11 @@ constexpr Option kOptions[] = {
     {"--duplicates", nullptr,
      [](Parsed& parsed, const std::string&, std::string&) {
          parsed.options.duplicates = true;
+         return true;
+     }},
+    {"--cleanup", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) {
+         parsed.options.cleanup = true;
          return true;
      }},
     {"--all", nullptr,
@@ -214,6 +222,11 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
     }
     if (options.csv && options.duplicates && options.folders > 0) {
         error = "--csv では --folders と --duplicates を同時に指定できません";
+        return std::nullopt;
+    }
+    if (options.csv && options.cleanup && (options.duplicates || options.folders > 0)) {
+        error = std::string("--csv では --cleanup と ") +
+                (options.folders > 0 ? "--folders" : "--duplicates") + " を同時に指定できません";
         return std::nullopt;
     }
     if (parsed.computer)

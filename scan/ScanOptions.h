@@ -12,7 +12,7 @@ namespace lumbrix {
 // The command line of lumbrix-scan:
 //   lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network] [--cdrom]
 //                [--workers N] [--save FILE] [--compare FILE] [--csv] [--folders N]
-//                [--duplicates] [FOLDER | --computer]
+//                [--duplicates] [--cleanup] [FOLDER | --computer]
 // turned into the settings of one run, as the program's settings dialog and target list would give
 // them.
 class ScanOptions {
@@ -45,6 +45,9 @@ public:
     // How many of the largest folders to print after the lists (with --csv: as the CSV); 0 for
     // none.
     std::size_t folders = 0;
+    // Print the reclaimable folders, largest first, and their sum after the rest (with --csv:
+    // as the CSV).
+    bool cleanup = false;
 };
 
 }  // namespace lumbrix

@@ -40,6 +40,11 @@ public:
     // and the escaped path, and with an active `comparison` the growth. Returns as write().
     static int writeFolders(std::FILE* out, const ResultStore& store,
                             std::span<const FolderId> folders, const FolderComparison* comparison);
+    // Writes the reclaimable folders `candidates` of `store` after a blank line, one a line: total
+    // size, size on disk, files, the rule's key and the escaped path; then their sum line.
+    // Returns as write().
+    static int writeCleanup(std::FILE* out, const ResultStore& store,
+                            std::span<const CleanupCandidate> candidates);
 };
 
 }  // namespace lumbrix

@@ -789,6 +789,7 @@ SearchSettings TForm1::searchSettings() const {
         settings.searchNetwork = committed.searchNetwork;
         settings.searchCdRom = committed.searchCdRom;
     }
+    settings.home = qgetenv("HOME").toStdString();
     return settings;
 }
 

@@ -28,11 +28,21 @@ bool isHome(const Places& places, std::string_view path) {
            path.find('/', 6) == std::string_view::npos;
 }
 
-// Whether `path` is `parent` + "/" + `name`, `parent` a home folder.
-bool inHomeAs(const Places& places, std::string_view path, std::string_view name) {
-    return path.ends_with(name) && path.size() > name.size() &&
-           path[path.size() - name.size() - 1] == '/' &&
-           isHome(places, path.substr(0, path.size() - name.size() - 1));
+using Folder = CleanupRules::Folder;
+
+// Whether the folder is `relative` below a home folder, by either of its paths.
+bool inHomeAs(const Places& places, const Folder& folder, std::string_view relative) {
+    for (const std::string_view path : {folder.path, folder.realPath})
+        if (path.ends_with(relative) && path.size() > relative.size() &&
+            path[path.size() - relative.size() - 1] == '/' &&
+            isHome(places, path.substr(0, path.size() - relative.size() - 1)))
+            return true;
+    return false;
+}
+
+// Whether the folder is directly in a home folder.
+bool inHome(const Places& places, const Folder& folder) {
+    return inHomeAs(places, folder, folder.name);
 }
 
 bool isNumber(std::string_view text) {
@@ -43,8 +53,6 @@ bool isNumber(std::string_view text) {
 bool atMountTop(const Places& places, std::string_view path) {
     return !places.mountTop.empty() && parentOf(path) == places.mountTop;
 }
-
-using Folder = CleanupRules::Folder;
 
 // One rule: its key, its name, the folder name it asks for (empty: the matcher looks at any
 // name) and what else the folder must be. Rules stand in the order they are tried: a folder that
@@ -73,9 +81,7 @@ constexpr Rule kRules[] = {
     // XDG Base Directory Specification: $XDG_CACHE_HOME, by default $HOME/.cache, holds
     // "user-specific non-essential data", which programs make again when it is gone.
     {CleanupRule::HomeCache, "home-cache", u"ﾎｰﾑのｷｬｯｼｭ", ".cache",
-     [](const Places& places, const Folder& folder) {
-         return isHome(places, parentOf(folder.path));
-     }},
+     [](const Places& places, const Folder& folder) { return inHome(places, folder); }},
     // The Cargo book: a package's build output goes to the target folder beside its Cargo.toml,
     // and `cargo clean` removes it; the next build makes it again.
     {CleanupRule::CargoTarget, "cargo-target", u"Rust のﾋﾞﾙﾄﾞ出力", "target",
@@ -94,9 +100,7 @@ constexpr Rule kRules[] = {
     // caches only. The Gradle user home (~/.gradle) also keeps the user's own settings
     // (gradle.properties, init scripts), so a .gradle directly in a home folder is not one.
     {CleanupRule::GradleCache, "gradle-cache", u"Gradle のｷｬｯｼｭ", ".gradle",
-     [](const Places& places, const Folder& folder) {
-         return !isHome(places, parentOf(folder.path));
-     }},
+     [](const Places& places, const Folder& folder) { return !inHome(places, folder); }},
     // The venv module's documentation: a virtual environment, known by the pyvenv.cfg at its top,
     // is disposable and made again from scratch; no project code is placed in it.
     {CleanupRule::PythonVenv, "python-venv", u"Python の仮想環境", {},
@@ -109,29 +113,29 @@ constexpr Rule kRules[] = {
     // $topdir/.Trash-$uid. What is in them the user has thrown away already.
     {CleanupRule::Trash, "trash", u"ｺﾞﾐ箱", {},
      [](const Places& places, const Folder& folder) {
-         if (folder.name == "Trash") return inHomeAs(places, folder.path, ".local/share/Trash");
+         if (folder.name == "Trash") return inHomeAs(places, folder, ".local/share/Trash");
          if (folder.name.starts_with(".Trash-"))
-             return isNumber(folder.name.substr(7)) && atMountTop(places, folder.path);
+             return isNumber(folder.name.substr(7)) && atMountTop(places, folder.realPath);
          if (!isNumber(folder.name)) return false;
-         const std::string_view trash = parentOf(folder.path);
+         const std::string_view trash = parentOf(folder.realPath);
          return trash.ends_with("/.Trash") && atMountTop(places, trash);
      }},
     // apt-get(8): the packages apt downloads are kept in /var/cache/apt/archives, which
     // `apt-get clean` empties; apt makes the folder again when it next downloads.
     {CleanupRule::AptArchives, "apt-archives", u"apt のﾊﾟｯｹｰｼﾞｷｬｯｼｭ", "archives",
-     [](const Places&, const Folder& folder) { return folder.path == "/var/cache/apt/archives"; }},
+     [](const Places&, const Folder& folder) {
+         return folder.realPath == "/var/cache/apt/archives";
+     }},
     // npm-cache(5): npm keeps its cache in _cacache in its cache folder, by default ~/.npm; all
     // of it is fetched again from the registry when needed.
     {CleanupRule::NpmCache, "npm-cache", u"npm のｷｬｯｼｭ", "_cacache",
      [](const Places& places, const Folder& folder) {
-         return inHomeAs(places, folder.path, ".npm/_cacache");
+         return inHomeAs(places, folder, ".npm/_cacache");
      }},
     // The FreeDesktop.org Thumbnail Managing Standard: thumbnails are made again from the files
     // they show; ~/.thumbnails is where its earlier versions kept them.
     {CleanupRule::Thumbnails, "thumbnails", u"ｻﾑﾈｲﾙ", ".thumbnails",
-     [](const Places& places, const Folder& folder) {
-         return isHome(places, parentOf(folder.path));
-     }},
+     [](const Places& places, const Folder& folder) { return inHome(places, folder); }},
     // The Cache Directory Tagging Specification: a program marks a folder that holds only what
     // it can make again with a CACHEDIR.TAG file that starts with the tag's signature (backup and
     // archiving tools leave such folders out).
@@ -156,8 +160,10 @@ std::string plain(std::string_view path) {
 CleanupRules::CleanupRules(std::string_view home, std::string_view mountTop)
     : mHome(home.starts_with('/') ? plain(home) : std::string()), mMountTop(plain(mountTop)) {}
 
-CleanupRule CleanupRules::match(const Folder& folder) const {
+CleanupRule CleanupRules::match(const Folder& given) const {
     const Places places{mHome, mMountTop};
+    Folder folder = given;
+    if (folder.realPath.empty()) folder.realPath = folder.path;
     for (const Rule& rule : kRules)
         if ((rule.folderName.empty() || rule.folderName == folder.name) &&
             rule.matches(places, folder))
