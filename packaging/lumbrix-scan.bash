@@ -27,7 +27,7 @@ _lumbrix_scan() {
 
     if [[ $cur == -* ]]; then
         local options="--limit --all --compressed --removable --network --cdrom --workers
-            --save --compare --csv --folders --types --duplicates --exclude --exclude-from
+            --save --compare --csv --folders --types --duplicates --cleanup --exclude --exclude-from
             --exclude-caches --computer --help"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return

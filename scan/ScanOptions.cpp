@@ -14,7 +14,7 @@ namespace lumbrix {
 const char* ScanOptions::usage() {
     return "使い方: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
            "                     [--cdrom] [--workers N] [--save FILE] [--compare FILE]\n"
-           "                     [--csv] [--folders N] [--types N] [--duplicates]\n"
+           "                     [--csv] [--folders N] [--types N] [--duplicates] [--cleanup]\n"
            "                     [--exclude PATTERN] [--exclude-from FILE] [--exclude-caches]\n"
            "                     [FOLDER | --computer]\n"
            "FOLDER の下 (--computer ではｺﾝﾋﾟｭｰﾀのすべてのﾎﾞﾘｭｰﾑ) で N MB (既定 2) "
@@ -41,6 +41,8 @@ const char* ScanOptions::usage() {
            "  --exclude-from FILE\n"
            "                   FILE の各行のﾊﾟﾀｰﾝで除く (空行と # の行は無視。何度でも指定可)\n"
            "  --exclude-caches 署名のある CACHEDIR.TAG を持つﾌｫﾙﾀﾞ (ｷｬｯｼｭ) を除く\n"
+           "  --cleanup        ｷｬｯｼｭやﾋﾞﾙﾄﾞ出力などのｸﾘｰﾝｱｯﾌﾟ候補のﾌｫﾙﾀﾞを、大きい順に規則とともに\n"
+           "                   最後に出す (--csv では一覧の代わりに CSV で出す)\n"
            "Ctrl+C で検索を中断し、それまでに見つけたものを出します。"
            "もう一度押すとすぐに終了します。\n"
            "終了ｽﾃｰﾀｽ: 0 すべてのﾌｫﾙﾀﾞを検索した、1 検索できないﾌｫﾙﾀﾞがあった (ﾚﾎﾟｰﾄに記載。\n"
@@ -149,6 +151,11 @@ constexpr Option kOptions[] = {
          parsed.options.duplicates = true;
          return true;
      }},
+    {"--cleanup", nullptr,
+     [](Parsed& parsed, const std::string&, std::string&) {
+         parsed.options.cleanup = true;
+         return true;
+     }},
     {"--all", nullptr,
      [](Parsed& parsed, const std::string&, std::string&) {
          parsed.options.settings.skipSmall = false;
@@ -249,9 +256,18 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
         return std::nullopt;
     }
     // One CSV holds one table.
-    if (options.csv && options.types > 0 && (options.duplicates || options.folders > 0)) {
+    if (options.csv && options.types > 0 &&
+        (options.duplicates || options.folders > 0 || options.cleanup)) {
         error = std::string("--csv では --types と ") +
-                (options.duplicates ? "--duplicates" : "--folders") + " を同時に指定できません";
+                (options.duplicates      ? "--duplicates"
+                 : options.folders > 0 ? "--folders"
+                                         : "--cleanup") +
+                " を同時に指定できません";
+        return std::nullopt;
+    }
+    if (options.csv && options.cleanup && (options.duplicates || options.folders > 0)) {
+        error = std::string("--csv では --cleanup と ") +
+                (options.folders > 0 ? "--folders" : "--duplicates") + " を同時に指定できません";
         return std::nullopt;
     }
     if (parsed.computer)

@@ -12,8 +12,8 @@ namespace lumbrix {
 // The command line of lumbrix-scan:
 //   lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network] [--cdrom]
 //                [--workers N] [--save FILE] [--compare FILE] [--csv] [--folders N]
-//                [--types N] [--duplicates] [--exclude PATTERN] [--exclude-from FILE]
-//                [--exclude-caches] [FOLDER | --computer]
+//                [--types N] [--duplicates] [--cleanup] [--exclude PATTERN]
+//                [--exclude-from FILE] [--exclude-caches] [FOLDER | --computer]
 // turned into the settings of one run, as the program's settings dialog and target list would give
 // them. The pattern files of --exclude-from are read here, so that a pattern refused stops the
 // scanner before any walk.
@@ -50,6 +50,9 @@ public:
     // How many of the largest kinds of file to print after them (with --csv: as the CSV); 0 for
     // none.
     std::size_t types = 0;
+    // Print the reclaimable folders, largest first, and their sum after the rest (with --csv:
+    // as the CSV).
+    bool cleanup = false;
 };
 
 }  // namespace lumbrix

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "BlockWriter.h"
+#include "CleanupRules.h"
 #include "EscapedLocations.h"
 #include "FolderComparison.h"
 #include "KindComparison.h"
@@ -137,6 +138,30 @@ int ScanOutput::writeKinds(std::FILE* stream, const ShownKinds& kinds, std::span
         }
         writer.lineDone();
     }
+    return writer.flush();
+}
+
+int ScanOutput::writeCleanup(std::FILE* stream, const ResultStore& store,
+                             std::span<const CleanupCandidate> candidates) {
+    BlockWriter writer([stream](std::string_view text) { return writeBlock(stream, text); });
+    std::string& out = writer.text();
+    EscapedLocations paths(store);
+    writer.lineDone();
+    std::uint64_t bytes = 0;
+    for (const CleanupCandidate& candidate : candidates) {
+        const FolderTotals totals = store.folderTotals(candidate.folder);
+        bytes += totals.size;
+        for (const std::uint64_t number : {totals.size, totals.diskSize, totals.files}) {
+            BlockWriter::appendNumber(out, number);
+            out += '\t';
+        }
+        out += CleanupRules::key(candidate.rule);
+        out += '\t';
+        out += paths.of(candidate.folder);
+        writer.lineDone();
+    }
+    out += CleanupRules::sumLine(candidates.size(), bytes).toStdString();
+    writer.lineDone();
     return writer.flush();
 }
 

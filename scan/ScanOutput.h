@@ -47,6 +47,11 @@ public:
     // and with an active `comparison` the growth. Returns as write().
     static int writeKinds(std::FILE* out, const ShownKinds& kinds, std::span<const KindId> ids,
                           const KindComparison* comparison);
+    // Writes the reclaimable folders `candidates` of `store` after a blank line, one a line: total
+    // size, size on disk, files, the rule's key and the escaped path; then their sum line.
+    // Returns as write().
+    static int writeCleanup(std::FILE* out, const ResultStore& store,
+                            std::span<const CleanupCandidate> candidates);
 };
 
 }  // namespace lumbrix

@@ -91,6 +91,8 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
     }
     const std::vector<FolderId> folders = LargestFolders::of(store, mOptions.folders);
     const std::vector<KindId> types = kinds.largest(mOptions.types);
+    const std::vector<CleanupCandidate> cleanup =
+        mOptions.cleanup ? largestFirst(store) : std::vector<CleanupCandidate>();
     // A copy that could not be read is named in the report; the run is not whole, as with a
     // folder that could not be searched.
     bool ok = duplicates.unreadable.empty();
@@ -123,10 +125,12 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
             mOutputError = ScanOutput::writeFolders(mOut, store, folders, &folderComparison);
         if (mOutputError == 0 && mOptions.types > 0)
             mOutputError = ScanOutput::writeKinds(mOut, kinds, types, &kindComparison);
+        if (mOutputError == 0 && mOptions.cleanup)
+            mOutputError = ScanOutput::writeCleanup(mOut, store, cleanup);
         return outputWhole() && ok;
     }
-    // One CSV holds one table: the options allow one of --duplicates, --folders and --types with
-    // --csv.
+    // One CSV holds one table: the options allow one of --duplicates, --folders, --types and
+    // --cleanup with --csv.
     std::uint64_t replaced = 0;
     if (mOptions.duplicates) {
         ResultsCsv::writeDuplicates(writeOut, store, duplicates, replaced);
@@ -138,6 +142,12 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
         ResultsCsv::writeKinds(writeOut, kinds, types, &kindComparison, replaced);
         if (!outputWhole()) return false;
         if (replaced > 0) fail(ResultsCsv::replacedKindsMessage(replaced));
+        return ok;
+    }
+    if (mOptions.cleanup) {
+        ResultsCsv::writeCleanup(writeOut, store, cleanup, replaced);
+        if (!outputWhole()) return false;
+        if (replaced > 0) fail(ResultsCsv::replacedFoldersMessage(replaced));
         return ok;
     }
     if (mOptions.folders > 0) {
@@ -155,6 +165,19 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
     if (!outputWhole()) return false;
     if (replaced > 0) fail(ResultsCsv::replacedMessage(replaced));
     return ok;
+}
+
+std::vector<CleanupCandidate> ScanResults::largestFirst(const ResultStore& store) {
+    // A run cut short has no totals, and so no sizes to free.
+    std::vector<CleanupCandidate> candidates;
+    for (const CleanupCandidate& candidate : store.cleanupCandidates())
+        if (store.folderHasTotals(candidate.folder)) candidates.push_back(candidate);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&store](const CleanupCandidate& a, const CleanupCandidate& b) {
+                         return store.folderTotals(a.folder).size >
+                                store.folderTotals(b.folder).size;
+                     });
+    return candidates;
 }
 
 QString ScanResults::cutShortLine() const {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 #include "ResultComparison.h"
 #include "ResultOrder.h"
@@ -14,7 +15,7 @@ namespace lumbrix {
 
 // What the scanner does with a run's results beside printing them: --compare reads the earlier
 // results before the run (so a bad file stops it before a long search), --save writes a results
-// file, --csv prints the list as CSV. Messages go to `errors`.
+// file, --csv prints the list as CSV, --cleanup the reclaimable folders. Messages go to `errors`.
 class ScanResults {
 public:
     ScanResults(const ScanOptions& options, std::FILE* out, std::FILE* errors);
@@ -42,6 +43,9 @@ private:
     enum class Phase { Sorting, Comparing, Duplicates, Saving, Printing };
 
     bool fail(const QString& message) const;
+    // The reclaimable folders of `store` with totals, largest total first, in the store's order
+    // where equal.
+    static std::vector<CleanupCandidate> largestFirst(const ResultStore& store);
     // Whether the output was written whole; a failed write is reported, except a closed pipe,
     // which stays quiet as with find and du.
     bool outputWhole() const;

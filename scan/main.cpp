@@ -102,12 +102,13 @@ int scan(int argc, char** argv) {
     std::error_code ignored;
     const std::string currentFolder = std::filesystem::current_path(ignored).string();
     std::string error;
-    const auto options = ScanOptions::parse(std::vector<std::string>(argv + 1, argv + argc),
-                                            Computer::name(), currentFolder, error);
+    auto options = ScanOptions::parse(std::vector<std::string>(argv + 1, argv + argc),
+                                      Computer::name(), currentFolder, error);
     if (!options) {
         std::fprintf(stderr, "lumbrix-scan: %s\n%s", error.c_str(), ScanOptions::usage());
         return kExitBadArguments;
     }
+    if (const char* home = std::getenv("HOME")) options->settings.home = home;
     if (options->help) {
         const int failure = ScanOutput::writeBlock(stdout, ScanOptions::usage());
         if (failure == 0 || failure == EPIPE) return 0;

@@ -129,7 +129,7 @@ void FileActions::removed(const ShownResults::Removed& removed) const {
 }
 
 bool FileActions::removeFolder(const std::string& path, FolderId folder, std::uint64_t files,
-                               std::uint64_t bytes, Removal removal) {
+                               std::uint64_t bytes, Removal removal, const QString& note) {
     if (mRemoving) return false;
     const QScopedValueRollback<bool> removing(mRemoving, true);
     auto identity = std::make_shared<FileRemover::Identity>();
@@ -154,7 +154,7 @@ bool FileActions::removeFolder(const std::string& path, FolderId folder, std::ui
                                 .arg(display(path))
                                 .arg(QLocale(QLocale::Japanese).toString(qulonglong(files)))
                                 .arg(RowText::byteCount(bytes));
-    if (!ask(QStringLiteral("ﾌｫﾙﾀﾞの削除の確認"), subject, forGood)) return false;
+    if (!ask(QStringLiteral("ﾌｫﾙﾀﾞの削除の確認"), subject, forGood, note)) return false;
     const QString label = forGood ? QStringLiteral("ﾌｫﾙﾀﾞを削除しています...")
                                   : QStringLiteral("ﾌｫﾙﾀﾞをごみ箱に移しています...");
     auto why = std::make_shared<QString>();

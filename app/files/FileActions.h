@@ -69,12 +69,13 @@ public:
 
     // The folder page's actions, on one folder at `path`: open it, show it in the file manager
     // (its parent opened where no file manager answers), and move it to the trash or delete it
-    // with everything in it, after one question saying how many files and bytes it holds. The
-    // removal returns true when the folder is gone, and hands `folder` on as removed.
+    // with everything in it, after one question saying how many files and bytes it holds, with
+    // `note` after it (what else the user should know of the folder). The removal returns true
+    // when the folder is gone, and hands `folder` on as removed.
     void openFolder(const std::string& path);
     void showFolder(const std::string& path);
     bool removeFolder(const std::string& path, FolderId folder, std::uint64_t files,
-                      std::uint64_t bytes, Removal removal);
+                      std::uint64_t bytes, Removal removal, const QString& note = {});
     // Says why nothing is done with results of another computer.
     void tellOtherComputer() const;
 

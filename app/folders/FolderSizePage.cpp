@@ -7,10 +7,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "CleanupListModel.h"
+#include "CleanupMarkDelegate.h"
+#include "CleanupView.h"
 #include "FileActions.h"
 #include "FolderTreeModel.h"
 #include "ShareBarDelegate.h"
@@ -44,6 +50,23 @@ FolderSizePage::FolderSizePage(FileActions& actions, QWidget* parent)
     mNotice->hide();
     layout->addWidget(mNotice);
 
+    mSwitch = new QWidget(this);
+    mSwitch->setObjectName(QStringLiteral("FolderViewSwitch"));
+    auto* switchLayout = new QHBoxLayout(mSwitch);
+    switchLayout->setContentsMargins(4, 2, 4, 2);
+    mShowTree = new QRadioButton(QStringLiteral("すべてのﾌｫﾙﾀﾞ"), mSwitch);
+    mShowTree->setObjectName(QStringLiteral("FolderViewTree"));
+    mShowTree->setChecked(true);
+    mShowCleanup = new QRadioButton(QStringLiteral("ｸﾘｰﾝｱｯﾌﾟ候補"), mSwitch);
+    mShowCleanup->setObjectName(QStringLiteral("FolderViewCleanup"));
+    switchLayout->addWidget(mShowTree);
+    switchLayout->addWidget(mShowCleanup);
+    switchLayout->addStretch();
+    mSwitch->hide();
+    layout->addWidget(mSwitch);
+    mStack = new QStackedWidget(this);
+    layout->addWidget(mStack);
+
     mTree = new QTreeView(this);
     mTree->setObjectName(QStringLiteral("TreeView1"));
     mTree->setAccessibleName(QStringLiteral("ﾌｫﾙﾀﾞｻｲｽﾞ"));
@@ -51,14 +74,23 @@ FolderSizePage::FolderSizePage(FileActions& actions, QWidget* parent)
     mModel = new FolderTreeModel(this);
     mTree->setModel(mModel);
     mTree->setItemDelegateForColumn(FolderTreeModel::Share, new ShareBarDelegate(mTree));
+    mMarks = new CleanupMarkDelegate(mTree);
+    mTree->setItemDelegateForColumn(FolderTreeModel::Name, mMarks);
     mTree->setSortingEnabled(true);
     mTree->sortByColumn(FolderTreeModel::Size, Qt::DescendingOrder);
     mTree->setUniformRowHeights(true);
     mTree->setAllColumnsShowFocus(true);
     mTree->setContextMenuPolicy(Qt::DefaultContextMenu);
-    mTree->installEventFilter(this);
-    mTree->viewport()->installEventFilter(this);
-    layout->addWidget(mTree);
+    mStack->addWidget(mTree);
+    mCleanup = new CleanupView(this);
+    mStack->addWidget(mCleanup);
+    for (QTreeView* view : {mTree, mCleanup->list()}) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+    connect(mShowCleanup, &QRadioButton::toggled, this, &FolderSizePage::showCleanup);
+    connect(mCleanup, &CleanupView::folderSelected, this, &FolderSizePage::folderSelected);
+    connect(mTree, &QTreeView::expanded, this, &FolderSizePage::keepMarksWhole);
     for (int column = 0; column < int(std::size(kDesignedWidths)); ++column)
         mTree->header()->resizeSection(column, kDesignedWidths[column]);
     connect(mTree->header(), &QHeaderView::sectionResized, this,
@@ -93,6 +125,9 @@ FolderSizePage::~FolderSizePage() = default;
 void FolderSizePage::showResults(const std::shared_ptr<const ShownResults>& shown) {
     mComparison = nullptr;
     mModel->setResults(nullptr);
+    mCleanup->showResults(nullptr);
+    mSwitch->hide();
+    mStack->setCurrentWidget(mTree);
     mOtherComputer = shown->fromOtherComputer();
     mNotice->hide();
     if (!shown->tree()) return;
@@ -107,6 +142,9 @@ void FolderSizePage::showResults(const std::shared_ptr<const ShownResults>& show
         return;
     }
     mModel->setResults(shown);
+    mCleanup->showResults(shown);
+    mSwitch->show();
+    showCleanup(mShowCleanup->isChecked());
     bool incomplete = false;
     for (int row = 0; row < mModel->rowCount(); ++row)
         incomplete =
@@ -115,6 +153,7 @@ void FolderSizePage::showResults(const std::shared_ptr<const ShownResults>& show
         mNotice->setText(kIncompleteNote);
         mNotice->show();
     }
+    keepMarksWhole({});
     if (mModel->rowCount() == 1) mTree->expand(mModel->index(0, 0));
     keepNumbersWhole();
     Q_EMIT treeShown();
@@ -122,6 +161,7 @@ void FolderSizePage::showResults(const std::shared_ptr<const ShownResults>& show
 
 void FolderSizePage::updateResults(const std::shared_ptr<const ShownResults>& shown) {
     mModel->followResults(shown);
+    mCleanup->followResults(shown);
     if (shown->folderComparison() == mComparison) return;
     mComparison = shown->folderComparison();
     mModel->setComparison(mComparison);
@@ -152,8 +192,42 @@ void FolderSizePage::keepNumbersWhole() {
     }
 }
 
+void FolderSizePage::keepMarksWhole(const QModelIndex& parent) {
+    const ResultStore* store = mModel->store();
+    if (!store) return;
+    const FolderId above = mModel->folderAt(parent);
+    int depth = 0;
+    for (QModelIndex level = parent; level.isValid(); level = level.parent()) ++depth;
+    QStyleOptionViewItem option;
+    option.initFrom(mTree);
+    option.font = mTree->font();
+    option.widget = mTree;
+    int least = 0;
+    for (const CleanupCandidate& candidate : store->cleanupCandidates()) {
+        if (store->parentFolder(candidate.folder) != above) continue;
+        const QModelIndex index = mModel->indexOf(candidate.folder);
+        if (index.isValid())
+            least = std::max(least, mMarks->leastWidth(option, index) +
+                                        mTree->indentation() * (depth + 1));
+    }
+    if (mTree->header()->sectionSize(FolderTreeModel::Name) < least)
+        mTree->header()->resizeSection(FolderTreeModel::Name, least);
+}
+
+void FolderSizePage::showCleanup(bool shown) {
+    // Checking one button unchecks the other, which comes back here with the same answer.
+    (shown ? mShowCleanup : mShowTree)->setChecked(true);
+    mStack->setCurrentWidget(shown ? static_cast<QWidget*>(mCleanup) : mTree);
+}
+
+bool FolderSizePage::cleanupShown() const { return mStack->currentWidget() == mCleanup; }
+
+FolderId FolderSizePage::currentFolder() const {
+    return cleanupShown() ? mCleanup->currentFolder() : mModel->folderAt(mTree->currentIndex());
+}
+
 std::string FolderSizePage::currentPath() const {
-    const FolderId folder = mModel->folderAt(mTree->currentIndex());
+    const FolderId folder = currentFolder();
     if (folder == kNoFolder) return {};
     if (mOtherComputer) {
         mActions.tellOtherComputer();
@@ -173,34 +247,52 @@ void FolderSizePage::showCurrent() {
 }
 
 void FolderSizePage::removeCurrent(bool forGood) {
-    const QModelIndex current = mTree->currentIndex();
+    const FolderId folder = currentFolder();
     const std::string path = currentPath();
     if (path.empty()) return;
-    const FolderId folder = mModel->folderAt(current);
     const FolderTotals totals = mModel->totals(folder);
+    const CleanupRule rule = mModel->store()->cleanupRule(folder);
+    if (rule == CleanupRule::Trash && !forGood) {
+        // The desktop's trash cannot take a trash folder, its own least of all.
+        QMessageBox box(QMessageBox::Information, QStringLiteral("ﾌｫﾙﾀﾞの削除"),
+                        QStringLiteral("ｺﾞﾐ箱のﾌｫﾙﾀﾞはｺﾞﾐ箱へ移動できません。"
+                                       "中身を消すには削除 (Shift+Del) して下さい。"),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("TrashRefusal"));
+        box.exec();
+        return;
+    }
+    const QString note =
+        rule == CleanupRule::None
+            ? QString()
+            : QStringLiteral("\n\nこのﾌｫﾙﾀﾞは「%1」の規則に当てはまるｸﾘｰﾝｱｯﾌﾟ候補です。")
+                  .arg(CleanupRules::name(rule));
     mActions.removeFolder(path, folder, totals.files, totals.size,
-                          forGood ? FileActions::Removal::ForGood : FileActions::Removal::Trash);
+                          forGood ? FileActions::Removal::ForGood : FileActions::Removal::Trash,
+                          note);
 }
 
 bool FolderSizePage::eventFilter(QObject* watched, QEvent* event) {
     // A mouse's context menu comes to the viewport, the keyboard's (Menu, Shift+F10) to the tree.
-    if (event->type() == QEvent::ContextMenu &&
-        (watched == mTree->viewport() || watched == mTree)) {
+    QTreeView* view = watched == mCleanup->list() || watched == mCleanup->list()->viewport()
+                          ? mCleanup->list()
+                          : mTree;
+    if (event->type() == QEvent::ContextMenu && (watched == view->viewport() || watched == view)) {
         const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         QPoint at = menuEvent->globalPos();
         if (menuEvent->reason() == QContextMenuEvent::Keyboard) {
-            const QRect row = mTree->visualRect(mTree->currentIndex());
-            at = mTree->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint());
+            const QRect row = view->visualRect(view->currentIndex());
+            at = view->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint());
         } else {
-            const QModelIndex under = mTree->indexAt(menuEvent->pos());
-            if (under.isValid()) mTree->setCurrentIndex(under);
+            const QModelIndex under = view->indexAt(menuEvent->pos());
+            if (under.isValid()) view->setCurrentIndex(under);
         }
-        const bool onFolder = mTree->currentIndex().isValid();
+        const bool onFolder = view->currentIndex().isValid();
         for (QAction* action : mMenu->actions()) action->setEnabled(onFolder && !mOtherComputer);
         mMenu->popup(at);
         return true;
     }
-    if (event->type() == QEvent::KeyPress && watched == mTree) {
+    if (event->type() == QEvent::KeyPress && watched == view) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete) {
             removeCurrent(key->modifiers() & Qt::ShiftModifier);
@@ -211,6 +303,7 @@ bool FolderSizePage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FolderSizePage::selectFolder(FolderId folder) {
+    mCleanup->selectFolder(folder);
     const QModelIndex index = mModel->indexOf(folder);
     if (!index.isValid()) return;
     mSelecting = true;

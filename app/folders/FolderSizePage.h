@@ -9,10 +9,14 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QRadioButton;
+class QStackedWidget;
 class QTreeView;
 
 namespace lumbrix {
 
+class CleanupMarkDelegate;
+class CleanupView;
 class FileActions;
 class FolderComparison;
 class FolderTreeModel;
@@ -25,6 +29,11 @@ class FolderTreeModel;
 // without folder totals (a results file of the first format, a run cancelled before its end) are
 // said so on the page instead. A comparison with earlier results adds the growth column, sorted
 // largest growth first.
+//
+// Reclaimable folders (caches, build output, the trash: CleanupRules) carry their rule's name as a
+// mark beside their name in the tree, and a switch above it shows instead the list of them with
+// their sum (CleanupView); the actions work on the current row of whichever is shown, and the
+// removal question says which rule the folder matched.
 class FolderSizePage : public QWidget, public ResultsPage {
     Q_OBJECT
 public:
@@ -39,6 +48,11 @@ public:
     QTreeView* tree() const { return mTree; }
     FolderTreeModel* model() const { return mModel; }
     QLabel* notice() const { return mNotice; }
+    CleanupView* cleanupView() const { return mCleanup; }
+    CleanupMarkDelegate* markDelegate() const { return mMarks; }
+    // Shows the list of reclaimable folders in place of the tree, or the tree again.
+    void showCleanup(bool shown);
+    bool cleanupShown() const;
 
     // Makes `folder` the current one, its parents expanded, without sending folderSelected();
     // a folder the tree does not show is passed over.
@@ -60,13 +74,25 @@ protected:
 
 private:
     void keepNumbersWhole();
+    // Widens the name column where a reclaimable subfolder of `parent`, now shown, would not have
+    // room for its mark.
+    void keepMarksWhole(const QModelIndex& parent);
+    // The folder of the current row of the tree or of the list of reclaimable folders, whichever
+    // is shown; kNoFolder for none.
+    FolderId currentFolder() const;
     // The path of the current folder, or empty (after saying why) when nothing may be done.
     std::string currentPath() const;
 
     FileActions& mActions;
     QLabel* mNotice;
+    QWidget* mSwitch;
+    QRadioButton* mShowTree;
+    QRadioButton* mShowCleanup;
+    QStackedWidget* mStack;
     QTreeView* mTree;
     FolderTreeModel* mModel;
+    CleanupMarkDelegate* mMarks;
+    CleanupView* mCleanup;
     QMenu* mMenu;
     // The comparison of the shown value, shown last; an inactive one shows no column.
     const FolderComparison* mComparison = nullptr;

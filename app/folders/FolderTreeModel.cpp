@@ -249,6 +249,10 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
                        : QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ToolTipRole:
             if (mShown->totals(folder).incomplete) return kIncomplete;
+            if (column == Name && mShown->store()->cleanupRule(folder) != CleanupRule::None)
+                return QStringLiteral("%1 (ｸﾘｰﾝｱｯﾌﾟ候補: %2)")
+                    .arg(text(folder, column),
+                         CleanupRules::name(mShown->store()->cleanupRule(folder)));
             if (column == Name || column == Location) return text(folder, column);
             return {};
         case Qt::FontRole:
@@ -258,6 +262,9 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
                 return font;
             }
             return {};
+        case CleanupRuleRole:
+            return column == Name ? CleanupRules::name(mShown->store()->cleanupRule(folder))
+                                  : QString();
         case ShareRole: {
             const std::uint64_t base = shareBase(folder);
             return base == 0 ? 0.0 : double(mShown->totals(folder).size) / double(base);

@@ -28,6 +28,9 @@ public:
     enum Column { Name, Size, DiskSize, Share, Files, Newest, Location, GrowthColumn };
     // The share of the parent as a fraction from 0 to 1, for the bar's delegate.
     static constexpr int ShareRole = ShareBarDelegate::ShareRole;
+    // The name of the rule a reclaimable folder matched, for the mark beside its name; none for
+    // other folders.
+    static constexpr int CleanupRuleRole = Qt::UserRole + 2;
 
     explicit FolderTreeModel(QObject* parent = nullptr);
     ~FolderTreeModel() override;

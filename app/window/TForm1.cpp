@@ -824,6 +824,7 @@ SearchSettings TForm1::searchSettings() const {
         settings.exclusions = committed.exclusions;
         settings.excludeCaches = committed.excludeCaches;
     }
+    settings.home = qgetenv("HOME").toStdString();
     return settings;
 }
 

@@ -62,11 +62,15 @@ public:
         }
     }
 
-    // A folder as the walk enters it: its whole path and its name (the path's last part), the
-    // markers of the folder that holds it (0 where that is not known: a starting folder) and its
-    // own, and whether its CACHEDIR.TAG holds the tag's signature.
+    // A folder as the walk enters it: its whole path as the walk names it and as the kernel
+    // resolves it (the same unless the starting folder was reached through a symbolic link; empty
+    // for the same), its name (the path's last part), the markers of the folder that holds it (0
+    // where that is not known: a starting folder) and its own, and whether its CACHEDIR.TAG holds
+    // the tag's signature. A home folder is known by either path (a home reached through a link
+    // is where $HOME names it), a volume's top and a system folder by the resolved one.
     struct Folder {
         std::string_view path;
+        std::string_view realPath;
         std::string_view name;
         std::uint8_t markersBeside = 0;
         std::uint8_t markers = 0;

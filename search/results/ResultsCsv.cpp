@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "CleanupRules.h"
 #include "FolderComparison.h"
 #include "KindComparison.h"
 #include "ResultComparison.h"
@@ -192,6 +193,27 @@ bool ResultsCsv::writeKinds(const std::function<bool(std::string_view)>& out,
             text += ',';
             text += RowText::growth(comparison->growth(kind.extension, kind.size)).toStdString();
         }
+        text += "\r\n";
+        if (!handFull(out, text)) return false;
+    }
+    return out(text);
+}
+
+bool ResultsCsv::writeCleanup(const std::function<bool(std::string_view)>& out,
+                              const ResultStore& store,
+                              std::span<const CleanupCandidate> candidates,
+                              std::uint64_t& replaced) {
+    replaced = 0;
+    std::string text = "\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,規則,場所\r\n";
+    for (const CleanupCandidate& candidate : candidates) {
+        const FolderTotals totals = store.folderTotals(candidate.folder);
+        for (const std::uint64_t number : {totals.size, totals.diskSize, totals.files}) {
+            text += std::to_string(number);
+            text += ',';
+        }
+        text += CleanupRules::key(candidate.rule);
+        text += ',';
+        if (!appendTextField(text, store.folderPath(candidate.folder))) ++replaced;
         text += "\r\n";
         if (!handFull(out, text)) return false;
     }

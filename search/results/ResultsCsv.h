@@ -56,6 +56,11 @@ public:
     static bool writeKinds(const std::function<bool(std::string_view)>& out,
                            const ShownKinds& kinds, std::span<const KindId> ids,
                            const KindComparison* comparison, std::uint64_t& replaced);
+    // The reclaimable folders `candidates` of `store`: total size, size on disk, files, the
+    // rule's key and location. Otherwise as writeFolders().
+    static bool writeCleanup(const std::function<bool(std::string_view)>& out,
+                             const ResultStore& store, std::span<const CleanupCandidate> candidates,
+                             std::uint64_t& replaced);
     // What the user is told when `replaced` rows were written with U+FFFD.
     static QString replacedMessage(std::uint64_t replaced);
     // The same for `replaced` folders, and for `replaced` kinds.

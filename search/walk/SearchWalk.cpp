@@ -211,15 +211,15 @@ void SearchWalk::countUnreadFolder(int parentFd, std::uint32_t nameOffset) {
     addSkippedFolder(mFrames[mDepth - 1].storeId, name, unread);
 }
 
-// Rules look at the folder's real path, as mount points are: a home folder or a volume's top is
-// where the kernel says it is, whatever path led the walk there. A folder read in part is judged
-// by the markers read; one inside a reclaimable folder is not judged at all.
+// A folder read in part is judged by the markers read; one inside a reclaimable folder is not
+// judged at all.
 void SearchWalk::markCleanup(Frame& frame) {
     const Frame* parent = mDepth > 1 ? &mFrames[mDepth - 2] : nullptr;
     frame.inCandidate = parent && parent->inCandidate;
     if (frame.inCandidate || frame.listing.cancelled) return;
     CleanupRules::Folder folder;
-    folder.path = realPath();
+    folder.path = mPath;
+    folder.realPath = realPath();
     folder.name = parent ? std::string_view(frameName(mDepth - 2) + frame.nameOffset)
                          : folder.path.substr(folder.path.rfind('/') + 1);
     folder.markersBeside = parent ? parent->listing.cleanupMarkers : 0;

@@ -82,7 +82,13 @@ TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
              {{"--csv", "--types", "2", "--folders", "1", "/x"},
               "--csv では --types と --folders を同時に指定できません"},
              {{"--csv", "--types", "2", "--duplicates", "/x"},
-              "--csv では --types と --duplicates を同時に指定できません"}}) {
+              "--csv では --types と --duplicates を同時に指定できません"},
+             {{"--csv", "--types", "2", "--cleanup", "/x"},
+              "--csv では --types と --cleanup を同時に指定できません"},
+             {{"--csv", "--cleanup", "--folders", "2", "/x"},
+              "--csv では --cleanup と --folders を同時に指定できません"},
+             {{"--csv", "--duplicates", "--cleanup", "/x"},
+              "--csv では --cleanup と --duplicates を同時に指定できません"}}) {
         std::string error;
         EXPECT_FALSE(parse(arguments, &error));
         EXPECT_THAT(error, ::testing::EndsWith(message));
@@ -383,6 +389,81 @@ TEST(ScanCommand, TypesListsTheKindsAsFindCountsThem) {
     std::string largest = byFind.substr(0, byFind.find('\n'));
     std::replace(largest.begin(), largest.end(), '\t', ',');
     EXPECT_EQ(out, "\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,拡張子\r\n" + largest + "\r\n");
+}
+
+// What `du -b` says of the folder at `path`: its files and every folder's own entry; and how
+// many files.
+std::pair<std::uint64_t, std::uint64_t> duBytes(const std::string& path) {
+    struct stat status {};
+    lstat(path.c_str(), &status);
+    std::pair<std::uint64_t, std::uint64_t> total{std::uint64_t(status.st_size), 0};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+        lstat(entry.path().c_str(), &status);
+        total.first += std::uint64_t(status.st_size);
+        total.second += !S_ISDIR(status.st_mode);
+    }
+    return total;
+}
+
+// A home folder with a node_modules, a Rust target, a Python venv, a trash and a tagged cache
+// beside folders that only look like them: each is printed with its rule, largest first, and the
+// sum adds them up; --csv gives the same as a table.
+TEST(ScanCommand, CleanupPrintsTheReclaimableFoldersOfAHome) {
+    TestTree tree;
+    const auto write = [&](const std::string& relative, const std::string& text) {
+        tree.file(relative, 0);
+        std::ofstream(tree / relative) << text;
+    };
+    tree.file("web/package.json", 10);
+    tree.file("web/node_modules/left-pad/index.js", 30000);
+    tree.file("rust/Cargo.toml", 10);
+    tree.file("rust/target/debug/app", 50000);
+    tree.file("rust/src/target/main.rs", 10);
+    tree.file("py/.venv/pyvenv.cfg", 10);
+    tree.file("py/.venv/lib/x.py", 10000);
+    tree.file("py/venv/notes.txt", 10);
+    tree.file(".local/share/Trash/files/old.txt", 7000);
+    tree.file(".local/share/Trash/info/old.txt.trashinfo", 50);
+    write("blobs/CACHEDIR.TAG", "Signature: 8a477f597d28d172789f06886806bc55");
+    tree.file("blobs/data", 20000);
+    write("notes/CACHEDIR.TAG", "Signature: not a cache");
+    const std::vector<std::pair<std::string, std::string>> reclaimable = {
+        {"rust/target", "cargo-target"}, {"web/node_modules", "node-modules"},
+        {"blobs", "cache-tag"},          {".local/share/Trash", "trash"},
+        {"py/.venv", "python-venv"}};
+    std::vector<std::string> expected;
+    std::uint64_t sum = 0;
+    for (const auto& [relative, rule] : reclaimable) {
+        const auto [bytes, files] = duBytes(tree / relative);
+        sum += bytes;
+        expected.push_back(std::to_string(bytes) + "\t" + std::to_string(files) + "\t" + rule +
+                           "\t" + (tree / relative));
+    }
+    std::string grouped = std::to_string(sum);
+    for (std::size_t i = grouped.size(); i > 3; i -= 3) grouped.insert(i - 3, ",");
+
+    int status = -1;
+    const std::string home = "HOME=" + tree.path() + " ";
+    std::string out = runScanner(home, "--cleanup " + tree.path(), status);
+    EXPECT_EQ(status, 0);
+    const std::string block = out.substr(out.rfind("\n\n") + 2);
+    std::vector<std::string> lines;
+    std::istringstream read(block);
+    for (std::string line; std::getline(read, line);) {
+        // The size on disk depends on the file system.
+        const std::size_t first = line.find('\t');
+        lines.push_back(first == std::string::npos
+                            ? line
+                            : line.substr(0, first) + line.substr(line.find('\t', first + 1)));
+    }
+    expected.push_back("ｸﾘｰﾝｱｯﾌﾟ候補: 5 ﾌｫﾙﾀﾞ, " + grouped + " ﾊﾞｲﾄ");
+    EXPECT_EQ(lines, expected);
+
+    out = runScanner(home, "--cleanup --csv " + tree.path(), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_THAT(out, ::testing::StartsWith("\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,規則,場所\r\n" +
+                                           expected[0].substr(0, expected[0].find('\t')) + ","));
+    EXPECT_THAT(out, ::testing::HasSubstr(",cache-tag," + (tree / "blobs") + "\r\n"));
 }
 
 // Like find and du: 1 when some folder could not be searched, the report and lists still printed.

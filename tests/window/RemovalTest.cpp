@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -17,6 +19,9 @@
 #include <tuple>
 
 #include "Answerer.h"
+#include "CleanupListModel.h"
+#include "CleanupMarkDelegate.h"
+#include "CleanupView.h"
 #include "DuplicatesPage.h"
 #include "FolderSizePage.h"
 #include "FolderTreeModel.h"
@@ -38,6 +43,7 @@ private Q_SLOTS:
     void aRemovalFromEveryPageReachesEveryPage();
     void aRemovalThatFailedOrWasRefusedChangesNothing();
     void aComparisonIsOfWhatIsShownAndFollowsLaterRemovals();
+    void aReclaimableFolderRemovedFromItsListLeavesEveryPageInStep();
 };
 
 namespace {
@@ -323,6 +329,96 @@ void RemovalTest::aComparisonIsOfWhatIsShownAndFollowsLaterRemovals() {
     QVERIFY(growth(nested).startsWith(u'-'));
     QCOMPARE(growth(nested), grownSince(nested));
     QCOMPARE(growth(top), grownSince(top));
+}
+
+// A home folder searched with a node_modules, a Rust target and a trash in it: the folder page
+// marks each with its rule, readable at the window's designed size, and its list of reclaimable
+// folders sums them. The trash is not offered to the trash; removed from the list, a folder leaves
+// every page, its sum and the totals above it.
+void RemovalTest::aReclaimableFolderRemovedFromItsListLeavesEveryPageInStep() {
+    Program program;
+    TForm1& form = program.form1;
+    TestTree tree;
+    tree.file("web/package.json", 10);
+    tree.file("web/node_modules/big.bin", 3 << 20);
+    tree.file("rust/Cargo.toml", 10);
+    tree.file("rust/target/app.bin", 4 << 20);
+    tree.file(".local/share/Trash/files/old.bin", (5 << 19) + 1);
+    tree.file("keep/other.bin", 5 << 20);
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(tree.path()));
+    program.search(tree.path());
+    qputenv("HOME", home);
+    const ResultStore& store = form.resultStore();
+    const auto folderOf = [&](const std::string& relative) {
+        for (FolderId folder = 0; folder < store.folderCount(); ++folder)
+            if (store.folderPath(folder) == tree / relative) return folder;
+        return kNoFolder;
+    };
+    const auto size = [&](const std::string& relative) {
+        return form.presenter().shown()->totals(folderOf(relative)).size;
+    };
+
+    FolderSizePage& page = *form.FolderPage1;
+    form.PageControl1->setCurrentWidget(form.TabSheet4);
+    page.selectFolder(folderOf("web/node_modules"));
+    QTreeView* tree1 = page.tree();
+    const QModelIndex marked = tree1->currentIndex();
+    QCOMPARE(marked.data(FolderTreeModel::CleanupRuleRole).toString(),
+             CleanupRules::name(CleanupRule::NodeModules));
+    QStyleOptionViewItem option;
+    option.initFrom(tree1);
+    option.rect = tree1->visualRect(marked);
+    const QRect mark = page.markDelegate()->markRect(option, marked);
+    QVERIFY(option.rect.contains(mark));
+    QVERIFY2(mark.right() < tree1->viewport()->width(), "the mark is seen whole");
+
+    page.findChild<QRadioButton*>(QStringLiteral("FolderViewCleanup"))->click();
+    QVERIFY(page.cleanupShown());
+    CleanupView& view = *page.cleanupView();
+    const CleanupListModel& list = *view.model();
+    QCOMPARE(list.rowCount(), 3);
+    QCOMPARE(list.ruleAt(0), CleanupRule::CargoTarget);
+    const std::uint64_t target = size("rust/target");
+    const std::uint64_t modules = size("web/node_modules");
+    const std::uint64_t trash = size(".local/share/Trash");
+    QCOMPARE(view.sumLine()->text(), CleanupRules::sumLine(3, target + modules + trash));
+
+    const std::shared_ptr<const ShownResults> before = form.presenter().shown();
+    view.list()->setFocus();
+    view.selectFolder(folderOf(".local/share/Trash"));
+    {
+        Answerer answerer({QMessageBox::Ok});
+        QTest::keyClick(view.list(), Qt::Key_Delete);
+        QCOMPARE(answerer.seen.size(), std::size_t(1));
+        QVERIFY(answerer.seen[0].text.contains(QStringLiteral("ｺﾞﾐ箱へ移動できません")));
+    }
+    QVERIFY(exists(tree / ".local/share/Trash/files/old.bin"));
+    QCOMPARE(form.presenter().shown(), before);
+
+    const std::uint64_t webBefore = size("web");
+    view.selectFolder(folderOf("web/node_modules"));
+    {
+        Answerer answerer({QMessageBox::Yes, QMessageBox::Ok});
+        QTest::keyClick(view.list(), Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(answerer.seen.size(), std::size_t(1));
+        QVERIFY(answerer.seen[0].text.contains(CleanupRules::name(CleanupRule::NodeModules)));
+    }
+    QVERIFY(!exists(tree / "web/node_modules"));
+    QCOMPARE(list.rowCount(), 2);
+    QCOMPARE(view.sumLine()->text(), CleanupRules::sumLine(2, target + trash));
+    QVERIFY(!page.model()->indexOf(folderOf("web/node_modules")).isValid());
+    QCOMPARE(size("web"), webBefore - modules);
+    const std::string gone = tree / "web/node_modules/big.bin";
+    for (int row = 0; row < form.ListView1->rowCount(); ++row)
+        QVERIFY(program.row(form.ListView1, row) != gone);
+    QCOMPARE(form.ListView1->rowCount(), 3);
+    RowId goneRow = RowId(-1);
+    for (RowId row = 0; row < store.rowCount(); ++row)
+        if (store.filePath(row) == gone) goneRow = row;
+    form.PageControl1->setCurrentWidget(form.TabSheetMap);
+    QTRY_VERIFY(form.MapView1->upToDate());
+    QVERIFY(form.MapView1->rowRect(goneRow).isEmpty());
 }
 
 }  // namespace lumbrix::test

@@ -67,6 +67,18 @@ TEST(CleanupRules, PlacesMatchOnlyWhereTheConventionPutsThem) {
     other.name = ".cache";
     EXPECT_EQ(CleanupRules("relative/home", "").match(other), CleanupRule::HomeCache)
         << "a home in /home whatever $HOME says";
+    // Reached through a link: a home by the path the user named, a system folder by the path
+    // the kernel resolves.
+    other.path = "/srv/me/.cache";
+    other.realPath = "/data/me/.cache";
+    EXPECT_EQ(rules.match(other), CleanupRule::HomeCache);
+    other.path = "/mnt/link/archives";
+    other.realPath = "/var/cache/apt/archives";
+    other.name = "archives";
+    EXPECT_EQ(rules.match(other), CleanupRule::AptArchives);
+    other.path = "/var/cache/apt/archives";
+    other.realPath = "/mnt/real/archives";
+    EXPECT_EQ(rules.match(other), CleanupRule::None);
 }
 
 TEST(CleanupRules, EveryRuleHasAKeyAndAName) {

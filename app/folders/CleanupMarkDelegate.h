@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace lumbrix {
+
+// Draws a folder's name with the mark of its cleanup rule beside it, a framed label, for the
+// reclaimable folders of the folder page (FolderTreeModel::CleanupRuleRole); other names are drawn
+// as usual. Where the cell is narrow, the name gives way: it is shortened in the middle, the mark
+// never, so which rule matched stays readable.
+class CleanupMarkDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The width a cell needs for the mark of `index` with a few characters of its name: what the
+    // page keeps the column at; 0 for a folder without a mark.
+    int leastWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // Where the mark of `index` is drawn in a cell of `option`'s rectangle; empty without one.
+    QRect markRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+};
+
+}  // namespace lumbrix
