@@ -164,14 +164,14 @@ void KindsPageTest::olderFilesSaySoAndAComparisonShowsTheGrowth() {
     QVERIFY(program.report().contains(
         QStringLiteral("  新規:1種類, 増加:0種類, 減少:0種類, 変化なし:3種類")));
 
-    // The same file as the format before kinds were kept: no kinds section.
+    // The same file with its kinds not counted, as a file of the format before kinds were kept
+    // reads.
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray text = file.readAll();
     file.close();
-    text.replace("Lumbrix results 3\n", "Lumbrix results 2\n");
     const qsizetype kinds = text.indexOf("\nkinds\t") + 1;
-    text.remove(kinds, text.indexOf("\nduplicates\t") + 1 - kinds);
+    text.replace(kinds, text.indexOf("\ncleanup\t") + 1 - kinds, "kinds\t-\n");
     const QString older = dir.filePath(QStringLiteral("older.lumbrix"));
     QFile out(older);
     QVERIFY(out.open(QIODevice::WriteOnly));

@@ -127,7 +127,7 @@ TEST(KindsFile, KindsComeBackFolderByFolder) {
     auto bare = std::make_shared<ResultStore>();
     bare->setFolderTotals(bare->addFolder(kNoFolder, "/d"), {10, 10, 1, 0, false});
     const std::string none = written(shownOf(bare));
-    EXPECT_NE(none.find("\nkinds\t-\nduplicates"), std::string::npos) << none;
+    EXPECT_NE(none.find("\nkinds\t-\ncleanup\t0\nduplicates"), std::string::npos) << none;
     ResultStore noKinds;
     read(none, noKinds, ok);
     ASSERT_TRUE(ok);
@@ -140,11 +140,11 @@ TEST(KindsFile, BadKindLinesAreNamed) {
     const std::string head =
         "Lumbrix results 3\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
         "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\nversion\t0.1.0\n"
-        "report\t0\nrows\t0\nfolders\t3\nr\t100\t100\t3\t2\t/d\n-\t40\t40\t1\t0\t/d/e\n"
-        "m\t0\t0\t0\t0\t/d/m\n";
+        "report\t0\nrows\t0\nfolders\t3\nr\t100\t100\t3\t2\t-\t/d\n-\t40\t40\t1\t0\t-\t/d/e\n"
+        "m\t0\t0\t0\t0\t-\t/d/m\n";
     // Lines 15 on: the kinds' head, .txt, -, then the counts.
     const auto file = [&](const std::string& section) {
-        return head + section + "duplicates\t-\nend\n";
+        return head + section + "cleanup\t0\nduplicates\t-\nend\n";
     };
     const std::string kinds = "kinds\t2\t3\n.txt\n-\n";
     const std::string good = kinds + "0\t0\t1\t10\t10\n0\t1\t1\t20\t20\n1\t0\t1\t30\t30\n";
@@ -214,8 +214,9 @@ TEST(KindsFile, BadKindLinesAreNamed) {
 
     // A file of the second format has no kinds, and says so.
     ResultStore older;
-    std::string second = file("");
+    std::string second = head + "duplicates\t-\nend\n";
     second.replace(second.find("results 3"), 9, "results 2");
+    for (std::size_t at; (at = second.find("\t-\t/")) != std::string::npos;) second.erase(at, 2);
     read(second, older, ok);
     ASSERT_TRUE(ok);
     EXPECT_FALSE(older.kinds().known());

@@ -536,7 +536,7 @@ TEST(ResultsFileTimes, BadTimesAreNamedAndEarlierFormatsHaveNone) {
                "version\t0.1.0\nreport\t0\nrows\t1\n" +
                row + "\nfolders\t" +
                std::to_string(std::count(folders.begin(), folders.end(), '\n')) + "\n" + folders +
-               (version >= 3 ? "cleanup\t0\n" : "") + "duplicates\t-\nend\n";
+               (version >= 3 ? "kinds\t-\ncleanup\t0\n" : "") + "duplicates\t-\nend\n";
     };
     const std::string row = "1\ta\t5\t5\t/d\t1\t10\t1";
     const std::string root = "r\t5\t5\t1\t1\t";
@@ -643,7 +643,7 @@ TEST(ResultsFileCleanup, BadCleanupLinesAreNamed) {
         "report\t0\nrows\t0\nfolders\t4\nr\t9\t9\t3\t3\t-\t/d\n-\t5\t5\t2\t1\t-\t/d/e\n"
         "-\t1\t1\t1\t0\t-\t/d/e/f\nm\t0\t0\t0\t0\t-\t/d/g\n";
     const auto cleanup = [&](const std::string& lines, int count) {
-        return head + "cleanup\t" + std::to_string(count) + "\n" + lines + "duplicates\t-\nend\n";
+        return head + "kinds\t-\ncleanup\t" + std::to_string(count) + "\n" + lines + "duplicates\t-\nend\n";
     };
     const struct {
         std::string text;
@@ -652,17 +652,17 @@ TEST(ResultsFileCleanup, BadCleanupLinesAreNamed) {
         {cleanup("1\tnode-modules\n", 1), 0},
         {cleanup("", 0), 0},
         {head + "duplicates\t-\nend\n", 16},
-        {cleanup("4\tnode-modules\n", 1), 17},
-        {cleanup("1\tsomething\n", 1), 17},
-        {cleanup("1\t\n", 1), 17},
-        {cleanup("1\tnode-modules\textra\n", 1), 17},
-        {cleanup("x\tnode-modules\n", 1), 17},
-        {cleanup("1\tnode-modules\n1\tcache-tag\n", 2), 18},
-        {cleanup("2\tnode-modules\n0\tcache-tag\n", 2), 18},
-        {cleanup("3\ttrash\n", 1), 17},
-        {cleanup("1\tnode-modules\n2\tcache-tag\n", 2), 18},
-        {cleanup("0\thome-cache\n2\tcache-tag\n", 2), 18},
-        {cleanup("1\tnode-modules\n", 2), 18},
+        {cleanup("4\tnode-modules\n", 1), 18},
+        {cleanup("1\tsomething\n", 1), 18},
+        {cleanup("1\t\n", 1), 18},
+        {cleanup("1\tnode-modules\textra\n", 1), 18},
+        {cleanup("x\tnode-modules\n", 1), 18},
+        {cleanup("1\tnode-modules\n1\tcache-tag\n", 2), 19},
+        {cleanup("2\tnode-modules\n0\tcache-tag\n", 2), 19},
+        {cleanup("3\ttrash\n", 1), 18},
+        {cleanup("1\tnode-modules\n2\tcache-tag\n", 2), 19},
+        {cleanup("0\thome-cache\n2\tcache-tag\n", 2), 19},
+        {cleanup("1\tnode-modules\n", 2), 19},
     };
     for (const auto& k : cases) {
         ResultStore store;
