@@ -103,16 +103,21 @@ program=$(python3 - "$out" <<'PY'
 import re, statistics, sys
 out = sys.argv[1]
 def figures(which):
+    # The folder page may be shown before the lists' line is printed: a run's figures are taken
+    # together at its map line, whatever the order of the two before it.
     runs, current = [], {}
     for line in open(f"{out}/gui-{which}.txt"):
         if m := re.match(r"run: ([\d.]+) s, rows: (\d+)", line):
-            current = {"lists": float(m[1]), "rows": int(m[2])}
+            current.update(lists=float(m[1]), rows=int(m[2]))
         elif m := re.match(r"folder page: ([\d.]+) ms after", line):
-            current["folders"] = current["lists"] + float(m[1]) / 1e3
+            current["folderMs"] = float(m[1])
         elif m := re.match(r"map: first picture [\d.]+ s after the lists, ([\d.]+) s after Run", line):
             current["map"] = float(m[1])
+            if "folderMs" in current:
+                current["folders"] = current["lists"] + current.pop("folderMs") / 1e3
             current["last"] = max(current["lists"], current.get("folders", 0), current["map"])
             runs.append(current)
+            current = {}
     return runs
 before, after = figures("before"), figures("after")
 rows = []

@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
             names += store.folderName(f).size();
         const double folders = double(std::max<std::size_t>(1, store.folderCount()));
         std::printf("folder page: %.1f ms after the run's end, folders: %zu, store bytes per "
-                    "folder: 40 + %.1f of name = %.1f\n",
+                    "folder: 48 + %.1f of name = %.1f\n",
                     double(shownAt - endedAt) / 1e6, store.folderCount(), double(names) / folders,
-                    40.0 + double(names) / folders);
+                    48.0 + double(names) / folders);
     });
     QTimer::singleShot(0, [&] {
         clock.start();

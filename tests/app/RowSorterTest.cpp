@@ -78,7 +78,8 @@ TEST(RowSorterTest, EqualRowsKeepTheirOrderInBothDirections) {
 
 // The bulk sort must give the order the pairwise rule defines, for every field and direction,
 // with ties in their previous order. The rows mix repeated names, names that differ in case only,
-// non-ASCII and invalid bytes, nested folders and repeated sizes.
+// non-ASCII and invalid bytes, nested folders, repeated sizes, and times before and after 1970
+// or not known.
 TEST(RowSorterTest, BulkOrderFollowsThePairwiseRule) {
     const char* const names[] = {"Readme",     "readme",    "README",  "index.html",
                                  "Index.html", "été.mp4",   "Ete.mp4", "写真.jpg",
@@ -88,10 +89,12 @@ TEST(RowSorterTest, BulkOrderFollowsThePairwiseRule) {
                                    "/Data", "/data/été", "/data/写真", "/data/ab/Z"};
     test::StoreFixture f;
     std::mt19937 random(3);
+    const FileTime times[] = {kUnknownTime, kUnknownTime + 1, -1, 0, 1,
+                              1'700'000'000'000'000'000, INT64_MAX};
     for (int i = 0; i < 3000; ++i) {
         const std::uint64_t size = (random() % 40) << (random() % 2 ? 0 : 31);
         f.add(folders[random() % std::size(folders)], names[random() % std::size(names)], size,
-              size / (1 + random() % 4) + random() % 3);
+              size / (1 + random() % 4) + random() % 3, times[random() % std::size(times)]);
     }
     std::vector<RowId> rows = f.rows;
     std::shuffle(rows.begin(), rows.end(), random);
@@ -100,7 +103,8 @@ TEST(RowSorterTest, BulkOrderFollowsThePairwiseRule) {
 
     const RowSorter sorter(f.store);
     for (const Field field :
-         {Field::Name, Field::Size, Field::DiskSize, Field::Ratio, Field::Location}) {
+         {Field::Name, Field::Size, Field::DiskSize, Field::Ratio, Field::Location,
+          Field::Modified}) {
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
             SCOPED_TRACE(testing::Message() << "field " << int(field) << " order " << order);
             const std::vector<RowId> result = sorted(sorter, rows, field, order);

@@ -18,10 +18,10 @@ struct StoreFixture {
     std::vector<RowId> rows;
 
     RowId add(const std::string& folder, std::string_view name, std::uint64_t size,
-              std::uint64_t diskSize) {
+              std::uint64_t diskSize, FileTime modified = kUnknownTime) {
         auto [it, added] = folders.try_emplace(folder, 0);
         if (added) it->second = store.addFolder(kNoFolder, folder);
-        const RowId row = store.addRow(it->second, name, size, diskSize);
+        const RowId row = store.addRow(it->second, name, size, diskSize, {}, modified);
         store.addToSecondList(row);
         rows.push_back(row);
         return row;
