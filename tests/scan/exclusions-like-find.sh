@@ -87,7 +87,9 @@ if ! command -v strace >/dev/null; then
 fi
 for workers in 1 4; do
     trace=$work/trace-$workers
-    strace -f -y -qq -o "$trace" "$scan" --workers "$workers" "${args[@]}" "$t" >/dev/null
+    # A sanitized build's leak check cannot run under ptrace; the other checks still do.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+        strace -f -y -qq -o "$trace" "$scan" --workers "$workers" "${args[@]}" "$t" >/dev/null
     grep -F 'getdents64(' "$trace" | grep -qF "<$t/keep>" ||
         fail "$workers workers: the trace shows no directory read at all"
     for folder in "${excludedFolders[@]}"; do
