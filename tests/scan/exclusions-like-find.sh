@@ -81,6 +81,10 @@ for workers in 1 4; do
     done
 done
 
+# A pattern file may be a pipe, as the shell's process substitution gives it.
+out=$("$scan" --exclude-from <(printf '%s\n' 'keep/') "$t")
+grep -qxF "  ｽｷｯﾌﾟ(除外) $t/keep" <<<"$out" || fail "a pattern file given as a pipe was not read"
+
 if ! command -v strace >/dev/null; then
     echo "strace is not installed: the trace check is skipped"
     exit $status
