@@ -81,13 +81,19 @@ for workers in 1 4; do
     done
 done
 
+# A pattern file may be a pipe, as the shell's process substitution gives it.
+out=$("$scan" --exclude-from <(printf '%s\n' 'keep/') "$t")
+grep -qxF "  ｽｷｯﾌﾟ(除外) $t/keep" <<<"$out" || fail "a pattern file given as a pipe was not read"
+
 if ! command -v strace >/dev/null; then
     echo "strace is not installed: the trace check is skipped"
     exit $status
 fi
 for workers in 1 4; do
     trace=$work/trace-$workers
-    strace -f -y -qq -o "$trace" "$scan" --workers "$workers" "${args[@]}" "$t" >/dev/null
+    # A sanitized build's leak check cannot run under ptrace; the other checks still do.
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+        strace -f -y -qq -o "$trace" "$scan" --workers "$workers" "${args[@]}" "$t" >/dev/null
     grep -F 'getdents64(' "$trace" | grep -qF "<$t/keep>" ||
         fail "$workers workers: the trace shows no directory read at all"
     for folder in "${excludedFolders[@]}"; do
