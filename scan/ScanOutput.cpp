@@ -150,7 +150,7 @@ int ScanOutput::writeCleanup(std::FILE* stream, const ResultStore& store,
     std::uint64_t bytes = 0;
     for (const CleanupCandidate& candidate : candidates) {
         const FolderTotals totals = store.folderTotals(candidate.folder);
-        bytes += totals.size;
+        bytes = CleanupRules::added(bytes, totals.size);
         for (const std::uint64_t number : {totals.size, totals.diskSize, totals.files}) {
             BlockWriter::appendNumber(out, number);
             out += '\t';

@@ -59,7 +59,8 @@ FolderTotals CleanupListModel::totals(int row) const { return mShown->totals(fol
 
 std::uint64_t CleanupListModel::sum() const {
     std::uint64_t bytes = 0;
-    for (const CleanupCandidate& candidate : mRows) bytes += mShown->totals(candidate.folder).size;
+    for (const CleanupCandidate& candidate : mRows)
+        bytes = CleanupRules::added(bytes, mShown->totals(candidate.folder).size);
     return bytes;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,12 @@ public:
     static std::optional<CleanupRule> fromKey(std::string_view key);
     // The rule's name as the window shows it.
     static QString name(CleanupRule rule);
+    // `sum` + `bytes`, held at the largest count where it would pass it: a results file may say
+    // its folders hold more together than any disk.
+    static std::uint64_t added(std::uint64_t sum, std::uint64_t bytes) {
+        constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+        return bytes > kMost - sum ? kMost : sum + bytes;
+    }
     // The summary of the reclaimable folders: "ｸﾘｰﾝｱｯﾌﾟ候補: N ﾌｫﾙﾀﾞ, N ﾊﾞｲﾄ", the figures grouped
     // in threes as every sentence of the program has them.
     static QString sumLine(std::uint64_t folders, std::uint64_t bytes);

@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -331,10 +332,10 @@ void RemovalTest::aComparisonIsOfWhatIsShownAndFollowsLaterRemovals() {
     QCOMPARE(growth(top), grownSince(top));
 }
 
-// A home folder searched with a node_modules, a Rust target and a trash in it: the folder page
-// marks each with its rule, readable at the window's designed size, and its list of reclaimable
-// folders sums them. The trash is not offered to the trash; removed from the list, a folder leaves
-// every page, its sum and the totals above it.
+// A home folder searched with a node_modules, a Rust target, a Python venv, a trash and a tagged
+// cache in it: the folder page marks each with its rule, readable at the window's designed size,
+// and its list of reclaimable folders sums them. The trash is not offered to the trash. Removed
+// from the list one after the other, each folder leaves every page, the sum and the totals above.
 void RemovalTest::aReclaimableFolderRemovedFromItsListLeavesEveryPageInStep() {
     Program program;
     TForm1& form = program.form1;
@@ -343,16 +344,23 @@ void RemovalTest::aReclaimableFolderRemovedFromItsListLeavesEveryPageInStep() {
     tree.file("web/node_modules/big.bin", 3 << 20);
     tree.file("rust/Cargo.toml", 10);
     tree.file("rust/target/app.bin", 4 << 20);
+    tree.file("py/.venv/pyvenv.cfg", 10);
+    tree.file("py/.venv/lib/torch.so", (5 << 19) + 2);
     tree.file(".local/share/Trash/files/old.bin", (5 << 19) + 1);
+    tree.file("blobs/CACHEDIR.TAG", 0);
+    std::ofstream(tree / "blobs/CACHEDIR.TAG") << "Signature: 8a477f597d28d172789f06886806bc55";
+    tree.file("blobs/data.bin", (9 << 18) + 3);
     tree.file("keep/other.bin", 5 << 20);
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", QByteArray::fromStdString(tree.path()));
     program.search(tree.path());
     qputenv("HOME", home);
     const ResultStore& store = form.resultStore();
+    // "" for the folder searched.
     const auto folderOf = [&](const std::string& relative) {
+        const std::string path = relative.empty() ? tree.path() : tree / relative;
         for (FolderId folder = 0; folder < store.folderCount(); ++folder)
-            if (store.folderPath(folder) == tree / relative) return folder;
+            if (store.folderPath(folder) == path) return folder;
         return kNoFolder;
     };
     const auto size = [&](const std::string& relative) {
@@ -362,27 +370,35 @@ void RemovalTest::aReclaimableFolderRemovedFromItsListLeavesEveryPageInStep() {
     FolderSizePage& page = *form.FolderPage1;
     form.PageControl1->setCurrentWidget(form.TabSheet4);
     page.selectFolder(folderOf("web/node_modules"));
-    QTreeView* tree1 = page.tree();
-    const QModelIndex marked = tree1->currentIndex();
+    QTreeView* folders = page.tree();
+    const QModelIndex marked = folders->currentIndex();
     QCOMPARE(marked.data(FolderTreeModel::CleanupRuleRole).toString(),
              CleanupRules::name(CleanupRule::NodeModules));
     QStyleOptionViewItem option;
-    option.initFrom(tree1);
-    option.rect = tree1->visualRect(marked);
+    option.initFrom(folders);
+    option.rect = folders->visualRect(marked);
     const QRect mark = page.markDelegate()->markRect(option, marked);
     QVERIFY(option.rect.contains(mark));
-    QVERIFY2(mark.right() < tree1->viewport()->width(), "the mark is seen whole");
+    QVERIFY2(mark.right() < folders->viewport()->width(), "the mark is seen whole");
 
     page.findChild<QRadioButton*>(QStringLiteral("FolderViewCleanup"))->click();
     QVERIFY(page.cleanupShown());
     CleanupView& view = *page.cleanupView();
     const CleanupListModel& list = *view.model();
-    QCOMPARE(list.rowCount(), 3);
-    QCOMPARE(list.ruleAt(0), CleanupRule::CargoTarget);
-    const std::uint64_t target = size("rust/target");
-    const std::uint64_t modules = size("web/node_modules");
-    const std::uint64_t trash = size(".local/share/Trash");
-    QCOMPARE(view.sumLine()->text(), CleanupRules::sumLine(3, target + modules + trash));
+    // Largest first, as a user sees them.
+    const std::vector<std::pair<std::string, CleanupRule>> reclaimable = {
+        {"rust/target", CleanupRule::CargoTarget},
+        {"web/node_modules", CleanupRule::NodeModules},
+        {"py/.venv", CleanupRule::PythonVenv},
+        {".local/share/Trash", CleanupRule::Trash},
+        {"blobs", CleanupRule::CacheTag}};
+    std::map<std::string, std::uint64_t> left;
+    for (const auto& [relative, rule] : reclaimable) left[relative] = size(relative);
+    QCOMPARE(list.rowCount(), int(reclaimable.size()));
+    for (int row = 0; row < list.rowCount(); ++row) {
+        QCOMPARE(list.folderAt(row), folderOf(reclaimable[std::size_t(row)].first));
+        QCOMPARE(list.ruleAt(row), reclaimable[std::size_t(row)].second);
+    }
 
     const std::shared_ptr<const ShownResults> before = form.presenter().shown();
     view.list()->setFocus();
@@ -396,29 +412,37 @@ void RemovalTest::aReclaimableFolderRemovedFromItsListLeavesEveryPageInStep() {
     QVERIFY(exists(tree / ".local/share/Trash/files/old.bin"));
     QCOMPARE(form.presenter().shown(), before);
 
-    const std::uint64_t webBefore = size("web");
-    view.selectFolder(folderOf("web/node_modules"));
-    {
-        Answerer answerer({QMessageBox::Yes, QMessageBox::Ok});
-        QTest::keyClick(view.list(), Qt::Key_Delete, Qt::ShiftModifier);
-        QCOMPARE(answerer.seen.size(), std::size_t(1));
-        QVERIFY(answerer.seen[0].text.contains(CleanupRules::name(CleanupRule::NodeModules)));
+    const std::uint64_t top = size("");
+    std::uint64_t removed = 0;
+    for (const auto& [relative, rule] : reclaimable) {
+        std::uint64_t sum = 0;
+        for (const auto& [folder, bytes] : left) sum += bytes;
+        QCOMPARE(view.sumLine()->text(), CleanupRules::sumLine(left.size(), sum));
+        view.selectFolder(folderOf(relative));
+        {
+            Answerer answerer({QMessageBox::Yes, QMessageBox::Ok});
+            QTest::keyClick(view.list(), Qt::Key_Delete, Qt::ShiftModifier);
+            QCOMPARE(answerer.seen.size(), std::size_t(1));
+            QVERIFY2(answerer.seen[0].text.contains(CleanupRules::name(rule)), relative.c_str());
+        }
+        QVERIFY(!exists(tree / relative));
+        removed += left[relative];
+        left.erase(relative);
+        QCOMPARE(list.rowCount(), int(left.size()));
+        QCOMPARE(list.rowOf(folderOf(relative)), -1);
+        QVERIFY(!page.model()->indexOf(folderOf(relative)).isValid());
+        QCOMPARE(size(""), top - removed);
+        for (int row = 0; row < form.ListView1->rowCount(); ++row)
+            QVERIFY(!program.row(form.ListView1, row).starts_with(tree / relative + '/'));
+        form.PageControl1->setCurrentWidget(form.TabSheetMap);
+        QTRY_VERIFY(form.MapView1->upToDate());
+        for (RowId row = 0; row < store.rowCount(); ++row)
+            if (store.filePath(row).starts_with(tree / relative + '/'))
+                QVERIFY(form.MapView1->rowRect(row).isEmpty());
+        form.PageControl1->setCurrentWidget(form.TabSheet4);
     }
-    QVERIFY(!exists(tree / "web/node_modules"));
-    QCOMPARE(list.rowCount(), 2);
-    QCOMPARE(view.sumLine()->text(), CleanupRules::sumLine(2, target + trash));
-    QVERIFY(!page.model()->indexOf(folderOf("web/node_modules")).isValid());
-    QCOMPARE(size("web"), webBefore - modules);
-    const std::string gone = tree / "web/node_modules/big.bin";
-    for (int row = 0; row < form.ListView1->rowCount(); ++row)
-        QVERIFY(program.row(form.ListView1, row) != gone);
-    QCOMPARE(form.ListView1->rowCount(), 3);
-    RowId goneRow = RowId(-1);
-    for (RowId row = 0; row < store.rowCount(); ++row)
-        if (store.filePath(row) == gone) goneRow = row;
-    form.PageControl1->setCurrentWidget(form.TabSheetMap);
-    QTRY_VERIFY(form.MapView1->upToDate());
-    QVERIFY(form.MapView1->rowRect(goneRow).isEmpty());
+    QCOMPARE(view.sumLine()->text(), CleanupRules::sumLine(0, 0));
+    QCOMPARE(form.ListView1->rowCount(), 1);
 }
 
 }  // namespace lumbrix::test

@@ -91,6 +91,7 @@ TEST(CleanupRules, EveryRuleHasAKeyAndAName) {
     EXPECT_FALSE(CleanupRules::fromKey(""));
     EXPECT_EQ(CleanupRules::sumLine(1234, 5678901),
               QStringLiteral("ｸﾘｰﾝｱｯﾌﾟ候補: 1,234 ﾌｫﾙﾀﾞ, 5,678,901 ﾊﾞｲﾄ"));
+    EXPECT_EQ(CleanupRules::added(~0ull - 1, 5), ~0ull) << "a sum never wraps";
 }
 
 // A home folder with every kind of reclaimable folder beside its near misses, at the top of a
