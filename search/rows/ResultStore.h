@@ -111,8 +111,8 @@ public:
     void clearFolderTotals();
     void clear();
     // A store of its own holding the folders, rows and compressed-size list stored so far, in the
-    // same ids, without any totals or reclaimable folders. Safe while the writer appends (it reads below the counts, as
-    // any reader does); nothing appended later reaches the copy.
+    // same ids, without any totals or reclaimable folders. Safe while the writer appends (it reads
+    // below the counts, as any reader does); nothing appended later reaches the copy.
     std::shared_ptr<ResultStore> copyWithoutTotals() const;
 
     std::size_t rowCount() const { return mRows.size(); }
