@@ -36,19 +36,19 @@ void CleanupListModel::followResults(std::shared_ptr<const ShownResults> shown) 
 }
 
 FolderId CleanupListModel::folderAt(int row) const {
-    return row >= 0 && std::size_t(row) < mRows.size() ? mRows[std::size_t(row)].folder
-                                                        : kNoFolder;
+    return row >= 0 && std::size_t(row) < mRows.size() ? mRows[std::size_t(row)].folder : kNoFolder;
 }
 
 int CleanupListModel::rowOf(FolderId folder) const {
-    const auto found = std::find_if(mRows.begin(), mRows.end(),
-                                    [folder](const CleanupCandidate& c) { return c.folder == folder; });
+    const auto found =
+        std::find_if(mRows.begin(), mRows.end(),
+                     [folder](const CleanupCandidate& c) { return c.folder == folder; });
     return found == mRows.end() ? -1 : int(found - mRows.begin());
 }
 
 CleanupRule CleanupListModel::ruleAt(int row) const {
     return row >= 0 && std::size_t(row) < mRows.size() ? mRows[std::size_t(row)].rule
-                                                        : CleanupRule::None;
+                                                       : CleanupRule::None;
 }
 
 std::string CleanupListModel::folderPath(int row) const {
@@ -141,10 +141,9 @@ void CleanupListModel::sort(int column, Qt::SortOrder order) {
 
 void CleanupListModel::sortRows() {
     if (!mShown) return;
-    std::stable_sort(mRows.begin(), mRows.end(),
-                     [this](const CleanupCandidate& a, const CleanupCandidate& b) {
-                         return before(a, b);
-                     });
+    std::stable_sort(
+        mRows.begin(), mRows.end(),
+        [this](const CleanupCandidate& a, const CleanupCandidate& b) { return before(a, b); });
 }
 
 // Candidates that compare equal keep the store's order, whichever way the column is sorted.

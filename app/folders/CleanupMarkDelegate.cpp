@@ -38,8 +38,8 @@ QRect CleanupMarkDelegate::markRect(const QStyleOptionViewItem& given,
     const int width = metrics.horizontalAdvance(mark) + 2 * kPadding;
     const int nameWidth =
         std::min(metrics.horizontalAdvance(option.text), std::max(0, text.width() - width - kGap));
-    const int left = std::max(text.left(), std::min(text.left() + nameWidth + kGap,
-                                                    text.right() + 1 - width));
+    const int left =
+        std::max(text.left(), std::min(text.left() + nameWidth + kGap, text.right() + 1 - width));
     return QRect(left, text.top() + 1, width, text.height() - 2);
 }
 

@@ -207,8 +207,8 @@ void FolderSizePage::keepMarksWhole(const QModelIndex& parent) {
         if (store->parentFolder(candidate.folder) != above) continue;
         const QModelIndex index = mModel->indexOf(candidate.folder);
         if (index.isValid())
-            least = std::max(least, mMarks->leastWidth(option, index) +
-                                        mTree->indentation() * (depth + 1));
+            least = std::max(
+                least, mMarks->leastWidth(option, index) + mTree->indentation() * (depth + 1));
     }
     if (mTree->header()->sectionSize(FolderTreeModel::Name) < least)
         mTree->header()->resizeSection(FolderTreeModel::Name, least);

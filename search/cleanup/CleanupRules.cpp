@@ -54,6 +54,21 @@ bool atMountTop(const Places& places, std::string_view path) {
     return !places.mountTop.empty() && parentOf(path) == places.mountTop;
 }
 
+bool isVenvName(const Places&, const Folder& folder) {
+    return folder.name == ".venv" || folder.name == "venv";
+}
+
+// The home trash, or a volume's at its top: for every user (.Trash-UID) or in the shared .Trash
+// folder (.Trash/UID).
+bool isTrash(const Places& places, const Folder& folder) {
+    if (folder.name == "Trash") return inHomeAs(places, folder, ".local/share/Trash");
+    if (folder.name.starts_with(".Trash-"))
+        return isNumber(folder.name.substr(7)) && atMountTop(places, folder.realPath);
+    if (places.mountTop.empty() || !isNumber(folder.name)) return false;
+    const std::string_view trash = parentOf(folder.realPath);
+    return trash.ends_with("/.Trash") && atMountTop(places, trash);
+}
+
 // One rule: its key, its name, the folder name it asks for (empty: any), the markers it asks for
 // beside the folder and in it, whether it asks for a cache tag, and what else the folder must be
 // (null: nothing). Rules stand in the order they are tried: a folder that two rules match is of
@@ -101,23 +116,12 @@ constexpr Rule kRules[] = {
      [](const Places& places, const Folder& folder) { return !inHome(places, folder); }},
     // The venv module's documentation: a virtual environment, known by the pyvenv.cfg at its top,
     // is disposable and made again from scratch; no project code is placed in it.
-    {CleanupRule::PythonVenv, "python-venv", u"Python の仮想環境", {}, 0, CleanupRules::kPyvenvCfg,
-     false,
-     [](const Places&, const Folder& folder) {
-         return folder.name == ".venv" || folder.name == "venv";
-     }},
+    {CleanupRule::PythonVenv, "python-venv", u"Python の仮想環境", "", 0, CleanupRules::kPyvenvCfg,
+     false, isVenvName},
     // The FreeDesktop.org Trash specification: the home trash $XDG_DATA_HOME/Trash (by default
     // ~/.local/share/Trash) and, at the top of a volume, $topdir/.Trash/$uid and
     // $topdir/.Trash-$uid. What is in them the user has thrown away already.
-    {CleanupRule::Trash, "trash", u"ｺﾞﾐ箱", {}, 0, 0, false,
-     [](const Places& places, const Folder& folder) {
-         if (folder.name == "Trash") return inHomeAs(places, folder, ".local/share/Trash");
-         if (folder.name.starts_with(".Trash-"))
-             return isNumber(folder.name.substr(7)) && atMountTop(places, folder.realPath);
-         if (places.mountTop.empty() || !isNumber(folder.name)) return false;
-         const std::string_view trash = parentOf(folder.realPath);
-         return trash.ends_with("/.Trash") && atMountTop(places, trash);
-     }},
+    {CleanupRule::Trash, "trash", u"ｺﾞﾐ箱", "", 0, 0, false, isTrash},
     // apt-get(8): the packages apt downloads are kept in /var/cache/apt/archives, which
     // `apt-get clean` empties; apt makes the folder again when it next downloads.
     {CleanupRule::AptArchives, "apt-archives", u"apt のﾊﾟｯｹｰｼﾞｷｬｯｼｭ", "archives", 0, 0, false,
@@ -137,7 +141,7 @@ constexpr Rule kRules[] = {
     // The Cache Directory Tagging Specification: a program marks a folder that holds only what
     // it can make again with a CACHEDIR.TAG file that starts with the tag's signature (backup and
     // archiving tools leave such folders out).
-    {CleanupRule::CacheTag, "cache-tag", u"ｷｬｯｼｭ (CACHEDIR.TAG)", {}, 0, 0, true, nullptr},
+    {CleanupRule::CacheTag, "cache-tag", u"ｷｬｯｼｭ (CACHEDIR.TAG)", "", 0, 0, true, nullptr},
 };
 
 const Rule* ruleOf(CleanupRule rule) {

@@ -53,7 +53,9 @@ public:
             case 10:
                 return name == "Cargo.toml" ? kCargoToml : name == "pyvenv.cfg" ? kPyvenvCfg : 0;
             case 12:
-                return name == "CACHEDIR.TAG" ? kCacheTag : name == "package.json" ? kPackageJson : 0;
+                return name == "CACHEDIR.TAG"   ? kCacheTag
+                       : name == "package.json" ? kPackageJson
+                                                : 0;
             case 14:
                 return name == "CMakeLists.txt"   ? kCMakeLists
                        : name == "CMakeCache.txt" ? kCMakeCache

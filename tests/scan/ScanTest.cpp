@@ -428,8 +428,10 @@ TEST(ScanCommand, CleanupPrintsTheReclaimableFoldersOfAHome) {
     tree.file("blobs/data", 20000);
     write("notes/CACHEDIR.TAG", "Signature: not a cache");
     const std::vector<std::pair<std::string, std::string>> reclaimable = {
-        {"rust/target", "cargo-target"}, {"web/node_modules", "node-modules"},
-        {"blobs", "cache-tag"},          {".local/share/Trash", "trash"},
+        {"rust/target", "cargo-target"},
+        {"web/node_modules", "node-modules"},
+        {"blobs", "cache-tag"},
+        {".local/share/Trash", "trash"},
         {"py/.venv", "python-venv"}};
     std::vector<std::string> expected;
     std::uint64_t sum = 0;
@@ -461,8 +463,9 @@ TEST(ScanCommand, CleanupPrintsTheReclaimableFoldersOfAHome) {
 
     out = runScanner(home, "--cleanup --csv " + tree.path(), status);
     EXPECT_EQ(status, 0);
-    EXPECT_THAT(out, ::testing::StartsWith("\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,規則,場所\r\n" +
-                                           expected[0].substr(0, expected[0].find('\t')) + ","));
+    EXPECT_THAT(out,
+                ::testing::StartsWith("\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,規則,場所\r\n" +
+                                      expected[0].substr(0, expected[0].find('\t')) + ","));
     EXPECT_THAT(out, ::testing::HasSubstr(",cache-tag," + (tree / "blobs") + "\r\n"));
 }
 

@@ -132,11 +132,16 @@ TEST(CleanupWalk, MarksEachOutermostReclaimableFolder) {
     tree.folder("home/.Trash-1000");
 
     const std::map<std::string, std::string> expected = {
-        {"home/web/node_modules", "node-modules"}, {"home/rust/target", "cargo-target"},
-        {"home/cm/build", "cmake-build"},          {"home/py/.venv", "python-venv"},
-        {"home/py/pkg/__pycache__", "python-cache"}, {"home/.cache", "home-cache"},
-        {"home/.local/share/Trash", "trash"},      {"home/blobs", "cache-tag"},
-        {"home/app/.gradle", "gradle-cache"},      {".Trash-1000", "trash"},
+        {"home/web/node_modules", "node-modules"},
+        {"home/rust/target", "cargo-target"},
+        {"home/cm/build", "cmake-build"},
+        {"home/py/.venv", "python-venv"},
+        {"home/py/pkg/__pycache__", "python-cache"},
+        {"home/.cache", "home-cache"},
+        {"home/.local/share/Trash", "trash"},
+        {"home/blobs", "cache-tag"},
+        {"home/app/.gradle", "gradle-cache"},
+        {".Trash-1000", "trash"},
         {".Trash/1000", "trash"},
     };
     for (const int workers : {1, 4}) {
