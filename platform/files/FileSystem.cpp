@@ -21,18 +21,6 @@ namespace {
 // or wake a device; O_NONBLOCK is a second guard for the same.
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
-// statx's time as a FileTime, held at the ends of the range it cannot hold.
-FileTime fileTime(const struct statx_timestamp& time) {
-    constexpr std::int64_t kPerSecond = 1'000'000'000;
-    const std::int64_t nanoseconds = std::min<std::int64_t>(time.tv_nsec, kPerSecond - 1);
-    FileTime total = 0;
-    if (__builtin_mul_overflow(std::int64_t{time.tv_sec}, kPerSecond, &total) ||
-        __builtin_add_overflow(total, nanoseconds, &total))
-        return time.tv_sec < 0 ? kUnknownTime + 1 : std::numeric_limits<FileTime>::max();
-    // The earliest whole second that fits lies 854775808 ns after -2^63: never the unknown time.
-    return total;
-}
-
 int openRetrying(int folderFd, const char* name, int flags) {
     int fd;
     do {
@@ -147,7 +135,7 @@ int entryMetadata(int folderFd, const char* name, bool wantDiskSize, bool wantTy
     metadata.device = makedev(info.stx_dev_major, info.stx_dev_minor);
     metadata.inode = info.stx_ino;
     metadata.links = info.stx_nlink;
-    metadata.modified = (info.stx_mask & STATX_MTIME) ? fileTime(info.stx_mtime) : kUnknownTime;
+    metadata.modified = (info.stx_mask & STATX_MTIME) ? fileTimeOf(info.stx_mtime.tv_sec, info.stx_mtime.tv_nsec) : kUnknownTime;
     metadata.hasDiskSize = wantDiskSize && (info.stx_mask & STATX_BLOCKS);
     metadata.diskSize = metadata.hasDiskSize ? info.stx_blocks * 512 : 0;
     metadata.isFolder = wantType && S_ISDIR(info.stx_mode);

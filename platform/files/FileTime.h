@@ -13,4 +13,17 @@ namespace lumbrix {
 using FileTime = std::int64_t;
 inline constexpr FileTime kUnknownTime = std::numeric_limits<FileTime>::min();
 
+// The time `seconds` and `nanoseconds` after 1970 as the kernel gives it, held at the ends of the
+// range it cannot hold.
+inline FileTime fileTimeOf(std::int64_t seconds, std::int64_t nanoseconds) {
+    constexpr std::int64_t kPerSecond = 1'000'000'000;
+    nanoseconds = nanoseconds < 0 ? 0 : nanoseconds >= kPerSecond ? kPerSecond - 1 : nanoseconds;
+    FileTime total = 0;
+    if (__builtin_mul_overflow(seconds, kPerSecond, &total) ||
+        __builtin_add_overflow(total, nanoseconds, &total))
+        return seconds < 0 ? kUnknownTime + 1 : std::numeric_limits<FileTime>::max();
+    // The earliest whole second that fits lies 854775808 ns after -2^63: never the unknown time.
+    return total;
+}
+
 }  // namespace lumbrix

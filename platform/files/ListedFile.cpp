@@ -11,6 +11,7 @@
 
 #include "FileDescriptor.h"
 #include "FileSystem.h"
+#include "FileTime.h"
 
 namespace lumbrix {
 
@@ -45,15 +46,11 @@ bool sameMount(const FileSystem::FolderIdentity& start, int fd) {
            !FileSystem::isOtherMount(start, identity);
 }
 
-std::int64_t nanoseconds(const struct timespec& time) {
-    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
 void fill(const struct stat& info, ListedFile::Status& status) {
     status.device = std::uint64_t(info.st_dev);
     status.inode = std::uint64_t(info.st_ino);
     status.size = std::uint64_t(info.st_size);
-    status.modified = nanoseconds(info.st_mtim);
+    status.modified = fileTimeOf(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     status.regular = S_ISREG(info.st_mode);
 }
 

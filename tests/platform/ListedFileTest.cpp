@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,6 +70,35 @@ TEST(ListedFile, OpensBelowAFolderOnlyAsAWalkWould) {
     EXPECT_LT(ListedFile::open(start, "up/outside"), 0);
     EXPECT_LT(ListedFile::openFolderByFolder(start, "../outside"), 0);
     if (mounted) ::umount((tree / "start/mount").c_str());
+}
+
+// A file's time past what 64 bits of nanoseconds hold comes back at the range's end, as the walk
+// keeps it, so that the copies' check before a removal compares like with like.
+TEST(ListedFile, TimesBeyondTheRangeAreHeldAtItsEnds) {
+    TestTree tree;
+    tree.file("late", 1);
+    tree.file("early", 1);
+    tree.file("now", 1);
+    // Not every file system keeps times so far out; those that do not are not the point here.
+    if (!tree.setModified("late", 10'000'000'000, 5))
+        GTEST_SKIP() << "the file system keeps no such times";
+    const bool early = tree.setModified("early", -10'000'000'000);
+    ASSERT_TRUE(tree.setModified("now", 1'700'000'000, 7));
+    const struct {
+        const char* name;
+        std::int64_t modified;
+    } cases[] = {
+        {"late", INT64_MAX}, {"early", INT64_MIN + 1}, {"now", 1'700'000'000'000'000'007}};
+    for (const auto& c : cases) {
+        ListedFile::Status status;
+        ASSERT_EQ(ListedFile::entryStatus(tree / c.name, status), 0) << c.name;
+        struct stat info {};
+        ::lstat((tree / c.name).c_str(), &info);
+        // ext4 keeps no time before 1901: it cut that one to its own range.
+        if (c.modified == INT64_MIN + 1 && (!early || info.st_mtim.tv_sec != -10'000'000'000))
+            continue;
+        EXPECT_EQ(status.modified, c.modified) << c.name;
+    }
 }
 
 }  // namespace
