@@ -32,7 +32,8 @@ bool ScanResults::begin() {
         const QString path = QFile::decodeName(QByteArray::fromStdString(mOptions.compareFile));
         ResultsFile::Contents contents;
         ResultsFile::Error error;
-        if (!ResultsFile::read(path, mEarlier, contents, error)) return fail(error.message());
+        if (!ResultsFile::readAny(path, mOptions.settings, mEarlier, contents, error))
+            return fail(error.message());
         mEarlierRows = ResultOrder::bothLists(std::move(contents.sizeList), contents.secondList);
         mEarlierName =
             ResultComparison::earlierName(QFileInfo(path).fileName(), contents.facts.ended);

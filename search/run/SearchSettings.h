@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 
 namespace lumbrix {
+
+class WalkObserver;
 
 // What a run searches and how, taken once when the run starts. A run that starts changes nothing
 // here.
@@ -29,6 +32,9 @@ struct SearchSettings {
     // Threads that walk, the searching thread included; 0 for one per hardware thread, and a few
     // more while the disk keeps them waiting.
     int workers = 0;
+    // Sees every entry of the run, for a caller that exports the whole tree; null for none. The
+    // run's thread shares it until the run is over.
+    std::shared_ptr<WalkObserver> observer;
 
     std::uint64_t limitBytes() const { return std::uint64_t(limitMegabytes) << 20; }
 };

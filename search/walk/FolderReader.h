@@ -14,7 +14,8 @@ namespace lumbrix {
 // nothing for entries the read already marks as folders, and one metadata call per other entry
 // asking for the size and the blocks (the folder totals need both whatever the lists show). Files
 // that are at or below the limit of a run that skips small files are counted, their sizes summed,
-// and forgotten, but for those with more than one link: the walk must see which file they are. An
+// and forgotten, but for those with more than one link: the walk must see which file they are (and,
+// for a run with an observer, every file: it sees them all). An
 // entry that is another mount's mount point is known by its path and costs no call at all.
 class FolderReader {
 public:

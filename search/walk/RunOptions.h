@@ -4,6 +4,7 @@
 
 #include "DirectoryStream.h"
 #include "MountPoints.h"
+#include "WalkObserver.h"
 
 namespace lumbrix {
 
@@ -29,6 +30,8 @@ struct RunOptions {
     bool reportMounts = false;
     // How folders are read: the kernel's directory read, or a stand-in that fails on purpose.
     DirectoryStream::ReadBatch readBatch = DirectoryStream::readKernel;
+    // Sees every entry the walk meets; null for none. Its readers then keep every file as an item.
+    WalkObserver* observer = nullptr;
 };
 
 }  // namespace lumbrix

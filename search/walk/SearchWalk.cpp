@@ -60,6 +60,10 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         if (!item.isFolder) {
             mProgress.FileCount.add(1);
             countFile(frame.totals, item);
+            if (mOptions.observer)
+                mOptions.observer->file(frame.listing.name(item),
+                                        {item.size, item.hasDiskSize ? item.diskSize : item.size,
+                                         item.device, item.inode, item.links});
             if (item.countOnly) continue;
             const RowId row = AddSizeItem(mDepth - 1, item);
             if (mOptions.WantCompressed &&
@@ -72,6 +76,7 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         if (item.isMountPoint) {
             // Another mount: counted as a folder, never touched.
             addSkippedFolder(frame.storeId, frame.listing.name(item), mountPointTotals());
+            if (mOptions.observer) mOptions.observer->folderSkipped(frame.listing.name(item), {}, true);
             if (mOptions.reportMounts) {
                 std::string path = mPath;
                 if (path.empty() || path.back() != '/') path += '/';
@@ -120,6 +125,8 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
     if (otherMount && mProgress.Running) {
         addSkippedFolder(mFrames[mDepth - 1].storeId, frameName(mDepth - 1) + nameOffset,
                          mountPointTotals());
+        if (mOptions.observer)
+            mOptions.observer->folderSkipped(frameName(mDepth - 1) + nameOffset, {}, true);
         if (mOptions.reportMounts) mSink.reportLine(SearchReport::mountSkipLine(mPath));
     }
     if (!mProgress.Running && !isStart) mFrames[mDepth - 1].totals.incomplete = true;
@@ -147,6 +154,12 @@ bool SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffset, std::uint64
         searchError();
         frame.totals.incomplete = true;
     }
+    if (mOptions.observer)
+        mOptions.observer->folderEntered(isStart ? std::string_view(mStartPath)
+                                                 : frameName(mDepth - 2) + nameOffset,
+                                         {identity.size, identity.diskSize, identity.device,
+                                          identity.inode, 1},
+                                         frame.totals.incomplete);
     if (frame.foldersLeft == 0)
         closeFrameFd(frame);
     else if (mEntering.listed && mEntering.firstJob != FolderPrefetcher::kNoJob)
@@ -169,6 +182,9 @@ void SearchWalk::countUnreadFolder(int parentFd, std::uint32_t nameOffset) {
         totals.size += entry.size;
         totals.diskSize += entry.hasDiskSize ? entry.diskSize : entry.size;
     }
+    if (mOptions.observer)
+        mOptions.observer->folderSkipped(
+            name, {entry.size, entry.hasDiskSize ? entry.diskSize : entry.size, 0, 0, 1}, false);
     FolderTotals unread;
     unread.skipped = FolderTotals::Skipped::Unreadable;
     unread.incomplete = true;
@@ -251,6 +267,7 @@ void SearchWalk::popFrame() {
         frame.totals.incomplete = true;
     mStore.setFolderTotals(frame.storeId, frame.totals);
     frame.listing.clear();
+    if (mOptions.observer) mOptions.observer->folderLeft();
     if (mDepth == 0) return;
     Frame& parent = mFrames[mDepth - 1];
     mPath.resize(parent.pathLength);
