@@ -1,6 +1,6 @@
 # Bash completion for lumbrix-scan: its options, a number after --limit, --workers and --folders, a
 # file after
-# --save and --compare, and folders.
+# --save, --compare and --ncdu-export, and folders.
 
 _lumbrix_scan() {
     local cur prev words cword
@@ -10,7 +10,7 @@ _lumbrix_scan() {
         --limit | --workers | --folders)
             return
             ;;
-        --save | --compare)
+        --save | --compare | --ncdu-export)
             _filedir
             return
             ;;
@@ -27,7 +27,7 @@ _lumbrix_scan() {
 
     if [[ $cur == -* ]]; then
         local options="--limit --all --compressed --removable --network --cdrom --workers
-            --save --compare --csv --folders --duplicates --computer --help"
+            --save --compare --ncdu-export --csv --folders --duplicates --computer --help"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi

@@ -99,7 +99,8 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
             ok = fail(error.message());
     }
     mPhase = Phase::Printing;
-    if (!claimOutput()) return ok;
+    // Standard output holds the export alone.
+    if (mOptions.ncduExport == "-" || !claimOutput()) return ok;
     const auto writeOut = [this](std::string_view block) {
         mOutputError = ScanOutput::writeBlock(mOut, block);
         return mOutputError == 0;
