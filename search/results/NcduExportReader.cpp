@@ -142,7 +142,7 @@ bool NcduExportReader::run() {
     if (result.IsError()) {
         // Nothing that opens as the export's array is not an export at all; an export whose
         // bytes ran out before its end was cut short.
-        if (mFrames.empty()) return fail(ResultsFile::Error::Kind::NotResults);
+        if (mFrames.empty() && mRoot.empty()) return fail(ResultsFile::Error::Kind::NotResults);
         if (stream.atEnd()) return fail(ResultsFile::Error::Kind::Truncated);
         return malformed(QStringLiteral("JSON の構文が正しくありません"));
     }
@@ -327,8 +327,8 @@ bool NcduExportReader::open(bool array) {
                 mFrames.push_back({Context::Folder});
             } else {
                 mEntry = Entry();
+                // The iterative reader tells of an object before it takes its "{".
                 mEntry.start = mPosition;
-                --mEntry.start.offset;
                 mFrames.push_back({Context::Entry});
             }
             return true;
@@ -370,6 +370,8 @@ bool NcduExportReader::EndArray(unsigned) {
         --frame.depth;
         return true;
     }
+    if (frame.context == Context::Top && frame.elements == 0)
+        return fail(ResultsFile::Error::Kind::NotResults);
     if (frame.context == Context::Top && frame.elements < 4)
         return malformed(QStringLiteral("ﾌｫﾙﾀﾞがありません"));
     if (frame.context == Context::Folder && !folderClosed()) return false;

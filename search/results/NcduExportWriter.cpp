@@ -32,6 +32,7 @@ NcduExportWriter::NcduExportWriter()
     text += ",\"timestamp\":";
     BlockWriter::appendNumber(text, std::uint64_t(std::time(nullptr)));
     text += '}';
+    mWriter.lineDone();
 }
 
 std::shared_ptr<NcduExportWriter> NcduExportWriter::toFile(const std::string& path) {
