@@ -75,7 +75,10 @@ TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
               "--folders には 1 以上のﾌｫﾙﾀﾞ数を指定して下さい (\"0\" は使えません)"},
              {{"--folders=x", "/x"}, "(\"x\" は使えません)"},
              {{"--csv", "--folders", "2", "--duplicates", "/x"},
-              "--csv では --folders と --duplicates を同時に指定できません"}}) {
+              "--csv では --folders と --duplicates を同時に指定できません"},
+             {{"--ncdu-export", "e.json", "--computer"}, "(--computer とは使えません)"},
+             {{"--ncdu-export=-", "--csv", "/x"},
+              "--ncdu-export - では --csv, --folders, --duplicates は使えません"}}) {
         std::string error;
         EXPECT_FALSE(parse(arguments, &error));
         EXPECT_THAT(error, ::testing::EndsWith(message));
