@@ -174,6 +174,7 @@ void AboutTest::aboutBoxShowsTheProgramAndItsLinks() {
     QCOMPARE(dialog.size(), QSize(289, 119));
     QCOMPARE(dialog.Label1->text(), QStringLiteral("Vintor Lumbrix - G v1.00 Formal Release 1"));
     QCOMPARE(dialog.Label3->text(), QStringLiteral("Web Site:"));
+    QVERIFY(dialog.Label4->text().startsWith(QStringLiteral("MIT ﾗｲｾﾝｽ")));
     QCOMPARE(dialog.LinkLabel1->LinkAddress(),
              QStringLiteral("mailto:support@lumbrix.example.org"));
     QCOMPARE(dialog.LinkLabel2->LinkAddress(), QStringLiteral("https://lumbrix.example.org/"));
