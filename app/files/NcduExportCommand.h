@@ -25,6 +25,9 @@ public:
     bool prepare(const SearchSettings& settings);
     // The observer the run about to start is to have: the prepared export's, once; null when none.
     std::shared_ptr<WalkObserver> takeObserver();
+    // Forgets a prepared export its run did not take (a run that could not start), so that no
+    // later run takes it.
+    void dropPrepared() { mPrepared.reset(); }
     // What the status bar says of the export once its run is over (`done`: ended by itself, not
     // cancelled nor failed); empty when the run had no export.
     QString runEnded(bool done);

@@ -114,7 +114,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(FileMenuSaveResults, &QAction::triggered, this, [this] { mResultsFile->save(); });
     connect(FileMenuCompareResults, &QAction::triggered, this, [this] { mResultsFile->compare(); });
     connect(FileMenuExportNcdu, &QAction::triggered, this, [this] {
-        if (!mJob.underWay() && mNcduExport.prepare(searchSettings())) RunMrenuRunClick();
+        if (mJob.underWay() || !mNcduExport.prepare(searchSettings())) return;
+        RunMrenuRunClick();
+        mNcduExport.dropPrepared();
     });
     connect(FileMenuExportCsv, &QAction::triggered, this,
             [this] { mResultsFile->exportCsv(activeList()); });
