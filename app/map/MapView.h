@@ -24,8 +24,10 @@ namespace lumbrix {
 // store, then lays out and draws a picture for each size and zoom asked for. One worker runs at a
 // time for the rows shown (one for rows shown before may still be stopping); a newer request
 // stops the one under way and takes its place, and until its picture
-// arrives the last one is shown scaled to the widget. Painting copies that picture and draws the
-// mark of the selected entry on it.
+// arrives the last one is shown scaled to the widget. The layout is in the widget's coordinates,
+// the picture in its device pixels (the widget's size times its device pixel ratio), every
+// rectangle's edges rounded to whole device pixels, so that the map is as sharp on a scaled screen
+// as on another. Painting copies that picture and draws the mark of the selected entry on it.
 //
 // A click selects what is under the pointer and says so (rowActivated, folderActivated); a
 // double-click on a file asks to open it (rowOpened), on a folder or its rest zooms into the
@@ -106,15 +108,16 @@ private:
         std::vector<TreemapTile> tiles;
         QImage image;
         FolderId zoom = kNoFolder;
-        QSize size;
+        QSize size;         // the widget's, which the tiles are laid out in
+        qreal ratio = 1.0;  // device pixels per widget pixel of the image
         bool stopped = false;
     };
     enum class MarkKind { None, Row, Folder };
 
-    static Picture makePicture(std::shared_ptr<const Index> index, FolderId zoom, QSize pixels,
-                               const std::atomic<bool>& stop);
+    static Picture makePicture(std::shared_ptr<const Index> index, FolderId zoom, QSize size,
+                               qreal ratio, const std::atomic<bool>& stop);
     static QImage draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
-                       QSize pixels);
+                       QSize size, qreal ratio);
     // Asks for a picture of the current size and zoom, unless the shown one is that already.
     void relayout();
     void startWorker();
