@@ -9,6 +9,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "ColourContrast.h"
 #include "UiFont.h"
 
 namespace lumbrix {
@@ -23,6 +24,22 @@ QPushButton* makeButton(const QString& text, const QString& accessibleName, QWid
     button->setAccessibleName(accessibleName);
     button->setAutoDefault(false);
     return button;
+}
+
+// The pages' colours, from the palette the pages are shown in: the headings' dark blue and the
+// tints of table headings and examples where the palette's text reads on them, as on a light
+// palette, and otherwise as near them as readable text allows, toward the palette's own text and
+// background colours (on a dark palette, a light blue heading on a dark tint).
+QString colourStyleSheet(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const QColor heading = ColourContrast::readable(QColor(0x1f, 0x3f, 0x7a), base, text);
+    const QColor link = ColourContrast::readable(palette.color(QPalette::Link), base, text);
+    const QColor tableHeading = ColourContrast::readable(QColor(0xdd, 0xe4, 0xf0), text, base);
+    const QColor example = ColourContrast::readable(QColor(0xf2, 0xf2, 0xf2), text, base);
+    return QStringLiteral("h1, h2 { color: %1; }\na { color: %2; }\nth { background-color: %3; }\n"
+                          "pre { background-color: %4; }\n")
+        .arg(heading.name(), link.name(), tableHeading.name(), example.name());
 }
 
 }  // namespace
@@ -45,6 +62,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     mSearchField->setClearButtonEnabled(true);
     mMatches->setAccessibleName(QStringLiteral("見つかったﾄﾋﾟｯｸ"));
     mBrowser->setAccessibleName(QStringLiteral("ﾍﾙﾌﾟの本文"));
+    mBrowser->document()->setDefaultStyleSheet(colourStyleSheet(mBrowser->palette()));
     mBackButton->setEnabled(false);
     mForwardButton->setEnabled(false);
 
