@@ -41,11 +41,12 @@ QColor ColourContrast::mix(const QColor& from, const QColor& to, double share) {
                             float(channel(a.blueF(), b.blueF())));
 }
 
-QColor ColourContrast::readable(const QColor& wanted, const QColor& other, const QColor& fallback) {
+QColor ColourContrast::readable(const QColor& wanted, const QColor& other, const QColor& fallback,
+                                double least) {
     constexpr int kSteps = 16;
     for (int step = 0; step <= kSteps; ++step) {
         const QColor colour = mix(wanted, fallback, double(step) / kSteps);
-        if (ratio(colour, other) >= kReadable) return colour;
+        if (ratio(colour, other) >= least) return colour;
     }
     return isDark(other) ? QColor(Qt::white) : QColor(Qt::black);
 }

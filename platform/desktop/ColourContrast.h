@@ -22,10 +22,12 @@ public:
     static bool isDark(const QColor& background);
     // The colour `share` of the way from `from` to `to`, channel by channel, opaque.
     static QColor mix(const QColor& from, const QColor& to, double share);
-    // `wanted` where it is readable against `other`; otherwise the first colour on the way from it
-    // to `fallback` (a sixteenth of the way at a time) that is, so that as much of `wanted` stays
-    // as can. Where not even `fallback` is, black or white, whichever stands out more.
-    static QColor readable(const QColor& wanted, const QColor& other, const QColor& fallback);
+    // `wanted` where its contrast against `other` is `least` or more; otherwise the first colour
+    // on the way from it to `fallback` (a sixteenth of the way at a time) whose contrast is, so
+    // that as much of `wanted` stays as can. Where not even `fallback` will do, black or white,
+    // whichever stands out more.
+    static QColor readable(const QColor& wanted, const QColor& other, const QColor& fallback,
+                           double least = kReadable);
 };
 
 }  // namespace lumbrix

@@ -103,8 +103,8 @@ private Q_SLOTS:
     void searchFieldOpensTheChosenTopic();
     void everyControlHasAnAccessibleName();
     void helpStaysUsableBesideAModalDialog();
-    void everyPageReadsOnLightAndDarkPalettes_data();
-    void everyPageReadsOnLightAndDarkPalettes();
+    void theHelpReadsOnLightAndDarkPalettes_data();
+    void theHelpReadsOnLightAndDarkPalettes();
 };
 
 void HelpSystemTest::showsTheTopicOfEachContext_data() {
@@ -304,13 +304,13 @@ void HelpSystemTest::helpStaysUsableBesideAModalDialog() {
     QCOMPARE(help.shownPage(), HelpTopics::contentsPage());
 }
 
-void HelpSystemTest::everyPageReadsOnLightAndDarkPalettes_data() {
+void HelpSystemTest::theHelpReadsOnLightAndDarkPalettes_data() {
     QTest::addColumn<QPalette>("palette");
     QTest::newRow("light") << QApplication::palette();
     QTest::newRow("dark") << test::darkPalette();
 }
 
-void HelpSystemTest::everyPageReadsOnLightAndDarkPalettes() {
+void HelpSystemTest::theHelpReadsOnLightAndDarkPalettes() {
     QFETCH(QPalette, palette);
     const QPalette before = QApplication::palette();
     const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
@@ -324,6 +324,18 @@ void HelpSystemTest::everyPageReadsOnLightAndDarkPalettes() {
         const QString worst = leastReadable(*browser);
         QVERIFY2(worst.isEmpty(), qPrintable(page.fileName() + u' ' + worst));
     }
+
+    // The list's message that no topic matches, drawn as the list draws an item it cannot choose.
+    window.findChild<QLineEdit*>()->setText(QStringLiteral("xyzzy"));
+    const auto* matches = window.findChild<QListWidget*>();
+    const QModelIndex none = matches->model()->index(0, 0);
+    QVERIFY(!(none.flags() & Qt::ItemIsEnabled));
+    const QVariant given = none.data(Qt::ForegroundRole);
+    const QColor drawn = given.isValid() ? given.value<QBrush>().color()
+                                         : matches->palette().color(QPalette::Disabled, QPalette::Text);
+    QVERIFY2(ColourContrast::ratio(drawn, matches->palette().color(QPalette::Base)) >=
+                 ColourContrast::kReadable,
+             qPrintable(drawn.name()));
 }
 
 QTEST_MAIN(HelpSystemTest)

@@ -1,16 +1,11 @@
-// Measures how well text stands out in regions of a picture: the region's background is its most
-// frequent colour, its text the pixel that stands out most against it (the core of a glyph's
-// stroke, where anti-aliasing has not blended it), and the contrast is their ratio as
-// ColourContrast measures it (readable from 4.5).
+// Measures how well text stands out in regions of a picture, as TextContrast does, and prints the
+// ratio (readable from 4.5) with the colours it found.
 // Usage: lumbrix-contrast IMAGE X Y WIDTH HEIGHT [X Y WIDTH HEIGHT ...]   (image pixels)
 
-#include <QColor>
-#include <QHash>
-#include <QImage>
 #include <cstdio>
 #include <cstdlib>
 
-#include "ColourContrast.h"
+#include "TextContrast.h"
 
 int main(int argc, char** argv) {
     if (argc < 6 || (argc - 2) % 4 != 0) {
@@ -18,43 +13,25 @@ int main(int argc, char** argv) {
                    stderr);
         return 2;
     }
-    const QImage image = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
+    const QImage image(QString::fromLocal8Bit(argv[1]));
     if (image.isNull()) {
         std::fprintf(stderr, "lumbrix-contrast: cannot read %s\n", argv[1]);
         return 2;
     }
     int status = 0;
     for (int arg = 2; arg + 3 < argc; arg += 4) {
-        const QRect region = QRect(std::atoi(argv[arg]), std::atoi(argv[arg + 1]),
-                                   std::atoi(argv[arg + 2]), std::atoi(argv[arg + 3]))
-                                 .intersected(image.rect());
-        if (region.isEmpty()) {
-            std::fprintf(stderr, "lumbrix-contrast: region %d outside the picture\n", (arg - 2) / 4 + 1);
+        const QRect region(std::atoi(argv[arg]), std::atoi(argv[arg + 1]), std::atoi(argv[arg + 2]),
+                           std::atoi(argv[arg + 3]));
+        if (!region.intersects(image.rect())) {
+            std::fprintf(stderr, "lumbrix-contrast: %d,%d %dx%d lies outside the picture\n",
+                         region.x(), region.y(), region.width(), region.height());
             status = 2;
             continue;
         }
-        QHash<QRgb, int> counts;
-        for (int y = region.top(); y <= region.bottom(); ++y)
-            for (int x = region.left(); x <= region.right(); ++x) ++counts[image.pixel(x, y)];
-        QRgb background = 0;
-        int most = 0;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > most) {
-                most = it.value();
-                background = it.key();
-            }
-        QRgb text = background;
-        double best = 1.0;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            const double ratio = lumbrix::ColourContrast::ratio(QColor(it.key()), QColor(background));
-            if (ratio > best) {
-                best = ratio;
-                text = it.key();
-            }
-        }
-        std::printf("%d,%d %dx%d  background %s  text %s  contrast %.2f\n", region.x(), region.y(),
-                    region.width(), region.height(),
-                    qPrintable(QColor(background).name()), qPrintable(QColor(text).name()), best);
+        const auto measured = lumbrix::test::TextContrast::of(image, region);
+        std::printf("%d,%d %dx%d  contrast %5.2f  text %s on %s\n", region.x(), region.y(),
+                    region.width(), region.height(), measured.ratio,
+                    qPrintable(measured.text.name()), qPrintable(measured.background.name()));
     }
     return status;
 }

@@ -15,13 +15,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QAbstractTextDocumentLayout>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextTable>
 #include <QTimer>
 #include <QTreeView>
 #include <cstdio>
@@ -34,6 +41,7 @@
 #include "FolderSizePage.h"
 #include "FolderTreeModel.h"
 #include "HelpWindow.h"
+#include "MapPage.h"
 #include "MapView.h"
 #include "ProgramForms.h"
 #include "ResultListModel.h"
@@ -41,6 +49,8 @@
 #include "ResultOrder.h"
 #include "ResultsFile.h"
 #include "ResultsFileCommands.h"
+#include "TLinkLabel.h"
+#include "TextContrast.h"
 
 namespace {
 
@@ -117,22 +127,45 @@ void settle(int ms) {
     while (waited.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Takes the pictures: each widget drawn by Qt into a pixmap, or the whole screen as the
-// compositor shows it.
+// A text whose contrast against its background is measured on a picture: `rect` in `widget`'s
+// coordinates, `what` naming it in the output.
+struct Text {
+    QString what;
+    const QWidget* widget = nullptr;
+    QRect rect;
+};
+
+// Takes the pictures: each widget drawn by Qt into a pixmap, with the contrast of the texts named
+// measured on it, or the whole screen as the compositor shows it.
 class Camera {
 public:
     Camera(const QDir& out, bool compositor) : mOut(out), mCompositor(compositor) {}
 
-    void shoot(QWidget* widget, const char* name) const {
+    void shoot(QWidget* widget, const char* name, const std::vector<Text>& texts = {}) const {
         QApplication::processEvents();
         const QString file = mOut.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
-        if (!mCompositor) {
-            widget->grab().save(file);
-        } else if (!screenshot(file)) {
-            std::fprintf(stderr, "%s: weston-screenshooter took no picture\n", name);
+        if (mCompositor) {
+            if (!screenshot(file)) {
+                std::fprintf(stderr, "%s: weston-screenshooter took no picture\n", name);
+                return;
+            }
+            std::printf("%s\n", name);
             return;
         }
+        const QPixmap picture = widget->grab();
+        picture.save(file);
         std::printf("%s\n", name);
+        const QImage image = picture.toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        for (const Text& text : texts) {
+            if (!text.widget || text.rect.isEmpty()) continue;
+            const QRect at(text.widget->mapTo(widget, text.rect.topLeft()), text.rect.size());
+            const QRect pixels(QPoint(int(at.left() * ratio), int(at.top() * ratio)),
+                               QSize(int(at.width() * ratio), int(at.height() * ratio)));
+            const auto measured = lumbrix::test::TextContrast::of(image, pixels);
+            std::printf("  contrast %5.2f  %s: %s on %s\n", measured.ratio, qPrintable(text.what),
+                        qPrintable(measured.text.name()), qPrintable(measured.background.name()));
+        }
     }
 
 private:
@@ -161,6 +194,72 @@ private:
     QDir mOut;
     bool mCompositor;
 };
+
+// A row of a list or tree, in its viewport: one cell, or the whole row's visible width.
+Text rowText(const QString& what, const QAbstractItemView* view, const QModelIndex& index) {
+    return {what, view->viewport(), view->visualRect(index)};
+}
+
+// A label's text.
+Text labelText(const QString& what, const QWidget* label) {
+    return {what, label, label ? label->rect() : QRect()};
+}
+
+// The help page's blocks worth measuring: the first heading of each level, the navigation link,
+// the first example and the first table heading, where they are in view.
+std::vector<Text> helpTexts(const lumbrix::HelpWindow* window) {
+    std::vector<Text> texts;
+    const auto* browser = window->findChild<QTextBrowser*>();
+    if (!browser) return texts;
+    const QTextDocument* document = browser->document();
+    const QPoint scrolled(browser->horizontalScrollBar()->value(),
+                          browser->verticalScrollBar()->value());
+    const auto add = [&](const QString& what, const QTextBlock& block) {
+        for (const Text& text : texts)
+            if (text.what == what) return;
+        const QRect rect = document->documentLayout()
+                               ->blockBoundingRect(block)
+                               .toAlignedRect()
+                               .translated(-scrolled)
+                               .intersected(browser->viewport()->rect());
+        if (!rect.isEmpty()) texts.push_back({what, browser->viewport(), rect});
+    };
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isAnchor()) add(QStringLiteral("help link"), block);
+        if (format.headingLevel() > 0)
+            add(QStringLiteral("help heading %1").arg(format.headingLevel()), block);
+        if (format.nonBreakableLines()) add(QStringLiteral("help example"), block);
+        if (const QTextTable* table = QTextCursor(block).currentTable();
+            table && table->cellAt(block.position()).row() == 0)
+            add(QStringLiteral("help table heading"), block);
+    }
+    return texts;
+}
+
+// The folder page's rows: each folder's name (in italics where its total is a lower bound), the
+// selected one's, and the share cell of the first, its bar behind the percent.
+std::vector<Text> folderTexts(lumbrix::TForm1& form1) {
+    const QTreeView* tree = form1.FolderPage1->tree();
+    const QAbstractItemModel* model = tree->model();
+    std::vector<Text> texts;
+    const QModelIndex root = model->index(0, 0);
+    const QModelIndex share = root.siblingAtColumn(lumbrix::FolderTreeModel::Share);
+    // The bar's band, where the percent stands on it.
+    texts.push_back({QStringLiteral("share ") + share.data().toString(), tree->viewport(),
+                     tree->visualRect(share).adjusted(2, 3, -2, -3)});
+    for (QModelIndex index = root; index.isValid(); index = tree->indexBelow(index)) {
+        const bool italic = index.data(Qt::FontRole).value<QFont>().italic();
+        const bool selected = tree->selectionModel()->isSelected(index);
+        texts.push_back(rowText(QStringLiteral("%1folder %2%3")
+                                    .arg(selected ? QStringLiteral("selected ") : QString(),
+                                         index.data().toString(),
+                                         italic ? QStringLiteral(" (italic)") : QString()),
+                                tree, index));
+    }
+    return texts;
+}
 
 }  // namespace
 
@@ -213,7 +312,10 @@ int main(int argc, char** argv) {
         QTimer::singleShot(300, [&camera, command, &form1] {
             QWidget* dialog = QApplication::activeModalWidget();
             if (!dialog) return;
-            camera.shoot(dialog, command == form1.HelpMenuAbout ? "about" : "folder-dialog");
+            std::vector<Text> links;
+            for (const auto* link : dialog->findChildren<lumbrix::TLinkLabel*>())
+                links.push_back(labelText(QStringLiteral("link ") + link->text(), link));
+            camera.shoot(dialog, command == form1.HelpMenuAbout ? "about" : "folder-dialog", links);
             dialog->close();
         });
         command->trigger();
@@ -234,14 +336,19 @@ int main(int argc, char** argv) {
         poll->start(20);
     });
     form1.RunMrenuRun->trigger();
-    camera.shoot(&form1, "report-page");
+    camera.shoot(&form1, "report-page",
+                 {{QStringLiteral("report"), form1.Memo1->viewport(),
+                   QRect(0, 0, form1.Memo1->viewport()->width(), 40)}});
     form1.PageControl1->setCurrentWidget(form1.TabSheet1);
     form1.ListView1->selectRow(1);
-    camera.shoot(&form1, "file-size-page");
+    const QAbstractItemModel* sizes = form1.ListView1->model();
+    camera.shoot(&form1, "file-size-page",
+                 {rowText(QStringLiteral("row"), form1.ListView1, sizes->index(0, 0)),
+                  rowText(QStringLiteral("selected row"), form1.ListView1, sizes->index(1, 0))});
     form1.PageControl1->setCurrentWidget(form1.TabSheet2);
     camera.shoot(&form1, "compressed-size-page");
     showFolders(form1);
-    camera.shoot(&form1, "folder-size-page");
+    camera.shoot(&form1, "folder-size-page", folderTexts(form1));
     form1.PageControl1->setCurrentWidget(form1.TabSheet1);
     form1.resize(designed);
     // The file dialog of results files, once it has read the folder it opens on.
@@ -268,7 +375,13 @@ int main(int argc, char** argv) {
     while (!form1.MapView1->upToDate() && waited.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     form1.ListView1->setCurrentIndex(form1.ListView1->resultModel()->index(0, 0));
-    camera.shoot(&form1, "map-page");
+    std::vector<Text> legend{labelText(QStringLiteral("folder shown"),
+                                       form1.MapPage1->findChild<QLabel*>(
+                                           QStringLiteral("MapFolderLabel")))};
+    for (const auto* label : form1.MapPage1->findChildren<QLabel*>())
+        if (label->pixmap().isNull() && label->objectName().isEmpty())
+            legend.push_back(labelText(QStringLiteral("legend ") + label->text(), label));
+    camera.shoot(&form1, "map-page", legend);
     form1.PageControl1->setCurrentWidget(form1.TabSheet1);
     form1.resize(designed);
 
@@ -279,7 +392,14 @@ int main(int argc, char** argv) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     form1.PageControl1->setCurrentWidget(form1.TabSheetDuplicates);
     form1.DuplicatesPage1->list()->selectRow(0);
-    camera.shoot(&form1, "duplicates-page");
+    const QAbstractItemModel* copies = form1.DuplicatesPage1->list()->model();
+    camera.shoot(&form1, "duplicates-page",
+                 {labelText(QStringLiteral("summary"), form1.DuplicatesPage1->findChild<QLabel*>(
+                                                           QStringLiteral("DuplicatesSummary"))),
+                  rowText(QStringLiteral("selected row"), form1.DuplicatesPage1->list(),
+                          copies->index(0, 1)),
+                  rowText(QStringLiteral("row"), form1.DuplicatesPage1->list(),
+                          copies->index(1, 1))});
     form1.PageControl1->setCurrentWidget(form1.TabSheet1);
 
     // The same results as if made on another computer: the status bar says so, and an action on
@@ -298,7 +418,8 @@ int main(int argc, char** argv) {
             form1.resultsFile().openFile(file, true)) {
             form1.PageControl1->setCurrentWidget(form1.TabSheet1);
             form1.ListView1->selectRow(0);
-            camera.shoot(&form1, "other-computer-results");
+            camera.shoot(&form1, "other-computer-results",
+                         {labelText(QStringLiteral("status bar"), form1.StatusBar1)});
             QTimer::singleShot(300, [&camera] {
                 QWidget* box = QApplication::activeModalWidget();
                 if (!box) return;
@@ -316,21 +437,27 @@ int main(int argc, char** argv) {
         writeExportWithAReadError(file);
         if (form1.resultsFile().openFile(file, true)) {
             showFolders(form1);
-            camera.shoot(&form1, "folder-size-page-incomplete");
+            std::vector<Text> texts = folderTexts(form1);
+            texts.push_back(labelText(QStringLiteral("notice"),
+                                      form1.FolderPage1->findChild<QLabel*>(
+                                          QStringLiteral("FolderNotice"))));
+            camera.shoot(&form1, "folder-size-page-incomplete", texts);
             form1.resize(designed);
         }
     }
 
     help.showContents();
-    camera.shoot(help.window(), "help-contents");
+    camera.shoot(help.window(), "help-contents", helpTexts(help.window()));
     help.showTopic(140);
-    camera.shoot(help.window(), "help-settings-topic");
+    camera.shoot(help.window(), "help-settings-topic", helpTexts(help.window()));
     if (auto* field = help.window()->findChild<QLineEdit*>()) {
         field->setText(QStringLiteral("xyzzy"));
-        camera.shoot(help.window(), "help-no-match");
+        const auto* matches = help.window()->findChild<QListWidget*>();
+        camera.shoot(help.window(), "help-no-match",
+                     {rowText(QStringLiteral("no match"), matches, matches->model()->index(0, 0))});
         field->clear();
     }
-    help.window()->showPage(QUrl(QStringLiteral("qrc:/help/map.html")));
-    camera.shoot(help.window(), "help-map-topic");
+    help.showTopic(130);
+    camera.shoot(help.window(), "help-report-topic", helpTexts(help.window()));
     return 0;
 }

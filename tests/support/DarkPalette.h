@@ -29,7 +29,7 @@ inline QPalette darkPalette() {
     set(QPalette::Mid, QColor(0x30, 0x30, 0x33));
     set(QPalette::Dark, QColor(0x1a, 0x1a, 0x1c));
     set(QPalette::Shadow, QColor(0x0a, 0x0a, 0x0a));
-    set(QPalette::Highlight, QColor(0x3d, 0x7e, 0xdb));
+    set(QPalette::Highlight, QColor(0x2d, 0x5f, 0xae));
     set(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
     set(QPalette::Link, QColor(0x6c, 0xb4, 0xff));
     set(QPalette::LinkVisited, QColor(0xb4, 0x8c, 0xff));
