@@ -297,8 +297,16 @@ int main(int argc, char** argv) {
     lumbrix::TForm2& form2 = forms.form2;
     lumbrix::TForm5& form5 = forms.form5;
     lumbrix::HelpSystem& help = forms.help;
-    form1.show();
     const QSize designed = form1.size();
+    if (compositor) {
+        // The compositor places a window once, where it fits at its first size: shown first at
+        // the largest size the tour gives it, it stays on the screen in every picture.
+        form1.resize(1270, 520);
+        form1.show();
+        settle(300);
+        form1.resize(designed);
+    }
+    form1.show();
     camera.shoot(&form1, "main-window");
 
     form2.show();
@@ -324,8 +332,10 @@ int main(int argc, char** argv) {
     form1.selectSearchFolder(QFile::encodeName(sample.path()));
     form2.ChkBoxCompressed->setChecked(true);
     QTimer::singleShot(0, [&] {
-        // The dialog while it runs, then at the end of the run, then closed with OK.
-        camera.shoot(&form5, "progress-running");
+        // The dialog while it runs, then at the end of the run, then closed with OK. The run of
+        // the small tree is over before a compositor shows the dialog's first frame: its picture
+        // while it runs is Qt's alone.
+        if (!compositor) camera.shoot(&form5, "progress-running");
         QTimer* poll = new QTimer(&form5);
         QObject::connect(poll, &QTimer::timeout, [&, poll] {
             if (form5.ButtonOKCan->text() != QStringLiteral("&OK")) return;
