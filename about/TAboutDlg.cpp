@@ -91,6 +91,10 @@ TAboutDlg::TAboutDlg(QWidget* parent)
                                        QStringLiteral("lumbrix.example.org"),
                                        QRect(117, 42, 128, 13), Edge::Left);
     LinkLabel2->SetLinkAddress(QStringLiteral("https://lumbrix.example.org/"));
+    Label4 = label<QLabel>(Panel1, QStringLiteral("Label4"),
+                           QStringLiteral("MIT ﾗｲｾﾝｽ  (c) 2027 Lumbrix developers"),
+                           QRect(48, 54, 217, 13));
+    Label4->setAlignment(Qt::AlignCenter);
 
     Button1 = new QPushButton(QStringLiteral("&OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

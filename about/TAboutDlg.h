@@ -26,6 +26,8 @@ public:
     QLabel* Label2;
     TLinkLabel* LinkLabel1;
     QLabel* Label3;
+    // The licence, below the links.
+    QLabel* Label4;
     TLinkLabel* LinkLabel2;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 
+#include "ColourContrast.h"
 #include "DesktopOpener.h"
 
 namespace lumbrix {
@@ -33,11 +34,16 @@ void TLinkLabel::SetLinkAddress(const QString& address) {
     FLinkAddress = address.mid(first, last - first);
 }
 
-QColor TLinkLabel::fontColor() const { return palette().color(QPalette::WindowText); }
-
 void TLinkLabel::setFontColor(const QColor& color) {
+    mFontColor = color;
+    // The colours are designed for a light dialog, where they are drawn as they are; on a dark one
+    // each is lightened as far as it takes to be read.
+    const QColor background = palette().color(QPalette::Window);
     QPalette colors = palette();
-    colors.setColor(QPalette::WindowText, color);
+    colors.setColor(QPalette::WindowText,
+                    ColourContrast::isDark(background)
+                        ? ColourContrast::readable(color, background, QColor(Qt::white))
+                        : color);
     setPalette(colors);
 }
 

@@ -29,8 +29,9 @@ public:
     // become the empty address.
     void SetLinkAddress(const QString& address);
 
-    // The colour the text is drawn in.
-    QColor fontColor() const;
+    // The colour the text is drawn in: as given on a light background, lightened until it reads
+    // on a dark one (a dark palette's).
+    QColor fontColor() const { return mFontColor; }
     void setFontColor(const QColor& color);
     // Puts `opener` in place of the desktop's default handler, for tests.
     void setOpener(Opener opener) { mOpener = std::move(opener); }
@@ -60,6 +61,7 @@ private:
     QColor FActiveColor{0, 255, 255};
     QString FLinkAddress;
     QColor FSavedColor{0, 0, 0};
+    QColor mFontColor;
     Opener mOpener;
     bool mPressed = false;
 };

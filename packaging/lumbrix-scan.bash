@@ -1,6 +1,6 @@
 # Bash completion for lumbrix-scan: its options, a number after --limit, --workers, --folders and
-# --types, a file after --save, --compare and --exclude-from, a pattern after --exclude, and
-# folders.
+# --types, a file after --save, --compare, --ncdu-export and --exclude-from, a pattern after
+# --exclude, and folders.
 
 _lumbrix_scan() {
     local cur prev words cword
@@ -10,7 +10,7 @@ _lumbrix_scan() {
         --limit | --workers | --folders | --types | --exclude)
             return
             ;;
-        --save | --compare | --exclude-from)
+        --save | --compare | --ncdu-export | --exclude-from)
             _filedir
             return
             ;;
@@ -27,8 +27,8 @@ _lumbrix_scan() {
 
     if [[ $cur == -* ]]; then
         local options="--limit --all --compressed --removable --network --cdrom --workers
-            --save --compare --csv --folders --types --duplicates --cleanup --exclude --exclude-from
-            --exclude-caches --computer --help"
+            --save --compare --ncdu-export --csv --folders --types --duplicates --cleanup --exclude
+            --exclude-from --exclude-caches --computer --help"
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
         return
     fi

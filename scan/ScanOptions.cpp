@@ -14,8 +14,9 @@ namespace lumbrix {
 const char* ScanOptions::usage() {
     return "使い方: lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network]\n"
            "                     [--cdrom] [--workers N] [--save FILE] [--compare FILE]\n"
-           "                     [--csv] [--folders N] [--types N] [--duplicates] [--cleanup]\n"
-           "                     [--exclude PATTERN] [--exclude-from FILE] [--exclude-caches]\n"
+           "                     [--ncdu-export FILE] [--csv] [--folders N] [--types N]\n"
+           "                     [--duplicates] [--cleanup] [--exclude PATTERN]\n"
+           "                     [--exclude-from FILE] [--exclude-caches]\n"
            "                     [FOLDER | --computer]\n"
            "FOLDER の下 (--computer ではｺﾝﾋﾟｭｰﾀのすべてのﾎﾞﾘｭｰﾑ) で N MB (既定 2) "
            "を超えるﾌｧｲﾙを、\n"
@@ -28,7 +29,11 @@ const char* ScanOptions::usage() {
            "  --workers N      N 個のｽﾚｯﾄﾞで検索する (1 から 256。既定: ﾊｰﾄﾞｳｪｱｽﾚｯﾄﾞごとに 1 個、\n"
            "                   ﾃﾞｨｽｸを待つ間はさらに 2 個)\n"
            "  --save FILE      結果を結果ﾌｧｲﾙにも保存する\n"
-           "  --compare FILE   以前の結果ﾌｧｲﾙと比較する (増減の列とﾚﾎﾟｰﾄの行)\n"
+           "  --compare FILE   以前の結果ﾌｧｲﾙ (ncdu, gdu のｴｸｽﾎﾟｰﾄも可) と比較する\n"
+           "                   (増減の列とﾚﾎﾟｰﾄの行)\n"
+           "  --ncdu-export FILE\n"
+           "                   すべてのﾌｫﾙﾀﾞとﾌｧｲﾙを ncdu 形式 (JSON) で書き出す (- で\n"
+           "                   標準出力に出し、ﾚﾎﾟｰﾄと一覧は出さない)\n"
            "  --csv            ｻｲｽﾞの一覧 (--compressed では圧縮ｻｲｽﾞの一覧) を CSV で出す\n"
            "  --folders N      合計ｻｲｽﾞの大きい N 個のﾌｫﾙﾀﾞを一覧の後に出す (--csv では\n"
            "                   一覧の代わりにﾌｫﾙﾀﾞを CSV で出す)\n"
@@ -117,6 +122,10 @@ constexpr Option kOptions[] = {
     {"--compare", "ﾌｧｲﾙ",
      [](Parsed& parsed, const std::string& value, std::string& error) {
          return setFile(parsed.options.compareFile, "--compare", value, error);
+     }},
+    {"--ncdu-export", "ﾌｧｲﾙ",
+     [](Parsed& parsed, const std::string& value, std::string& error) {
+         return setFile(parsed.options.ncduExport, "--ncdu-export", value, error);
      }},
     {"--folders", "ﾌｫﾙﾀﾞ数",
      [](Parsed& parsed, const std::string& value, std::string& error) {
@@ -268,6 +277,16 @@ std::optional<ScanOptions> ScanOptions::parse(const std::vector<std::string>& ar
     if (options.csv && options.cleanup && (options.duplicates || options.folders > 0)) {
         error = std::string("--csv では --cleanup と ") +
                 (options.folders > 0 ? "--folders" : "--duplicates") + " を同時に指定できません";
+        return std::nullopt;
+    }
+    if (!options.ncduExport.empty() && parsed.computer) {
+        error = "--ncdu-export は 1 つのﾌｫﾙﾀﾞの検索を書き出します (--computer とは使えません)";
+        return std::nullopt;
+    }
+    if (options.ncduExport == "-" &&
+        (options.csv || options.folders > 0 || options.duplicates || options.types > 0 ||
+         options.cleanup)) {
+        error = "--ncdu-export - では --csv, --folders, --types, --duplicates, --cleanup は使えません";
         return std::nullopt;
     }
     if (parsed.computer)

@@ -11,8 +11,8 @@ namespace lumbrix {
 
 // The command line of lumbrix-scan:
 //   lumbrix-scan [--limit N] [--all] [--compressed] [--removable] [--network] [--cdrom]
-//                [--workers N] [--save FILE] [--compare FILE] [--csv] [--folders N]
-//                [--types N] [--duplicates] [--cleanup] [--exclude PATTERN]
+//                [--workers N] [--save FILE] [--compare FILE] [--ncdu-export FILE] [--csv]
+//                [--folders N] [--types N] [--duplicates] [--cleanup] [--exclude PATTERN]
 //                [--exclude-from FILE] [--exclude-caches] [FOLDER | --computer]
 // turned into the settings of one run, as the program's settings dialog and target list would give
 // them. The pattern files of --exclude-from are read here, so that a pattern refused stops the
@@ -39,6 +39,9 @@ public:
     // with; empty for none. Paths as given.
     std::string saveFile;
     std::string compareFile;
+    // Where to write every folder and file of the run as the JSON export ncdu and gdu read; "-"
+    // for standard output (which then holds the export alone); empty for none.
+    std::string ncduExport;
     // Print the list as CSV instead of the report and the lists as text.
     bool csv = false;
     // Look for copies among the listed files after the run, and print their groups instead of the

@@ -34,7 +34,8 @@ bool ScanResults::begin() {
         const QString path = QFile::decodeName(QByteArray::fromStdString(mOptions.compareFile));
         ResultsFile::Contents contents;
         ResultsFile::Error error;
-        if (!ResultsFile::read(path, mEarlier, contents, error)) return fail(error.message());
+        if (!ResultsFile::readAny(path, mOptions.settings, mEarlier, contents, error))
+            return fail(error.message());
         mEarlierRows = ResultOrder::bothLists(std::move(contents.sizeList), contents.secondList);
         mEarlierName =
             ResultComparison::earlierName(QFileInfo(path).fileName(), contents.facts.ended);
@@ -110,7 +111,8 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
             ok = fail(error.message());
     }
     mPhase = Phase::Printing;
-    if (!claimOutput()) return ok;
+    // Standard output holds the export alone.
+    if (mOptions.ncduExport == "-" || !claimOutput()) return ok;
     const auto writeOut = [this](std::string_view block) {
         mOutputError = ScanOutput::writeBlock(mOut, block);
         return mOutputError == 0;

@@ -30,6 +30,7 @@
 #include "ExitRelay.h"
 #include "LeavableTask.h"
 #include "MountTable.h"
+#include "NcduExportWriter.h"
 #include "SafeSave.h"
 #include "ScanInterrupt.h"
 #include "ScanOptions.h"
@@ -118,6 +119,13 @@ int scan(int argc, char** argv) {
     }
     ScanResults results(*options, stdout, stderr);
     if (!results.begin()) return kExitBadArguments;
+    SearchSettings settings = options->settings;
+    std::shared_ptr<NcduExportWriter> exported;
+    if (options->ncduExport == "-")
+        exported = NcduExportWriter::toDescriptor(STDOUT_FILENO);
+    else if (!options->ncduExport.empty())
+        exported = NcduExportWriter::toFile(options->ncduExport);
+    settings.observer = exported;
 
     sigset_t waited;
     sigemptyset(&waited);
@@ -128,7 +136,7 @@ int scan(int argc, char** argv) {
     SearchWorker worker(std::make_shared<MountTable>(), sink);
     sink->watch(worker.progress());
     const pthread_t mainThread = pthread_self();
-    worker.start(options->settings, [mainThread] { pthread_kill(mainThread, SIGUSR1); });
+    worker.start(settings, [mainThread] { pthread_kill(mainThread, SIGUSR1); });
 
     const bool interrupted = waitForEndOrInterrupt(worker, waited);
     if (interrupted) {
@@ -161,6 +169,12 @@ int scan(int argc, char** argv) {
         report = sink->report();
         status = !run.progress().Running ? kExitCancelled : run.incomplete() ? kExitIncomplete : 0;
     }
+    if (exported && joined && !exported->written() && !exported->failure().empty()) {
+        std::fprintf(stderr, "lumbrix-scan: %s に書き出せません: %s\n",
+                     options->ncduExport == "-" ? "標準出力" : options->ncduExport.c_str(),
+                     exported->failure().c_str());
+        if (status == 0) status = kExitIncomplete;
+    }
     bool finished = false;
     const bool ended = finishUnlessInterrupted(
         [&] { finished = results.finish(report, *outcome.store, outcome.order); });
@@ -168,7 +182,7 @@ int scan(int argc, char** argv) {
         // Ctrl+C while comparing, saving or printing: no results file is left half written, and
         // the report is printed unless the lists' printing had begun with it.
         SafeSave::removeTemporaries();
-        if (!options->csv && results.claimOutput()) {
+        if (!options->csv && options->ncduExport != "-" && results.claimOutput()) {
             report << results.cutShortLine();
             for (const QString& line : report) std::printf("%s\n", line.toStdString().c_str());
             std::fflush(stdout);

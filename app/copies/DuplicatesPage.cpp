@@ -63,6 +63,7 @@ void DuplicatesPage::showResults(const std::shared_ptr<const ShownResults>& show
     model.setStore(*shown->store());
     model.setFromOtherComputer(shown->fromOtherComputer());
     mStore = shown->store();
+    mExported = shown->facts() && !shown->facts()->exporter.empty();
     updateResults(shown);
 }
 
@@ -93,7 +94,10 @@ void DuplicatesPage::showGroups(const DuplicateGroups& groups) {
 
 void DuplicatesPage::showSummary() {
     if (!mGroups.computed) {
-        mSummary->setText(kNotSearched);
+        // Another tool's export records no content: which files are copies cannot be known.
+        mSummary->setText(mExported ? QStringLiteral("この結果は他のﾂｰﾙのｴｸｽﾎﾟｰﾄで、ﾌｧｲﾙの内容の"
+                                                     "記録がないため、重複ﾌｧｲﾙはわかりません。")
+                                    : kNotSearched);
         return;
     }
     if (mGroups.groups.empty()) {

@@ -64,6 +64,8 @@ private:
     void showSummary();
 
     std::shared_ptr<const ResultStore> mStore;
+    // The shown results are another tool's export, which records no file's content.
+    bool mExported = false;
     ResultListView* mList;
     QLabel* mSummary;
     DuplicateGroups mGroups;

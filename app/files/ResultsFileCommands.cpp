@@ -19,6 +19,7 @@
 #include "ResultsCsv.h"
 #include "ResultsFile.h"
 #include "SafeSave.h"
+#include "SearchReport.h"
 
 namespace lumbrix {
 
@@ -27,6 +28,10 @@ namespace {
 // The report lists this many gone files by name; a comparison with unrelated results could list
 // a million, which nobody reads in a report.
 constexpr std::size_t kListedGone = 1000;
+
+// The files the open and compare dialogs list: results files, and the exports of ncdu and gdu as
+// they are usually named, plain or compressed.
+constexpr char kOpenedSuffixes[] = "lumbrix json ncdu gz zst";
 
 std::vector<RowId> rowsOf(const ResultListModel& model) {
     std::vector<RowId> rows(std::size_t(model.rowCount()));
@@ -78,7 +83,7 @@ QString ResultsFileCommands::chooseFile(const QString& title, const QByteArray& 
 }
 
 void ResultsFileCommands::open() {
-    const QString path = chooseFile(QStringLiteral("結果ﾌｧｲﾙを開く"), "lumbrix", false);
+    const QString path = chooseFile(QStringLiteral("結果ﾌｧｲﾙを開く"), kOpenedSuffixes, false);
     if (!path.isEmpty()) openFile(path);
 }
 
@@ -94,10 +99,12 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
         std::shared_ptr<const FolderTree> tree;
     };
     auto loaded = std::make_shared<Loaded>();
+    const SearchSettings listing = mHost.searchSettings();
     if (!BlockingCall::run(
-            mHost.hostWindow(), QStringLiteral("結果ﾌｧｲﾙを読み込んでいます..."), [loaded, path] {
+            mHost.hostWindow(), QStringLiteral("結果ﾌｧｲﾙを読み込んでいます..."),
+            [loaded, path, listing] {
                 Loaded& in = *loaded;
-                in.ok = ResultsFile::read(path, *in.store, in.contents, in.error);
+                in.ok = ResultsFile::readAny(path, listing, *in.store, in.contents, in.error);
                 if (!in.ok) return;
                 in.order = ResultOrder::endOfRun(*in.store, std::move(in.contents.sizeList),
                                                  std::move(in.contents.secondList));
@@ -131,6 +138,9 @@ bool ResultsFileCommands::openFile(const QString& path, bool quiet) {
 }
 
 QString ResultsFileCommands::otherComputerNote() const {
+    if (!mFacts.exporter.empty())
+        return QStringLiteral("%1 の結果 (ﾌｧｲﾙ操作不可)")
+            .arg(SearchReport::pathText(mFacts.exporter));
     return QStringLiteral("ｺﾝﾋﾟｭｰﾀ %1 の結果 (ﾌｧｲﾙ操作不可)")
         .arg(QString::fromStdString(mFacts.computer));
 }
@@ -216,7 +226,7 @@ bool ResultsFileCommands::writeFile(const QString& label, const QString& path,
 }
 
 void ResultsFileCommands::compare() {
-    const QString path = chooseFile(QStringLiteral("比較する以前の結果ﾌｧｲﾙ"), "lumbrix", false);
+    const QString path = chooseFile(QStringLiteral("比較する以前の結果ﾌｧｲﾙ"), kOpenedSuffixes, false);
     if (!path.isEmpty()) compareFile(path);
 }
 
@@ -232,10 +242,12 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
         bool ok = false;
     };
     auto earlier = std::make_shared<Earlier>();
+    const SearchSettings listing = mHost.searchSettings();
     if (!BlockingCall::run(mHost.hostWindow(),
-                           QStringLiteral("以前の結果ﾌｧｲﾙを読み込んでいます..."), [earlier, path] {
-                               earlier->ok = ResultsFile::read(path, earlier->store,
-                                                               earlier->contents, earlier->error);
+                           QStringLiteral("以前の結果ﾌｧｲﾙを読み込んでいます..."),
+                           [earlier, path, listing] {
+                               earlier->ok = ResultsFile::readAny(path, listing, earlier->store,
+                                                                  earlier->contents, earlier->error);
                            }))
         return false;
     if (!earlier->ok) {

@@ -9,6 +9,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "ColourContrast.h"
 #include "UiFont.h"
 
 namespace lumbrix {
@@ -23,6 +24,24 @@ QPushButton* makeButton(const QString& text, const QString& accessibleName, QWid
     button->setAccessibleName(accessibleName);
     button->setAutoDefault(false);
     return button;
+}
+
+// The pages' colours, from the palette the pages are shown in: the headings' dark blue and the
+// tints of table headings and examples where the palette's text stands out on them, as on a light
+// palette, and otherwise as near them as that allows, toward the palette's own text and background
+// colours (on a dark palette, a light blue heading on a dark tint). The pages are read at length,
+// so text is held to the stricter of the two levels of contrast the guidelines name, 7.
+QString colourStyleSheet(const QPalette& palette) {
+    constexpr double kLeast = 7.0;
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const auto on = [&](const QColor& wanted, const QColor& other, const QColor& fallback) {
+        return ColourContrast::readable(wanted, other, fallback, kLeast).name();
+    };
+    return QStringLiteral("h1, h2 { color: %1; }\na { color: %2; }\nth { background-color: %3; }\n"
+                          "pre { background-color: %4; }\n")
+        .arg(on(QColor(0x1f, 0x3f, 0x7a), base, text), on(palette.color(QPalette::Link), base, text),
+             on(QColor(0xdd, 0xe4, 0xf0), text, base), on(QColor(0xf2, 0xf2, 0xf2), text, base));
 }
 
 }  // namespace
@@ -45,6 +64,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     mSearchField->setClearButtonEnabled(true);
     mMatches->setAccessibleName(QStringLiteral("見つかったﾄﾋﾟｯｸ"));
     mBrowser->setAccessibleName(QStringLiteral("ﾍﾙﾌﾟの本文"));
+    mBrowser->document()->setDefaultStyleSheet(colourStyleSheet(mBrowser->palette()));
     mBackButton->setEnabled(false);
     mForwardButton->setEnabled(false);
 
@@ -107,9 +127,11 @@ void HelpWindow::listMatches(const QString& words) {
         item->setData(kPageRole, topic.page);
     }
     if (mMatches->count() == 0) {
-        // Said in the list, where the user looks for the topics; it cannot be chosen.
+        // Said in the list, where the user looks for the topics; it cannot be chosen, but it is a
+        // message, drawn in the colour of text rather than the faint one of what is disabled.
         auto* none = new QListWidgetItem(kNoMatch, mMatches);
         none->setFlags(Qt::NoItemFlags);
+        none->setForeground(mMatches->palette().brush(QPalette::Active, QPalette::Text));
         return;
     }
     mMatches->setCurrentRow(0);

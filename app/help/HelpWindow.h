@@ -15,7 +15,8 @@ namespace lumbrix {
 // The window the help is read in: the page on the right, with buttons for the contents and for
 // going back and forward through the pages seen; on the left the topic search, a field whose
 // matching topics are listed as the user types, and which opens the chosen one. It is an ordinary
-// window beside the program's own, never modal, so the user can read while working.
+// window beside the program's own, never modal, so the user can read while working. The pages take
+// their colours from the palette the window is made with, so they read as well on a dark desktop.
 class HelpWindow : public QWidget {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 #include <unordered_set>
 
 #include "RowText.h"
@@ -26,16 +27,25 @@ struct MapView::Index {
 
 namespace {
 
-// Rectangles at least this wide and high get the cushion's light-to-dark gradient and an edge;
-// smaller ones are filled flat, which is all a few pixels can show.
-constexpr double kCushionLeast = 4.0;
+// Rectangles at least this many device pixels wide and high get the cushion's light-to-dark
+// gradient and an edge; smaller ones are filled flat, which is all a few pixels can show.
+constexpr int kCushionLeast = 4;
 
 QColor folderColour(std::uint16_t depth) {
     const int grey = std::max(0x38, 0x90 - 0x0c * int(depth));
     return QColor(grey, grey, grey + 0x08);
 }
 
-void fillCushion(QPainter& painter, const QRectF& rect, const QColor& colour) {
+// The device pixels a rectangle of the layout covers: each edge rounded to the nearest pixel
+// boundary, so that neighbours share their edge, a frame is whole pixels wide and no fill or edge
+// is blended across half a pixel.
+QRect devicePixels(const QRectF& rect, qreal ratio) {
+    const auto edge = [ratio](qreal at) { return int(std::lround(at * ratio)); };
+    return QRect(QPoint(edge(rect.left()), edge(rect.top())),
+                 QPoint(edge(rect.right()) - 1, edge(rect.bottom()) - 1));
+}
+
+void fillCushion(QPainter& painter, const QRect& rect, const QColor& colour) {
     if (rect.width() < kCushionLeast || rect.height() < kCushionLeast) {
         painter.fillRect(rect, colour);
         return;
@@ -163,8 +173,9 @@ void MapView::followResults(std::shared_ptr<const ShownResults> shown) {
 
 bool MapView::upToDate() const {
     return !mPictures.pending() && mPicture.index == mIndex && !mPicture.image.isNull() &&
-           mPicture.size == size() && mPicture.zoom == mZoom &&
-           mPicture.ageFilter == mAgeFilter && mPicture.kindFilter == mKindFilter;
+           mPicture.size == size() && mPicture.ratio == devicePixelRatioF() &&
+           mPicture.zoom == mZoom && mPicture.ageFilter == mAgeFilter &&
+           mPicture.kindFilter == mKindFilter;
 }
 
 void MapView::setKindFilter(std::shared_ptr<const KindFilter> filter) {
@@ -186,61 +197,68 @@ void MapView::relayout() {
 void MapView::startWorker() {
     mStop = std::make_shared<std::atomic<bool>>(false);
     mPictures.run(
-        [index = mIndex, shown = mShown, zoom = mZoom, pixels = size(), ageFilter = mAgeFilter,
-         kindFilter = mKindFilter,
+        [index = mIndex, shown = mShown, zoom = mZoom, size = size(),
+         ratio = devicePixelRatioF(), ageFilter = mAgeFilter, kindFilter = mKindFilter,
          stop = mStop](const std::atomic<bool>&) {
-            return makePicture(index ? index : std::make_shared<const Index>(shown), zoom, pixels,
-                               ageFilter, kindFilter, *stop);
+            return makePicture(index ? index : std::make_shared<const Index>(shown), zoom, size,
+                               ratio, ageFilter, kindFilter, *stop);
         },
         [this](Picture picture) { pictureMade(std::move(picture)); });
 }
 
 MapView::Picture MapView::makePicture(std::shared_ptr<const Index> index, FolderId zoom,
-                                      QSize pixels, const AgeFilter& ageFilter,
+                                      QSize size, qreal ratio, const AgeFilter& ageFilter,
                                       std::shared_ptr<const KindFilter> kindFilter,
                                       const std::atomic<bool>& stop) {
     Picture picture;
     picture.index = std::move(index);
     picture.zoom = zoom;
-    picture.size = pixels;
+    picture.size = size;
+    picture.ratio = ratio;
     picture.ageFilter = ageFilter;
     picture.kindFilter = std::move(kindFilter);
-    picture.tiles =
-        picture.index->layout.layout(zoom, QRectF(QPointF(0, 0), QSizeF(pixels)), &stop);
+    picture.tiles = picture.index->layout.layout(zoom, QRectF(QPointF(0, 0), QSizeF(size)), &stop);
     picture.stopped = stop.load();
     if (!picture.stopped)
-        picture.image = draw(*picture.index->store, picture.tiles, pixels, picture.ageFilter,
+        picture.image = draw(*picture.index->store, picture.tiles, size, ratio, picture.ageFilter,
                              picture.kindFilter.get());
     return picture;
 }
 
-QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& tiles, QSize pixels,
-                     const AgeFilter& ageFilter, const KindFilter* kindFilter) {
+QImage MapView::draw(const ResultStore& store, const std::vector<TreemapTile>& tiles, QSize size,
+                     qreal ratio, const AgeFilter& ageFilter, const KindFilter* kindFilter) {
     const auto shade = [kindFilter](const QColor& colour, bool marked) {
         return kindFilter && !marked ? faded(colour) : colour;
     };
-    QImage image(pixels, QImage::Format_RGB32);
+    QImage image(devicePixels(QRectF(QPointF(0, 0), QSizeF(size)), ratio).size(),
+                 QImage::Format_RGB32);
     image.fill(shade(folderColour(0), false));
-    QPainter painter(&image);
-    for (const TreemapTile& tile : tiles) {
-        switch (tile.kind) {
-            case TreemapTile::Kind::Top:
-                break;
-            case TreemapTile::Kind::Folder:
-                painter.fillRect(tile.rect, shade(folderColour(tile.depth), false));
-                break;
-            case TreemapTile::Kind::File:
-                fillCushion(painter, tile.rect,
-                            ageFilter.lets(store.modified(tile.id))
-                                ? shade(kindColour(fileKindOf(store.name(tile.id))),
-                                        kindFilter && kindFilter->admits(store, tile.id))
-                                : heldBackColour());
-                break;
-            case TreemapTile::Kind::Rest:
-                fillCushion(painter, tile.rect, shade(restColour(), false));
-                break;
+    {
+        // Drawn in device pixels: the ratio is set once the picture is complete, or the painter
+        // would scale every rectangle back to widget pixels.
+        QPainter painter(&image);
+        for (const TreemapTile& tile : tiles) {
+            const QRect rect = devicePixels(tile.rect, ratio);
+            switch (tile.kind) {
+                case TreemapTile::Kind::Top:
+                    break;
+                case TreemapTile::Kind::Folder:
+                    painter.fillRect(rect, shade(folderColour(tile.depth), false));
+                    break;
+                case TreemapTile::Kind::File:
+                    fillCushion(painter, rect,
+                                ageFilter.lets(store.modified(tile.id))
+                                    ? shade(kindColour(fileKindOf(store.name(tile.id))),
+                                            kindFilter && kindFilter->admits(store, tile.id))
+                                    : heldBackColour());
+                    break;
+                case TreemapTile::Kind::Rest:
+                    fillCushion(painter, rect, shade(restColour(), false));
+                    break;
+            }
         }
     }
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 
@@ -370,6 +388,9 @@ QString MapView::describe(const TreemapTile& tile) const {
 }
 
 void MapView::paintEvent(QPaintEvent*) {
+    // The device pixel ratio changes without a resize when the window moves to a screen of
+    // another scale; the first paint after it asks for a picture at the new ratio.
+    if (!mPictures.pending() && !upToDate()) relayout();
     QPainter painter(this);
     if (mPicture.image.isNull()) {
         painter.fillRect(rect(), palette().window());
@@ -377,7 +398,7 @@ void MapView::paintEvent(QPaintEvent*) {
             painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("ﾏｯﾌﾟを作成しています..."));
         return;
     }
-    if (mPicture.image.size() == size())
+    if (mPicture.size == size() && mPicture.ratio == devicePixelRatioF())
         painter.drawImage(0, 0, mPicture.image);
     else
         painter.drawImage(QRectF(rect()), mPicture.image);

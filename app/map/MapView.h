@@ -26,8 +26,10 @@ namespace lumbrix {
 // store, then lays out and draws a picture for each size and zoom asked for. One worker runs at a
 // time for the rows shown (one for rows shown before may still be stopping); a newer request
 // stops the one under way and takes its place, and until its picture
-// arrives the last one is shown scaled to the widget. Painting copies that picture and draws the
-// mark of the selected entry on it.
+// arrives the last one is shown scaled to the widget. The layout is in the widget's coordinates,
+// the picture in its device pixels (the widget's size times its device pixel ratio), every
+// rectangle's edges rounded to whole device pixels, so that the map is as sharp on a scaled screen
+// as on another. Painting copies that picture and draws the mark of the selected entry on it.
 //
 // With a kind of file selected on the kinds page, the files of that kind keep their colours and
 // everything else is drawn faded, so that where the kind lies stands out.
@@ -121,19 +123,21 @@ private:
         std::vector<TreemapTile> tiles;
         QImage image;
         FolderId zoom = kNoFolder;
-        QSize size;
+        QSize size;         // the widget's, which the tiles are laid out in
+        qreal ratio = 1.0;  // device pixels per widget pixel of the image
         AgeFilter ageFilter;
         std::shared_ptr<const KindFilter> kindFilter;
         bool stopped = false;
     };
     enum class MarkKind { None, Row, Folder };
 
-    static Picture makePicture(std::shared_ptr<const Index> index, FolderId zoom, QSize pixels,
-                               const AgeFilter& ageFilter,
+    static Picture makePicture(std::shared_ptr<const Index> index, FolderId zoom, QSize size,
+                               qreal ratio, const AgeFilter& ageFilter,
                                std::shared_ptr<const KindFilter> kindFilter,
                                const std::atomic<bool>& stop);
     static QImage draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
-                       QSize pixels, const AgeFilter& ageFilter, const KindFilter* kindFilter);
+                       QSize size, qreal ratio, const AgeFilter& ageFilter,
+                       const KindFilter* kindFilter);
     // Whether the tile is a file that the shown picture's age filter holds back.
     bool heldBack(const TreemapTile& tile) const;
     // Asks for a picture of the current size and zoom, unless the shown one is that already.

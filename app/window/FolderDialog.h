@@ -34,7 +34,9 @@ public:
 
     // What a file dialog lists besides folders, and what the chosen name is for.
     struct Files {
-        QByteArray suffix;  // files whose names end in "." and this are listed
+        // Files whose names end in "." and this are listed (in a dialog that opens, one of several
+        // separated by spaces).
+        QByteArray suffix;
         // A file is saved: the suffix is added to a typed name without one, and a name that is
         // taken in the folder is replaced only after a question. Otherwise a file is opened.
         bool saving = false;

@@ -124,6 +124,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(FileMenuOpenResults, &QAction::triggered, this, [this] { mResultsFile->open(); });
     connect(FileMenuSaveResults, &QAction::triggered, this, [this] { mResultsFile->save(); });
     connect(FileMenuCompareResults, &QAction::triggered, this, [this] { mResultsFile->compare(); });
+    connect(FileMenuExportNcdu, &QAction::triggered, this, [this] {
+        if (mJob.underWay() || !mNcduExport.prepare(searchSettings())) return;
+        RunMrenuRunClick();
+        mNcduExport.dropPrepared();
+    });
     connect(FileMenuExportCsv, &QAction::triggered, this,
             [this] { mResultsFile->exportCsv(activeList()); });
 
@@ -353,6 +358,8 @@ void TForm1::createMenus() {
                                      QStringLiteral("以前の結果と比較(&C)..."));
     FileMenuExportCsv = addItem(MainMenuFile, QStringLiteral("FileMenuExportCsv"),
                                 QStringLiteral("CSVﾌｧｲﾙに書き出し(&E)..."));
+    FileMenuExportNcdu = addItem(MainMenuFile, QStringLiteral("FileMenuExportNcdu"),
+                                 QStringLiteral("ncdu 形式で検索して書き出し(&N)..."));
     MainMenuFile->addSeparator();
     FileMenuExit =
         addItem(MainMenuFile, QStringLiteral("FileMenuExit"), QStringLiteral("終了(&X)"));
@@ -581,7 +588,9 @@ void TForm1::RunMrenuRunClick() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ListView1->suspendUpdates();
     ListView2->suspendUpdates();
-    mJob.start(settings, std::make_shared<MountTable>());
+    SearchSettings run = settings;
+    run.observer = mNcduExport.takeObserver();
+    mJob.start(run, std::make_shared<MountTable>());
     showStore(mJob.store());
     mForm5->exec();
 }
@@ -877,6 +886,8 @@ void TForm1::showRunState(SearchJob::State state) {
     }
     const bool done = state == SearchJob::State::Done;
     setStatusText(done ? SearchReport::finishLine() : SearchReport::cancelLine());
+    if (const QString exported = mNcduExport.runEnded(done); !exported.isEmpty())
+        setStatusText(exported);
     if (!mRunOutcome) return;
     const std::shared_ptr<const RunOutcome> outcome = std::move(mRunOutcome);
     mPresenter.show(std::make_shared<const ShownResults>(outcome->store, outcome->order,

@@ -9,6 +9,7 @@
 #include "DuplicateGroups.h"
 #include "ResultOrder.h"
 #include "ResultSorting.h"
+#include "NcduExportCommand.h"
 #include "ResultStore.h"
 #include "ResultsFileCommands.h"
 #include "ResultsPresenter.h"
@@ -132,6 +133,7 @@ public:
     QAction* FileMenuExecExplorer;
     QAction* FileMenuSaveResults;
     QAction* FileMenuExportCsv;
+    QAction* FileMenuExportNcdu;
     QMenu* MainMenuEdit;
     QAction* EditMenuMoveTrash;
     QAction* EditMenuDeleteFile;
@@ -258,6 +260,7 @@ private:
     std::unique_ptr<FileActions> mFileActions;
     std::unique_ptr<CommandEnabler> mCommandEnabler;
     std::unique_ptr<ResultsFileCommands> mResultsFile;
+    NcduExportCommand mNcduExport{this};
     QItemSelection mSelectionBeforePress;  // a list's selection at a press on its empty space
     std::size_t mListedRows = 0;           // rows of the store ListView1 has taken
     std::size_t mListedSecondRows = 0;  // entries of the compressed-size list ListView2 has taken

@@ -13,10 +13,19 @@ namespace lumbrix::FolderNames {
 
 namespace {
 
-bool endsWithSuffix(std::string_view name, const std::string& suffix) {
+bool endsWithSuffix(std::string_view name, std::string_view suffix) {
     return name.size() > suffix.size() + 1 && name[name.size() - suffix.size() - 1] == '.' &&
            ::strncasecmp(name.data() + name.size() - suffix.size(), suffix.data(),
                          suffix.size()) == 0;
+}
+
+bool endsWithOneOf(std::string_view name, std::string_view suffixes) {
+    for (std::size_t start = 0; start < suffixes.size();) {
+        const std::size_t end = std::min(suffixes.find(' ', start), suffixes.size());
+        if (endsWithSuffix(name, suffixes.substr(start, end - start))) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -43,7 +52,7 @@ int read(const std::string& path, const std::string& fileSuffix, Listing& listin
             listing.folders.emplace_back(entry.name);
         else if (fileSuffix.empty())
             continue;
-        else if (!isFolder && !hidden && endsWithSuffix(entry.name, fileSuffix))
+        else if (!isFolder && !hidden && endsWithOneOf(entry.name, fileSuffix))
             listing.files.emplace_back(entry.name);
         else
             listing.others.emplace_back(entry.name);

@@ -22,7 +22,7 @@ struct Listing {
 };
 
 // Fills `listing` from the folder `path`; `files` and `others` only when `fileSuffix` is not empty
-// (it is matched without regard to ASCII case). Returns 0, or the errno of the failed open or read.
+// (it is matched without regard to ASCII case; several suffixes are separated by spaces). Returns 0, or the errno of the failed open or read.
 int read(const std::string& path, const std::string& fileSuffix, Listing& listing);
 
 }  // namespace FolderNames

@@ -17,6 +17,9 @@ struct ResultsFacts {
     QDateTime started;
     QDateTime ended;
     std::string version;  // the Lumbrix version that wrote the file
+    // The program and version whose export the results were read from ("ncdu 1.18"); empty for a
+    // results file of ours. An export names no computer and holds no file's content.
+    std::string exporter;
 };
 
 }  // namespace lumbrix

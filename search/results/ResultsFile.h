@@ -9,7 +9,9 @@
 #include "DuplicateGroups.h"
 #include "ResultStore.h"
 #include "ResultsFacts.h"
+#include "SearchSettings.h"
 
+class QFile;
 class QIODevice;
 
 namespace lumbrix {
@@ -35,7 +37,10 @@ public:
         Kind kind = Kind::CannotOpen;
         QString file;
         std::int64_t line = 0;
-        QString detail;  // the system's reason, or the version found
+        QString detail;  // the system's reason, the version found, or what is malformed
+        // The 1-based byte of the line at fault, in a file whose lines are not its records (another
+        // tool's export); 0 for none.
+        std::int64_t column = 0;
         // One Japanese sentence naming the file and the line, for the user.
         QString message() const;
     };
@@ -85,6 +90,15 @@ public:
     // The same from an open device; `name` is what errors call it.
     static bool read(QIODevice& device, const QString& name, ResultStore& store, Contents& contents,
                      Error& error);
+    // Reads `path` as read() does, or as the JSON export of ncdu or gdu, plain or compressed,
+    // when its first bytes say it is one (see NcduExportReader): the export's rows are the files
+    // that `listing`'s limit and options list.
+    static bool readAny(const QString& path, const SearchSettings& listing, ResultStore& store,
+                        Contents& contents, Error& error);
+
+private:
+    // Opens `path` for reading into `file`; false with `error` filled.
+    static bool open(const QString& path, QFile& file, Error& error);
 };
 
 }  // namespace lumbrix

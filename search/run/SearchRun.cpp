@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "SearchReport.h"
+#include "WalkObserver.h"
 
 namespace lumbrix {
 
@@ -31,11 +32,13 @@ void SearchRun::search(const SearchSettings& settings) {
     mOptions.exclusions = settings.exclusions;
     mOptions.excludeCaches = settings.excludeCaches;
     mOptions.home = settings.home;
+    mOptions.observer = settings.observer.get();
     mSink.reportLine(SearchReport::startStamp(QDateTime::currentDateTime()));
     if (const auto* computer = std::get_if<SearchSettings::Computer>(&settings.target))
         searchComputer(computer->name);
     else
         searchFolder(std::get<SearchSettings::Folder>(settings.target).path);
+    if (mOptions.observer) mOptions.observer->runEnded(mProgress.stillRunning(mToken, mSink));
 }
 
 // A volume of a kind the run does not search is judged by the mount table alone: no call is made

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 
 #include "ExclusionPatterns.h"
 
 namespace lumbrix {
+
+class WalkObserver;
 
 // What a run searches and how, taken once when the run starts. A run that starts changes nothing
 // here.
@@ -37,6 +40,9 @@ struct SearchSettings {
     bool excludeCaches = false;
     // The user's home folder (their $HOME), where some reclaimable folders are; empty for none.
     std::string home;
+    // Sees every entry of the run, for a caller that exports the whole tree; null for none. The
+    // run's thread shares it until the run is over.
+    std::shared_ptr<WalkObserver> observer;
 
     std::uint64_t limitBytes() const { return std::uint64_t(limitMegabytes) << 20; }
 };

@@ -79,7 +79,7 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path,
                 const std::uint64_t diskSize =
                     metadata.hasDiskSize ? metadata.diskSize : metadata.size;
                 if (skipSmall && metadata.size <= limit) {
-                    if (metadata.links <= 1) {
+                    if (metadata.links <= 1 && !mOptions.observer) {
                         ++filesSkipped;
                         listing.skippedSize += metadata.size;
                         listing.skippedDiskSize += diskSize;

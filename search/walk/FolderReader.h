@@ -16,11 +16,12 @@ namespace lumbrix {
 // asking for the size, the blocks (the folder totals need both whatever the lists show) and the
 // modification time, which come with one call. Files
 // that are at or below the limit of a run that skips small files are counted, their sizes summed,
-// and forgotten, but for those with more than one link: the walk must see which file they are. An
-// entry that is another mount's mount point is known by its path and costs no call at all, and so
-// does one the run's exclusions leave out when the directory read says what it is: a folder so
-// left out becomes an item marked excluded, a file leaves no trace. The
-// names of files that mark a reclaimable folder are noted on the way (CleanupRules::marker).
+// and forgotten, but for those with more than one link: the walk must see which file they are (and,
+// for a run with an observer, every file: it sees them all). An entry that is another mount's
+// mount point is known by its path and costs no call at all, and so does one the run's exclusions
+// leave out when the directory read says what it is: a folder so left out becomes an item marked
+// excluded, a file leaves no trace. The names of files that mark a reclaimable folder are noted on
+// the way (CleanupRules::marker).
 class FolderReader {
 public:
     FolderReader(const RunOptions& options, const CancelToken& token);

@@ -6,6 +6,7 @@
 #include "DirectoryStream.h"
 #include "ExclusionPatterns.h"
 #include "MountPoints.h"
+#include "WalkObserver.h"
 
 namespace lumbrix {
 
@@ -38,6 +39,8 @@ struct RunOptions {
     std::string home;
     // How folders are read: the kernel's directory read, or a stand-in that fails on purpose.
     DirectoryStream::ReadBatch readBatch = DirectoryStream::readKernel;
+    // Sees every entry the walk meets; null for none. Its readers then keep every file as an item.
+    WalkObserver* observer = nullptr;
 };
 
 }  // namespace lumbrix

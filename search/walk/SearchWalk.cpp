@@ -62,6 +62,10 @@ void SearchWalk::SearchFolder(std::string_view folder) {
         if (!item.isFolder) {
             mProgress.FileCount.add(1);
             countFile(frame, item);
+            if (mOptions.observer)
+                mOptions.observer->file(frame.listing.name(item),
+                                        {item.size, item.hasDiskSize ? item.diskSize : item.size,
+                                         item.device, item.inode, item.links});
             if (item.countOnly) {
                 frame.unlistedNewest = std::max(frame.unlistedNewest, item.modified);
                 continue;
@@ -86,6 +90,8 @@ void SearchWalk::SearchFolder(std::string_view folder) {
             mProgress.FolderCount.add(1);
             ++frame.totals.folders;
             addSkippedFolder(frame.storeId, frame.listing.name(item), mountPointTotals());
+            if (mOptions.observer)
+                mOptions.observer->folderSkipped(frame.listing.name(item), {}, true);
             if (mOptions.reportMounts)
                 mSink.reportLine(SearchReport::mountSkipLine(childPath(frame.listing.name(item))));
             if (--frame.foldersLeft == 0) closeFrameFd(frame);
@@ -144,6 +150,8 @@ SearchWalk::Entered SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffs
     if (otherMount && mProgress.Running) {
         addSkippedFolder(mFrames[mDepth - 1].storeId, frameName(mDepth - 1) + nameOffset,
                          mountPointTotals());
+        if (mOptions.observer)
+            mOptions.observer->folderSkipped(frameName(mDepth - 1) + nameOffset, {}, true);
         if (mOptions.reportMounts) mSink.reportLine(SearchReport::mountSkipLine(mPath));
     }
     if (!mProgress.Running && !isStart) mFrames[mDepth - 1].totals.incomplete = true;
@@ -182,6 +190,12 @@ SearchWalk::Entered SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffs
         frame.totals.incomplete = true;
     }
     markCleanup(frame);
+    if (mOptions.observer)
+        mOptions.observer->folderEntered(isStart ? std::string_view(mStartPath)
+                                                 : frameName(mDepth - 2) + nameOffset,
+                                         {identity.size, identity.diskSize, identity.device,
+                                          identity.inode, 1},
+                                         frame.totals.incomplete);
     if (frame.foldersLeft == 0)
         closeFrameFd(frame);
     else if (mEntering.listed && mEntering.firstJob != FolderPrefetcher::kNoJob)
@@ -205,6 +219,9 @@ void SearchWalk::countUnreadFolder(int parentFd, std::uint32_t nameOffset) {
         totals.size += entry.size;
         totals.diskSize += entry.hasDiskSize ? entry.diskSize : entry.size;
     }
+    if (mOptions.observer)
+        mOptions.observer->folderSkipped(
+            name, {entry.size, entry.hasDiskSize ? entry.diskSize : entry.size, 0, 0, 1}, false);
     FolderTotals unread;
     unread.skipped = FolderTotals::Skipped::Unreadable;
     unread.incomplete = true;
@@ -311,6 +328,7 @@ void SearchWalk::popFrame() {
     mStore.setUnlistedNewest(frame.storeId, frame.unlistedNewest);
     mStore.kinds().setFolder(frame.storeId, frame.listing.kinds);
     frame.listing.clear();
+    if (mOptions.observer) mOptions.observer->folderLeft();
     if (mDepth == 0) return;
     Frame& parent = mFrames[mDepth - 1];
     mPath.resize(parent.pathLength);

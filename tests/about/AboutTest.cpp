@@ -2,6 +2,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "ColourContrast.h"
+#include "DarkPalette.h"
 #include "TAboutDlg.h"
 #include "TLinkLabel.h"
 
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void colourSequenceOfOneClick();
     void leavingRestoresTheColourFromBeforeTheMouseCame();
     void executeOnAHiddenLabelOpensWithoutColours();
+    void everyColourReadsOnADarkDialog();
     void aClickOpensFirstThenSignalsAndExecuteReportsTheResult();
     void enterAndEscCloseTheAboutBox_data();
     void enterAndEscCloseTheAboutBox();
@@ -87,6 +90,7 @@ void AboutTest::linkAddressIsTrimmed() {
 void AboutTest::aLabelStartsAsABlueUnderlinedLink() {
     TLinkLabel label;
     QCOMPARE(label.fontColor(), kBlue);
+    QCOMPARE(label.palette().color(QPalette::WindowText), kBlue);
     QVERIFY(label.font().underline());
     QCOMPARE(label.cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(label.ActionColor(), kRed);
@@ -128,6 +132,33 @@ void AboutTest::executeOnAHiddenLabelOpensWithoutColours() {
     QCOMPARE(fixture.opened.size(), 1);
     QCOMPARE(fixture.coloursWhileOpening, QList<QColor>{kBlue});
     QCOMPARE(fixture.label->fontColor(), kBlue);
+}
+
+// Resting, pointed at and at work, the label is drawn in a colour that reads on the dark window,
+// while it keeps its designed colours.
+void AboutTest::everyColourReadsOnADarkDialog() {
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    QApplication::setPalette(darkPalette());
+    Fixture fixture;
+    TLinkLabel* label = fixture.label;
+    const auto drawn = [label] { return label->palette().color(QPalette::WindowText); };
+    QList<QColor> seen{drawn()};
+    fixture.enter();
+    seen << drawn();
+    label->setOpener([&](const QString&) {
+        seen << drawn();
+        return true;
+    });
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(seen.size(), 3);
+    const QColor window = label->palette().color(QPalette::Window);
+    for (const QColor& colour : seen)
+        QVERIFY2(ColourContrast::ratio(colour, window) >= ColourContrast::kReadable,
+                 qPrintable(colour.name()));
+    QCOMPARE(label->fontColor(), kAqua);
+    fixture.leave();
+    QCOMPARE(label->fontColor(), kBlue);
 }
 
 void AboutTest::aClickOpensFirstThenSignalsAndExecuteReportsTheResult() {
@@ -174,6 +205,7 @@ void AboutTest::aboutBoxShowsTheProgramAndItsLinks() {
     QCOMPARE(dialog.size(), QSize(289, 119));
     QCOMPARE(dialog.Label1->text(), QStringLiteral("Vintor Lumbrix - G v1.00 Formal Release 1"));
     QCOMPARE(dialog.Label3->text(), QStringLiteral("Web Site:"));
+    QVERIFY(dialog.Label4->text().startsWith(QStringLiteral("MIT ﾗｲｾﾝｽ")));
     QCOMPARE(dialog.LinkLabel1->LinkAddress(),
              QStringLiteral("mailto:support@lumbrix.example.org"));
     QCOMPARE(dialog.LinkLabel2->LinkAddress(), QStringLiteral("https://lumbrix.example.org/"));

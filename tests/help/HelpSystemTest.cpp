@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -5,10 +6,14 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextTable>
 
+#include "ColourContrast.h"
+#include "DarkPalette.h"
 #include "HelpSystem.h"
 #include "HelpTopics.h"
 #include "HelpWindow.h"
@@ -43,6 +48,42 @@ QList<int> contextsOf(const QList<HelpTopics::Topic>& topics) {
     return contexts;
 }
 
+const QList<int> kContexts{10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 160, 170, 180, 190};
+
+// The text of a page shown in `browser` that stands out least against what it stands on: each
+// fragment's colour (the browser's text colour where the page gives none) against its own
+// background, its block's, its table cell's or the browser's, whichever is nearest. Empty when
+// every fragment reads (contrast 4.5 or more).
+QString leastReadable(const QTextBrowser& browser) {
+    const QPalette& palette = browser.palette();
+    const auto colourOf = [](const QBrush& brush, const QColor& otherwise) {
+        return brush.style() == Qt::NoBrush ? otherwise : brush.color();
+    };
+    double lowest = ColourContrast::kReadable;
+    QString worst;
+    for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+        QColor under = palette.color(QPalette::Base);
+        if (const QTextTable* table = QTextCursor(block).currentTable())
+            under = colourOf(table->cellAt(block.position()).format().background(), under);
+        under = colourOf(block.blockFormat().background(), under);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat() || fragment.text().trimmed().isEmpty()) continue;
+            const QColor text = colourOf(format.foreground(), palette.color(QPalette::Text));
+            const QColor back = colourOf(format.background(), under);
+            const double contrast = ColourContrast::ratio(text, back);
+            if (contrast < lowest) {
+                lowest = contrast;
+                worst = QStringLiteral("「%1」 %2 on %3: %4")
+                            .arg(fragment.text(), text.name(), back.name())
+                            .arg(contrast, 0, 'f', 2);
+            }
+        }
+    }
+    return worst;
+}
+
 }  // namespace
 
 class HelpSystemTest : public QObject {
@@ -62,6 +103,8 @@ private Q_SLOTS:
     void searchFieldOpensTheChosenTopic();
     void everyControlHasAnAccessibleName();
     void helpStaysUsableBesideAModalDialog();
+    void theHelpReadsOnLightAndDarkPalettes_data();
+    void theHelpReadsOnLightAndDarkPalettes();
 };
 
 void HelpSystemTest::showsTheTopicOfEachContext_data() {
@@ -140,8 +183,7 @@ void HelpSystemTest::contentsLinksEveryTopic() {
 void HelpSystemTest::everyLinkResolves_data() {
     QTest::addColumn<QUrl>("page");
     QTest::newRow("contents") << HelpTopics::contentsPage();
-    for (const int context :
-         {10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 160, 170, 180, 190}) {
+    for (const int context : kContexts) {
         QTest::newRow(qPrintable(QString::number(context))) << HelpTopics::pageFor(context);
     }
 }
@@ -261,6 +303,40 @@ void HelpSystemTest::helpStaysUsableBesideAModalDialog() {
     const QPoint center = contents->mapTo(window, contents->rect().center());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, center);
     QCOMPARE(help.shownPage(), HelpTopics::contentsPage());
+}
+
+void HelpSystemTest::theHelpReadsOnLightAndDarkPalettes_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light") << QApplication::palette();
+    QTest::newRow("dark") << test::darkPalette();
+}
+
+void HelpSystemTest::theHelpReadsOnLightAndDarkPalettes() {
+    QFETCH(QPalette, palette);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    QApplication::setPalette(palette);
+    HelpWindow window;
+    const auto* browser = window.findChild<QTextBrowser*>();
+    QList<QUrl> pages{HelpTopics::contentsPage()};
+    for (const int context : kContexts) pages.append(HelpTopics::pageFor(context));
+    for (const QUrl& page : pages) {
+        window.showPage(page);
+        const QString worst = leastReadable(*browser);
+        QVERIFY2(worst.isEmpty(), qPrintable(page.fileName() + u' ' + worst));
+    }
+
+    // The list's message that no topic matches, drawn as the list draws an item it cannot choose.
+    window.findChild<QLineEdit*>()->setText(QStringLiteral("xyzzy"));
+    const auto* matches = window.findChild<QListWidget*>();
+    const QModelIndex none = matches->model()->index(0, 0);
+    QVERIFY(!(none.flags() & Qt::ItemIsEnabled));
+    const QVariant given = none.data(Qt::ForegroundRole);
+    const QColor drawn = given.isValid() ? given.value<QBrush>().color()
+                                         : matches->palette().color(QPalette::Disabled, QPalette::Text);
+    QVERIFY2(ColourContrast::ratio(drawn, matches->palette().color(QPalette::Base)) >=
+                 ColourContrast::kReadable,
+             qPrintable(drawn.name()));
 }
 
 QTEST_MAIN(HelpSystemTest)

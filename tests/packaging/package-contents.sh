@@ -72,7 +72,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in 'libc6 \(>=' 'libstdc\+\+6 \(>=' 'libqt6core6 \(>=' 'libqt6gui6 \(>=' \
   'libqt6widgets6 \(>=' 'libglib2\.0-0 \(>=' 'libicu[0-9]+ \(>=' 'libxxhash0 \(>=' \
   fonts-ipafont-gothic libqt6svg6 \
-  qt6-translations-l10n shared-mime-info; do
+  qt6-translations-l10n shared-mime-info qt6-wayland; do
   grep -Eq "(^|, )$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 

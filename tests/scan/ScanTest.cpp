@@ -88,7 +88,10 @@ TEST(ScanOptions, BadArgumentsAreRefusedWithAReason) {
              {{"--csv", "--cleanup", "--folders", "2", "/x"},
               "--csv では --cleanup と --folders を同時に指定できません"},
              {{"--csv", "--duplicates", "--cleanup", "/x"},
-              "--csv では --cleanup と --duplicates を同時に指定できません"}}) {
+              "--csv では --cleanup と --duplicates を同時に指定できません"},
+             {{"--ncdu-export", "e.json", "--computer"}, "(--computer とは使えません)"},
+             {{"--ncdu-export=-", "--csv", "/x"},
+              "--ncdu-export - では --csv, --folders, --types, --duplicates, --cleanup は使えません"}}) {
         std::string error;
         EXPECT_FALSE(parse(arguments, &error));
         EXPECT_THAT(error, ::testing::EndsWith(message));

@@ -7,10 +7,12 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <cmath>
 #include <mutex>
 
 #include "AgeFilterBar.h"
 #include "FileActions.h"
+#include "FileKind.h"
 #include "MapPage.h"
 #include "MapView.h"
 #include "Program.h"
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void theContextMenuActsOnTheFileUnderThePointer();
     void aResultsFileDrawsTheSamePicture();
     void theAgeFilterHidesNewerFilesFromTheListAndGreysThemOnTheMap();
+    void thePictureHasAPixelForEachDevicePixel();
 };
 
 namespace {
@@ -237,6 +240,49 @@ void MapTest::theAgeFilterHidesNewerFilesFromTheListAndGreysThemOnTheMap() {
     now = kNow;
     bar->checkBox()->setChecked(false);
     QCOMPARE(listed().size(), 3u);
+
+// Run at a scale factor of 2 too (see CMakeLists.txt): a file's rectangle covers exactly the
+// device pixels its edges round to, which a picture drawn at widget pixels and scaled up misses
+// at every edge that falls inside a widget pixel.
+void MapTest::thePictureHasAPixelForEachDevicePixel() {
+    MapProgram program;
+    MapView* map = program.form1.MapView1;
+    const qreal ratio = map->devicePixelRatioF();
+    struct Drawn {
+        QRectF rect;
+        int hue;
+    };
+    std::vector<Drawn> files;
+    for (const char* file : {"big.iso", "sub/mid.mkv", "sub/small.zip"}) {
+        const RowId row = program.rowOf(file);
+        map->selectRow(row);
+        QVERIFY(map->markedTile() && map->markedTile()->id == row);
+        files.push_back({map->markedTile()->rect,
+                         MapView::kindColour(fileKindOf(program.form1.resultStore().name(row)))
+                             .hsvHue()});
+    }
+    map->selectFolder(kNoFolder);
+    QVERIFY(!map->markedTile());
+    const QImage picture = map->grab().toImage();
+    QCOMPARE(picture.size(), (QSizeF(map->size()) * ratio).toSize());
+
+    const auto edge = [ratio](qreal at) { return int(std::lround(at * ratio)); };
+    const auto ofKind = [&picture](int x, int y, int hue) {
+        const int at = picture.pixelColor(x, y).hsvHue();
+        return at >= 0 && std::abs(at - hue) <= 6;
+    };
+    for (const Drawn& file : files) {
+        const int left = edge(file.rect.left());
+        const int right = edge(file.rect.right());
+        const int top = edge(file.rect.top());
+        const int bottom = edge(file.rect.bottom());
+        const int x = (left + right) / 2;
+        const int y = (top + bottom) / 2;
+        QVERIFY(ofKind(left, y, file.hue) && ofKind(right - 1, y, file.hue));
+        QVERIFY(ofKind(x, top, file.hue) && ofKind(x, bottom - 1, file.hue));
+        QVERIFY(!ofKind(left - 1, y, file.hue) && !ofKind(right, y, file.hue));
+        QVERIFY(!ofKind(x, top - 1, file.hue) && !ofKind(x, bottom, file.hue));
+    }
 }
 
 }  // namespace lumbrix::test

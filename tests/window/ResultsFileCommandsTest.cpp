@@ -32,6 +32,7 @@ private Q_SLOTS:
     void savedResultsOpenAgainAndCompareWithALaterRun();
     void aBadFileLeavesTheShownResultsAlone();
     void rowsFromAnotherComputerAreShownButNotActedOn();
+    void anExportOfNcduOpensAndComparesAsAResultsFile();
     void theFileDialogPicksAFileOrOpensAFolder();
     void theSaveDialogAddsTheSuffixAndAsksBeforeReplacing_data();
     void theSaveDialogAddsTheSuffixAndAsksBeforeReplacing();
@@ -289,6 +290,50 @@ void ResultsFileCommandsTest::rowsFromAnotherComputerAreShownButNotActedOn() {
     QCOMPARE(opened, 0);
     QVERIFY(QFile::exists(QString::fromStdString(tree / "real")));
     QCOMPARE(form.ListView1->rowCount(), 1);
+}
+
+void ResultsFileCommandsTest::anExportOfNcduOpensAndComparesAsAResultsFile() {
+    TestTree tree;
+    tree.sparse("big", 3 << 20);
+    tree.sparse("sub/grown", 4 << 20);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("server.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray root = QByteArray::fromStdString(tree.path());
+    file.write("[1,2,{\"progname\":\"ncdu\",\"progver\":\"1.18\",\"timestamp\":1700000000},\n"
+               "[{\"name\":\"" + root + "\",\"asize\":4096,\"dsize\":4096},\n"
+               "{\"name\":\"big\",\"asize\":3145728,\"dsize\":4096},\n"
+               "{\"name\":\"small\",\"asize\":100,\"dsize\":4096},\n"
+               "[{\"name\":\"sub\",\"asize\":4096,\"dsize\":4096},\n"
+               "{\"name\":\"grown\",\"asize\":2097152,\"dsize\":2097152}]]]\n");
+    file.close();
+
+    Program program;
+    TForm1& form = program.form1;
+    QVERIFY(form.resultsFile().openFile(path, true));
+    // Listed at the window's limit (2 MB: "grown" is not above it), with the folders' totals, and
+    // nothing acted on: the export does not say which computer it is of.
+    QCOMPARE(column(form.ListView1, 0), QStringList{QStringLiteral("big")});
+    const std::shared_ptr<const ShownResults> shown = form.presenter().shown();
+    QVERIFY(shown->hasTotals());
+    QCOMPARE(shown->store()->folderTotals(0).size, 4096u * 2 + 3145728 + 100 + 2097152);
+    QVERIFY(form.ListView1->resultModel()->fromOtherComputer());
+    QCOMPARE(form.StatusBar1->text(),
+             QStringLiteral("ncdu 1.18 の結果 (ﾌｧｲﾙ操作不可): server.json"));
+    QVERIFY(program.report().constFirst().startsWith(QStringLiteral("ncdu 1.18 のｴｸｽﾎﾟｰﾄ")));
+    QVERIFY(form.findChild<QLabel*>(QStringLiteral("DuplicatesSummary"))
+                ->text()
+                .contains(QStringLiteral("重複ﾌｧｲﾙはわかりません")));
+
+    // A run compared with the export: the growth of each row and folder since.
+    form.selectSearchFolder(root);
+    program.run();
+    QVERIFY(form.resultsFile().compareFile(path, true));
+    QCOMPARE(column(form.ListView1, 0),
+             (QStringList{QStringLiteral("grown"), QStringLiteral("big")}));
+    QCOMPARE(column(form.ListView1, 3), (QStringList{QStringLiteral("新規"), QStringLiteral("0")}));
+    QVERIFY(program.report().join(u'\n').contains(QStringLiteral("server.json (2023/11/")));
 }
 
 void ResultsFileCommandsTest::theSaveDialogProposesTargetAndDay() {
