@@ -143,6 +143,17 @@ TForm2::~TForm2() {
     disconnect(mFocusWatch);
 }
 
+TForm2::Settings TForm2::settings() const {
+    return {.searchCdRom = FCDROM,
+            .searchRemovable = FREMOVABLE,
+            .searchNetwork = FREMOTE,
+            .wantCompressed = FCompressed,
+            .skipSmall = FSkip,
+            .limitMegabytes = FLimit,
+            .exclusions = FExclusionPatterns,
+            .excludeCaches = FExcludeCaches};
+}
+
 void TForm2::FormCreate() {
     CommitSettings();
     // Sizes on disk can be measured on every Linux volume, so the box is always offered.

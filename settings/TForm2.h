@@ -45,10 +45,7 @@ public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
-    Settings settings() const {
-        return {FCDROM,        FREMOVABLE, FREMOTE, FCompressed, FSkip, FLimit, FExclusionPatterns,
-                FExcludeCaches};
-    }
+    Settings settings() const;
 
     // Every way of closing (OK, Cancel, Esc, the close box) ends here.
     void done(int result) override;

@@ -53,8 +53,6 @@ public:
     bool addFile(const std::string& path, std::string& error);
 
     bool empty() const { return mPatterns.empty(); }
-    // Whether a pattern matches whole paths; otherwise matching needs the entry's name only.
-    bool needsPaths() const { return mAnchored; }
 
     // What the patterns say of the entry `name` of the folder at `folder` (an absolute path
     // without a trailing "/", the root being "/"). `scratch` is the caller's, reused from call to
@@ -101,6 +99,7 @@ private:
                           std::string& reason);
 
     std::vector<Pattern> mPatterns;
+    // Whether a pattern matches whole paths: the entries' paths are put together only then.
     bool mAnchored = false;
 };
 
