@@ -206,7 +206,10 @@ void MapTest::theAgeFilterHidesNewerFilesFromTheListAndGreysThemOnTheMap() {
     const auto colourOf = [&](const char* file) {
         form.PageControl1->setCurrentWidget(form.TabSheetMap);
         [&] { QTRY_VERIFY(map->upToDate()); }();
-        return map->grab().toImage().pixelColor(program.centreOf(file));
+        // The grab is in device pixels: twice the widget's at a scale factor of 2.
+        const QImage picture = map->grab().toImage();
+        return picture.pixelColor(
+            (QPointF(program.centreOf(file)) * picture.devicePixelRatio()).toPoint());
     };
     const QRect tile = map->rowRect(program.rowOf("sub/mid.mkv"));
     QVERIFY(colourOf("sub/mid.mkv").hsvSaturation() > 60);
@@ -240,6 +243,7 @@ void MapTest::theAgeFilterHidesNewerFilesFromTheListAndGreysThemOnTheMap() {
     now = kNow;
     bar->checkBox()->setChecked(false);
     QCOMPARE(listed().size(), 3u);
+}
 
 // Run at a scale factor of 2 too (see CMakeLists.txt): a file's rectangle covers exactly the
 // device pixels its edges round to, which a picture drawn at widget pixels and scaled up misses
