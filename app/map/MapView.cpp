@@ -167,16 +167,16 @@ void MapView::relayout() {
 void MapView::startWorker() {
     mStop = std::make_shared<std::atomic<bool>>(false);
     mPictures.run(
-        [index = mIndex, shown = mShown, zoom = mZoom, size = size(),
-         ratio = devicePixelRatioF(), stop = mStop](const std::atomic<bool>&) {
+        [index = mIndex, shown = mShown, zoom = mZoom, size = size(), ratio = devicePixelRatioF(),
+         stop = mStop](const std::atomic<bool>&) {
             return makePicture(index ? index : std::make_shared<const Index>(shown), zoom, size,
                                ratio, *stop);
         },
         [this](Picture picture) { pictureMade(std::move(picture)); });
 }
 
-MapView::Picture MapView::makePicture(std::shared_ptr<const Index> index, FolderId zoom,
-                                      QSize size, qreal ratio, const std::atomic<bool>& stop) {
+MapView::Picture MapView::makePicture(std::shared_ptr<const Index> index, FolderId zoom, QSize size,
+                                      qreal ratio, const std::atomic<bool>& stop) {
     Picture picture;
     picture.index = std::move(index);
     picture.zoom = zoom;
@@ -184,8 +184,7 @@ MapView::Picture MapView::makePicture(std::shared_ptr<const Index> index, Folder
     picture.ratio = ratio;
     picture.tiles = picture.index->layout.layout(zoom, QRectF(QPointF(0, 0), QSizeF(size)), &stop);
     picture.stopped = stop.load();
-    if (!picture.stopped)
-        picture.image = draw(*picture.index->store, picture.tiles, size, ratio);
+    if (!picture.stopped) picture.image = draw(*picture.index->store, picture.tiles, size, ratio);
     return picture;
 }
 

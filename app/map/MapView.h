@@ -116,8 +116,8 @@ private:
 
     static Picture makePicture(std::shared_ptr<const Index> index, FolderId zoom, QSize size,
                                qreal ratio, const std::atomic<bool>& stop);
-    static QImage draw(const ResultStore& store, const std::vector<TreemapTile>& tiles,
-                       QSize size, qreal ratio);
+    static QImage draw(const ResultStore& store, const std::vector<TreemapTile>& tiles, QSize size,
+                       qreal ratio);
     // Asks for a picture of the current size and zoom, unless the shown one is that already.
     void relayout();
     void startWorker();
