@@ -38,9 +38,11 @@ QString colourStyleSheet(const QPalette& palette) {
     const auto on = [&](const QColor& wanted, const QColor& other, const QColor& fallback) {
         return ColourContrast::readable(wanted, other, fallback, kLeast).name();
     };
-    return QStringLiteral("h1, h2 { color: %1; }\na { color: %2; }\nth { background-color: %3; }\n"
-                          "pre { background-color: %4; }\n")
-        .arg(on(QColor(0x1f, 0x3f, 0x7a), base, text), on(palette.color(QPalette::Link), base, text),
+    return QStringLiteral(
+               "h1, h2 { color: %1; }\na { color: %2; }\nth { background-color: %3; }\n"
+               "pre { background-color: %4; }\n")
+        .arg(on(QColor(0x1f, 0x3f, 0x7a), base, text),
+             on(palette.color(QPalette::Link), base, text),
              on(QColor(0xdd, 0xe4, 0xf0), text, base), on(QColor(0xf2, 0xf2, 0xf2), text, base));
 }
 

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
-#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -332,8 +332,9 @@ void HelpSystemTest::theHelpReadsOnLightAndDarkPalettes() {
     const QModelIndex none = matches->model()->index(0, 0);
     QVERIFY(!(none.flags() & Qt::ItemIsEnabled));
     const QVariant given = none.data(Qt::ForegroundRole);
-    const QColor drawn = given.isValid() ? given.value<QBrush>().color()
-                                         : matches->palette().color(QPalette::Disabled, QPalette::Text);
+    const QColor drawn = given.isValid()
+                             ? given.value<QBrush>().color()
+                             : matches->palette().color(QPalette::Disabled, QPalette::Text);
     QVERIFY2(ColourContrast::ratio(drawn, matches->palette().color(QPalette::Base)) >=
                  ColourContrast::kReadable,
              qPrintable(drawn.name()));

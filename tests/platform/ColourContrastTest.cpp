@@ -1,6 +1,6 @@
-#include "ColourContrast.h"
-
 #include <gtest/gtest.h>
+
+#include "ColourContrast.h"
 
 namespace lumbrix {
 namespace {
@@ -8,7 +8,8 @@ namespace {
 TEST(ColourContrast, RatiosRunFromOneToTwentyOneWhicheverColourIsTheText) {
     EXPECT_DOUBLE_EQ(ColourContrast::ratio(Qt::black, Qt::white), 21.0);
     EXPECT_DOUBLE_EQ(ColourContrast::ratio(Qt::white, Qt::black), 21.0);
-    EXPECT_DOUBLE_EQ(ColourContrast::ratio(QColor(0x12, 0x34, 0x56), QColor(0x12, 0x34, 0x56)), 1.0);
+    EXPECT_DOUBLE_EQ(ColourContrast::ratio(QColor(0x12, 0x34, 0x56), QColor(0x12, 0x34, 0x56)),
+                     1.0);
     // The grey that just fails on white, and the one that just passes.
     EXPECT_NEAR(ColourContrast::ratio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
     EXPECT_NEAR(ColourContrast::ratio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);

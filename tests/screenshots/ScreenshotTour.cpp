@@ -10,16 +10,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QAbstractTextDocumentLayout>
-#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -255,11 +255,11 @@ std::vector<Text> folderTexts(lumbrix::TForm1& form1) {
     for (QModelIndex index = root; index.isValid(); index = tree->indexBelow(index)) {
         const bool italic = index.data(Qt::FontRole).value<QFont>().italic();
         const bool selected = tree->selectionModel()->isSelected(index);
-        texts.push_back(rowText(QStringLiteral("%1folder %2%3")
-                                    .arg(selected ? QStringLiteral("selected ") : QString(),
-                                         index.data().toString(),
-                                         italic ? QStringLiteral(" (italic)") : QString()),
-                                tree, index));
+        texts.push_back(rowText(
+            QStringLiteral("%1folder %2%3")
+                .arg(selected ? QStringLiteral("selected ") : QString(), index.data().toString(),
+                     italic ? QStringLiteral(" (italic)") : QString()),
+            tree, index));
     }
     return texts;
 }
@@ -394,9 +394,9 @@ int main(int argc, char** argv) {
     while (!form1.MapView1->upToDate() && waited.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     form1.ListView1->setCurrentIndex(form1.ListView1->resultModel()->index(0, 0));
-    std::vector<Text> legend{labelText(QStringLiteral("folder shown"),
-                                       form1.MapPage1->findChild<QLabel*>(
-                                           QStringLiteral("MapFolderLabel")))};
+    std::vector<Text> legend{
+        labelText(QStringLiteral("folder shown"),
+                  form1.MapPage1->findChild<QLabel*>(QStringLiteral("MapFolderLabel")))};
     for (const auto* label : form1.MapPage1->findChildren<QLabel*>())
         if (label->pixmap().isNull() && label->objectName().isEmpty())
             legend.push_back(labelText(QStringLiteral("legend ") + label->text(), label));
@@ -423,13 +423,13 @@ int main(int argc, char** argv) {
     form1.PageControl1->setCurrentWidget(form1.TabSheetDuplicates);
     form1.DuplicatesPage1->list()->selectRow(0);
     const QAbstractItemModel* copies = form1.DuplicatesPage1->list()->model();
-    camera.shoot(&form1, "duplicates-page",
-                 {labelText(QStringLiteral("summary"), form1.DuplicatesPage1->findChild<QLabel*>(
-                                                           QStringLiteral("DuplicatesSummary"))),
-                  rowText(QStringLiteral("selected row"), form1.DuplicatesPage1->list(),
-                          copies->index(0, 1)),
-                  rowText(QStringLiteral("row"), form1.DuplicatesPage1->list(),
-                          copies->index(1, 1))});
+    camera.shoot(
+        &form1, "duplicates-page",
+        {labelText(QStringLiteral("summary"),
+                   form1.DuplicatesPage1->findChild<QLabel*>(QStringLiteral("DuplicatesSummary"))),
+         rowText(QStringLiteral("selected row"), form1.DuplicatesPage1->list(),
+                 copies->index(0, 1)),
+         rowText(QStringLiteral("row"), form1.DuplicatesPage1->list(), copies->index(1, 1))});
     form1.PageControl1->setCurrentWidget(form1.TabSheet1);
 
     // The same results as if made on another computer: the status bar says so, and an action on
@@ -468,9 +468,9 @@ int main(int argc, char** argv) {
         if (form1.resultsFile().openFile(file, true)) {
             showFolders(form1);
             std::vector<Text> texts = folderTexts(form1);
-            texts.push_back(labelText(QStringLiteral("notice"),
-                                      form1.FolderPage1->findChild<QLabel*>(
-                                          QStringLiteral("FolderNotice"))));
+            texts.push_back(
+                labelText(QStringLiteral("notice"),
+                          form1.FolderPage1->findChild<QLabel*>(QStringLiteral("FolderNotice"))));
             camera.shoot(&form1, "folder-size-page-incomplete", texts);
             form1.resize(designed);
         }

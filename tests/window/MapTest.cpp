@@ -261,9 +261,9 @@ void MapTest::thePictureHasAPixelForEachDevicePixel() {
         const RowId row = program.rowOf(file);
         map->selectRow(row);
         QVERIFY(map->markedTile() && map->markedTile()->id == row);
-        files.push_back({map->markedTile()->rect,
-                         MapView::kindColour(fileKindOf(program.form1.resultStore().name(row)))
-                             .hsvHue()});
+        files.push_back(
+            {map->markedTile()->rect,
+             MapView::kindColour(fileKindOf(program.form1.resultStore().name(row))).hsvHue()});
     }
     map->selectFolder(kNoFolder);
     QVERIFY(!map->markedTile());
