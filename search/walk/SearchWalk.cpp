@@ -97,6 +97,7 @@ void SearchWalk::SearchFolder(std::string_view folder) {
     // Workers may still be reading below open frames: they stop before the frames close.
     mPrefetcher.reset();
     while (mDepth > 0) popFrame();
+    mStore.kinds().resolve();
 }
 
 // Shows the folder, gives a pending cancel its moment, opens the folder and reads it, or takes it
