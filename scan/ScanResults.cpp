@@ -54,7 +54,9 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
     ResultComparison comparison;
     FolderComparison folderComparison;
     KindComparison kindComparison;
-    const ShownKinds kinds(store);
+    // Summed only when printed or compared.
+    const ShownKinds kinds =
+        mOptions.types > 0 || !mOptions.compareFile.empty() ? ShownKinds(store) : ShownKinds();
     if (!mOptions.compareFile.empty()) {
         comparison.compare(store, ResultOrder::bothLists(sizeList, secondList), mEarlier,
                            mEarlierRows);

@@ -1,7 +1,9 @@
 #include "FileExtension.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace lumbrix {
 
@@ -26,27 +28,26 @@ bool isTarCompression(std::string_view part) {
 
 FileExtension FileExtension::of(std::string_view name) {
     FileExtension extension;
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size() ||
-        name.size() - dot - 1 > kMaxLength)
-        return extension;
-    const std::string_view part = name.substr(dot + 1);
-    char lower[kMaxLength];
-    std::ranges::transform(part, lower, folded);
-    const std::string_view last(lower, part.size());
-    // ".tar" needs a name before it: ".tar.gz" is a hidden gzip file named ".tar".
+    // A dot further back would make too long a part: the look stops there, whatever the name.
+    const std::size_t from = name.size() > kMaxLength + 1 ? name.size() - kMaxLength - 1 : 0;
+    const std::size_t found = name.substr(from).rfind('.');
+    if (found == std::string_view::npos) return extension;
+    const std::size_t dot = from + found;
+    const std::size_t length = name.size() - dot - 1;
+    if (dot == 0 || length == 0) return extension;
+    char* bytes = extension.mBytes.data();
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = folded(name[dot + 1 + i]);
+    extension.mBytes[kSize - 1] = char(length);
+    // ".tar" needs a name before it: ".tar.gz" is a hidden gzip file named ".tar". The look at the
+    // four bytes comes first: most names are no archive, and it is the cheaper test.
     constexpr std::string_view tar = ".tar";
-    std::size_t length = 0;
-    if (dot > tar.size() && isTarCompression(last)) {
-        const std::string_view before = name.substr(dot - tar.size(), tar.size());
-        if (std::ranges::equal(before, tar, {}, folded)) {
-            std::ranges::copy(tar.substr(1), extension.mBytes.begin());
-            extension.mBytes[tar.size() - 1] = '.';
-            length = tar.size();
-        }
-    }
-    std::ranges::copy(last, extension.mBytes.begin() + std::ptrdiff_t(length));
-    extension.mLength = std::uint8_t(length + last.size());
+    if (dot <= tar.size() || length > kMaxLength - tar.size() ||
+        !std::ranges::equal(name.substr(dot - tar.size(), tar.size()), tar, {}, folded) ||
+        !isTarCompression(extension.text()))
+        return extension;
+    std::memmove(bytes + tar.size(), bytes, length);
+    std::memcpy(bytes, "tar.", tar.size());
+    extension.mBytes[kSize - 1] = char(length + tar.size());
     return extension;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -32,23 +32,36 @@ public:
     static std::optional<FileExtension> fromText(std::string_view text);
 
     // The extension without its leading dot ("gz", "tar.gz"); empty for none.
-    std::string_view text() const { return {mBytes.data(), mLength}; }
-    bool none() const { return mLength == 0; }
+    std::string_view text() const { return {mBytes.data(), length()}; }
+    bool none() const { return length() == 0; }
     // The part after the last dot: "gz" of "tar.gz".
     std::string_view lastPart() const;
 
-    bool operator==(const FileExtension& other) const { return text() == other.text(); }
+    // The walk compares and hashes an extension for every file: the value is two words, the text
+    // zero-padded and its length in the last byte, so both take a few instructions.
+    bool operator==(const FileExtension& other) const {
+        return std::memcmp(mBytes.data(), other.mBytes.data(), kSize) == 0;
+    }
+    // In the byte order of the texts.
     bool operator<(const FileExtension& other) const { return text() < other.text(); }
 
     struct Hash {
         std::size_t operator()(const FileExtension& extension) const {
-            return std::hash<std::string_view>()(extension.text());
+            std::uint64_t words[2];
+            std::memcpy(words, extension.mBytes.data(), kSize);
+            const std::uint64_t mixed =
+                (words[0] * 0x9e3779b97f4a7c15ull) ^ (words[1] * 0xc2b2ae3d27d4eb4full);
+            return std::size_t(mixed ^ (mixed >> 29));
         }
     };
 
 private:
-    std::array<char, kMaxLength> mBytes{};
-    std::uint8_t mLength = 0;
+    static constexpr std::size_t kSize = 16;
+    static_assert(kMaxLength < kSize);
+
+    std::size_t length() const { return static_cast<unsigned char>(mBytes[kSize - 1]); }
+
+    alignas(8) std::array<char, kSize> mBytes{};
 };
 
 }  // namespace lumbrix

@@ -5,15 +5,30 @@
 
 namespace lumbrix {
 
+std::size_t FolderKinds::slotOf(const FileExtension& extension) const {
+    const std::size_t mask = mSlots.size() - 1;
+    std::size_t slot = FileExtension::Hash()(extension) & mask;
+    while (mSlots[slot] != kNoKind && !(mExtensions[mSlots[slot]] == extension))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
 KindId FolderKinds::add(const FileExtension& extension) {
-    const auto [found, added] = mIds.try_emplace(extension, KindId(mExtensions.size()));
-    if (added) mExtensions.push_back(extension);
-    return found->second;
+    if (mSlots.empty()) mSlots.assign(64, kNoKind);
+    const std::size_t slot = slotOf(extension);
+    if (mSlots[slot] != kNoKind) return mSlots[slot];
+    const auto kind = KindId(mExtensions.size());
+    mExtensions.push_back(extension);
+    mSlots[slot] = kind;
+    if (2 * mExtensions.size() > mSlots.size()) {
+        mSlots.assign(2 * mSlots.size(), kNoKind);
+        for (KindId k = 0; k < mExtensions.size(); ++k) mSlots[slotOf(mExtensions[k])] = k;
+    }
+    return kind;
 }
 
 KindId FolderKinds::find(const FileExtension& extension) const {
-    const auto found = mIds.find(extension);
-    return found == mIds.end() ? kNoKind : found->second;
+    return mSlots.empty() ? kNoKind : mSlots[slotOf(extension)];
 }
 
 FolderKinds::Range& FolderKinds::rangeOf(std::uint32_t folder) {
@@ -24,13 +39,19 @@ FolderKinds::Range& FolderKinds::rangeOf(std::uint32_t folder) {
 void FolderKinds::setFolder(std::uint32_t folder, const KindTally& tally) {
     mKnown = true;
     Range& range = rangeOf(folder);
-    range.first = std::uint32_t(mCounts.size());
-    for (const KindTally::Entry& entry : tally.entries()) {
+    range.first = std::uint32_t(mCounts.size() + mUnresolved.size());
+    range.size = std::uint32_t(tally.entries().size());
+    mUnresolved.insert(mUnresolved.end(), tally.entries().begin(), tally.entries().end());
+}
+
+void FolderKinds::resolve() {
+    mCounts.reserve(mCounts.size() + mUnresolved.size());
+    for (const KindTally::Entry& entry : mUnresolved) {
         const auto files = std::uint32_t(
             std::min<std::uint64_t>(entry.files, std::numeric_limits<std::uint32_t>::max()));
         mCounts.push_back({entry.size, entry.diskSize, files, add(entry.extension)});
     }
-    range.size = std::uint32_t(mCounts.size() - range.first);
+    mUnresolved = {};
 }
 
 void FolderKinds::setFolder(std::uint32_t folder, std::span<const Count> counts) {
@@ -43,16 +64,16 @@ void FolderKinds::setFolder(std::uint32_t folder, std::span<const Count> counts)
 
 void FolderKinds::clear() {
     mExtensions = {};
-    mIds = {};
+    mSlots = {};
     mCounts = {};
+    mUnresolved = {};
     mRanges = {};
     mKnown = false;
 }
 
 std::size_t FolderKinds::memoryBytes() const {
-    return mExtensions.capacity() * sizeof(FileExtension) +
-           mIds.size() * (sizeof(FileExtension) + sizeof(KindId) + 2 * sizeof(void*)) +
-           mIds.bucket_count() * sizeof(void*) + mCounts.capacity() * sizeof(Count) +
+    return mExtensions.capacity() * sizeof(FileExtension) + mSlots.capacity() * sizeof(KindId) +
+           mCounts.capacity() * sizeof(Count) + mUnresolved.capacity() * sizeof(KindTally::Entry) +
            mRanges.capacity() * sizeof(Range);
 }
 

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "FileExtension.h"
@@ -16,7 +15,8 @@ inline constexpr KindId kNoKind = 0xffffffffu;
 
 // The kinds of each folder's own files, as a store keeps them beside the folders' totals: one
 // table of the extensions met (a kind's id is its place in it) and, for each folder, a count per
-// kind of its own files, 24 bytes each, the folder's counts side by side. A folder's subfolders
+// kind of its own files, 24 bytes each (40 until they are resolved, below), the folder's counts
+// side by side. A folder's subfolders
 // are not in its counts: a folder's whole is the sum over its subtree, as its totals are, and a
 // removal takes a subtree's counts out as it takes its totals out. A file with several names is
 // counted once, where the totals count it.
@@ -24,6 +24,12 @@ inline constexpr KindId kNoKind = 0xffffffffu;
 // Like the folder totals, counts are written by the one thread that fills the store as the walk
 // leaves each folder (or by a results file's reader) and read only once it has ended. Folders are
 // numbered as in the store; a folder never given counts has none.
+//
+// The walk's thread sets a folder's counts as it leaves the folder, on the run's critical path,
+// while the counts were made on the thread that read the folder: they are copied as they come,
+// one block a folder, and given their kinds' ids once the walk is over (resolve()), in one pass
+// over them all. Looking each kind up as each folder is left made a walk of small folders of many
+// kinds a few percent slower.
 class FolderKinds {
 public:
     struct Count {
@@ -42,10 +48,13 @@ public:
     // The kind of `extension`, added to the table when new.
     KindId add(const FileExtension& extension);
     // Gives `folder` the counts of its own files, once: a walk's tally (a count past 2^32 - 1
-    // files is held there), or counts read back, whose kinds are in the table. Either makes the
-    // kinds known, an empty folder's too.
+    // files is held there), to be resolved, or counts read back, whose kinds are in the table.
+    // Either makes the kinds known, an empty folder's too.
     void setFolder(std::uint32_t folder, const KindTally& tally);
     void setFolder(std::uint32_t folder, std::span<const Count> counts);
+    // Gives the counts of the tallies set since the last call their kinds, adding the kinds that
+    // are new: the walk calls it as it ends, before anything reads the counts.
+    void resolve();
     // Makes the kinds known before any folder is given counts: a results file's section says so,
     // whether or not a folder holds a file.
     void setKnown() { mKnown = true; }
@@ -76,11 +85,17 @@ private:
     };
     // The range of `folder`, numbering the folders before it first (with none).
     Range& rangeOf(std::uint32_t folder);
+    // The slot of `extension`: its kind's, or the free one where it would go.
+    std::size_t slotOf(const FileExtension& extension) const;
 
     std::vector<FileExtension> mExtensions;
-    std::unordered_map<FileExtension, KindId, FileExtension::Hash> mIds;
+    // Kind ids by the hash of their extensions (kNoKind for a free slot), at most half full: the
+    // walk looks up each of a folder's kinds as it leaves the folder.
+    std::vector<KindId> mSlots;
     // Read only once the writer is done, so they may move as they grow.
     std::vector<Count> mCounts;
+    // The tallies' entries not yet resolved, which count on from mCounts' end.
+    std::vector<KindTally::Entry> mUnresolved;
     std::vector<Range> mRanges;
     bool mKnown = false;
 };

@@ -93,7 +93,9 @@ QString KindComparison::noKindsLine() {
 
 QString KindComparison::extensionText(const FileExtension& extension) {
     if (extension.none()) return QStringLiteral("(拡張子なし)");
-    return SearchReport::pathText(std::string(".") + std::string(extension.text()));
+    std::string text = ".";
+    text += extension.text();
+    return SearchReport::pathText(text);
 }
 
 }  // namespace lumbrix

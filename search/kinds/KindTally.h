@@ -23,7 +23,7 @@ public:
         std::uint64_t diskSize = 0;
     };
 
-    static constexpr std::size_t kLinear = 16;
+    static constexpr std::size_t kLinear = 8;
 
     // Counts one file of `extension`.
     void add(const FileExtension& extension, std::uint64_t size, std::uint64_t diskSize);

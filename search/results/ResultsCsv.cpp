@@ -186,9 +186,11 @@ bool ResultsCsv::writeKinds(const std::function<bool(std::string_view)>& out,
             text += std::to_string(number);
             text += ',';
         }
-        if (!kind.extension.none() &&
-            !appendTextField(text, "." + std::string(kind.extension.text())))
-            ++replaced;
+        if (!kind.extension.none()) {
+            std::string extension = ".";
+            extension += kind.extension.text();
+            if (!appendTextField(text, extension)) ++replaced;
+        }
         if (growth) {
             text += ',';
             text += RowText::growth(comparison->growth(kind.extension, kind.size)).toStdString();

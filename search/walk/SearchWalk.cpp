@@ -116,6 +116,7 @@ void SearchWalk::SearchFolder(std::string_view folder) {
     // Workers may still be reading below open frames: they stop before the frames close.
     mPrefetcher.reset();
     while (mDepth > 0) popFrame();
+    mStore.kinds().resolve();
 }
 
 // The path of the entry `name` of the folder being handled.

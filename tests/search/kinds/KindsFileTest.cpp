@@ -92,6 +92,7 @@ std::shared_ptr<ResultStore> sampleStore() {
     store->setFolderTotals(e, {6700 + 4096, 12288 + 4096, 2, 0, false});
     store->kinds().setFolder(d, own);
     store->setFolderTotals(d, {5060 + 6700 + 3 * 4096, 20480 + 12288 + 3 * 4096, 6, 2, false});
+    store->kinds().resolve();
     return store;
 }
 
@@ -235,6 +236,7 @@ TEST(KindComparison, KindsThatGrewCameAndWent) {
             size += bytes;
         }
         store->kinds().setFolder(d, tally);
+        store->kinds().resolve();
         store->setFolderTotals(d, {size, size, files.size(), 0, false});
         return store;
     };
