@@ -39,6 +39,8 @@
 #include "FolderDialog.h"
 #include "FolderSizePage.h"
 #include "HelpSystem.h"
+#include "KindComparison.h"
+#include "KindFilter.h"
 #include "KindsPage.h"
 #include "ListPage.h"
 #include "MapPage.h"
@@ -202,6 +204,11 @@ void TForm1::createPages() {
     ListFilterBar1 = new AgeFilterBar(sizes);
     ListFilterBar1->setObjectName(QStringLiteral("ListFilterBar1"));
     sizesLayout->addWidget(ListFilterBar1);
+    KindFilterLabel1 = new QLabel(sizes);
+    KindFilterLabel1->setObjectName(QStringLiteral("KindFilterLabel1"));
+    KindFilterLabel1->setContentsMargins(4, 0, 4, 2);
+    KindFilterLabel1->hide();
+    sizesLayout->addWidget(KindFilterLabel1);
     sizesLayout->addWidget(ListView1);
     TabSheet1 = page(QStringLiteral("TabSheet1"), QStringLiteral("ﾌｧｲﾙｻｲｽﾞ"), 110, sizes);
     TabSheet2 = page(QStringLiteral("TabSheet2"), QStringLiteral("圧縮ｻｲｽﾞ"), 120, ListView2);
@@ -319,6 +326,12 @@ void TForm1::connectKindsPage() {
             [this](const std::shared_ptr<const KindFilter>& filter) {
                 mSizePage->setKindFilter(filter);
                 MapView1->setKindFilter(filter);
+                // A list held to one kind says so, or its missing rows would read as gone.
+                KindFilterLabel1->setVisible(filter != nullptr);
+                if (filter)
+                    KindFilterLabel1->setText(
+                        QStringLiteral("種類 %1 のﾌｧｲﾙだけ表示しています")
+                            .arg(KindComparison::extensionText(filter->extension())));
             });
 }
 

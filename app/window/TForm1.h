@@ -118,6 +118,8 @@ public:
     ResultListView* ListView1;
     // The age filter of ListView1 and the map, above the list.
     AgeFilterBar* ListFilterBar1;
+    // Says which kind of file the size list is held to, while one is selected on the kinds page.
+    QLabel* KindFilterLabel1;
     ResultListView* ListView2;
     QWidget* TabSheetDuplicates;
     DuplicatesPage* DuplicatesPage1;

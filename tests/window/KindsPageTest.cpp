@@ -115,6 +115,8 @@ void KindsPageTest::aKindSelectedFiltersTheSizeListAndMarksTheMap() {
     form.PageControl1->setCurrentWidget(form.TabSheetKinds);
     program.select(QStringLiteral(".mkv"));
     QCOMPARE(program.listed(), (std::vector<std::string>{"sub/mid.mkv", "sub/small.MKV"}));
+    QVERIFY(form.KindFilterLabel1->isVisibleTo(form.TabSheet1));
+    QCOMPARE(form.KindFilterLabel1->text(), QStringLiteral("種類 .mkv のﾌｧｲﾙだけ表示しています"));
     QVERIFY(program.onMap("big.iso") != iso);
     QCOMPARE(program.onMap("sub/mid.mkv"), mkv);
 
@@ -122,6 +124,7 @@ void KindsPageTest::aKindSelectedFiltersTheSizeListAndMarksTheMap() {
     QTest::keyClick(form.KindsPage1->tree(), Qt::Key_Escape);
     QCOMPARE(program.listed(),
              (std::vector<std::string>{"big.iso", "sub/mid.mkv", "sub/small.MKV"}));
+    QVERIFY(!form.KindFilterLabel1->isVisibleTo(form.TabSheet1));
     QCOMPARE(program.onMap("big.iso"), iso);
 }
 
