@@ -10,11 +10,15 @@
 # the export by ncdu: `ncdu -f FILE` in a tmux session until its browser shows the totals (its
 # peak memory then, from /proc), and `ncdu -f FILE -o /dev/null`, which streams it through. The
 # 10,000,000-entry export is the same export ten times below one folder, opened by us and by ncdu;
-# our own format of it is not made (it would need the tree itself, 10 million inodes).
+# our own file of it (the tree itself would need 10 million inodes) is written from the export by
+# export_to_results, a benchmark program of BUILD_DIR (configured with -DLUMBRIX_BENCHMARKS=ON:
+# cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+# -DLUMBRIX_BENCHMARKS=ON), the same rows and folder totals as opening the export gives.
 set -euo pipefail
 build=${1:-build}
 work=${2:-/tmp/lumbrix-bench-ncdu}
 scan="$build/bin/lumbrix-scan"
+convert="$build/bin/export_to_results"
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$work/empty"
 
@@ -36,11 +40,19 @@ if [[ ! -s $work/10m.json ]]; then
         rm -f "$body"
     } >"$work/10m.json"
 fi
+if [[ -x $convert && ( ! -s $work/10m.lumbrix || $work/10m.json -nt $work/10m.lumbrix ) ]]; then
+    "$convert" "$work/10m.json" "$work/10m.lumbrix" >/dev/null
+fi
 
 measure() {
     local label=$1
     shift
     /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1 || true
+    # A command that fails gets a line "Command exited with non-zero status N" first.
+    if (($(wc -l <"$work/time") > 1)); then
+        printf '%-44s %s\n' "$label" "failed: $(head -n 1 "$work/time")"
+        return
+    fi
     read -r seconds kilobytes <"$work/time"
     printf '%-44s %8s s %9s MiB\n' "$label" "$seconds" "$((kilobytes / 1024))"
 }
@@ -60,13 +72,19 @@ ncdu_browse() {
 }
 
 echo "files: $(du -h "$work/1m.lumbrix" | cut -f1) ours, $(du -h "$work/1m.json" | cut -f1) export," \
-    "$(du -h "$work/10m.json" | cut -f1) export of 10 million"
+    "$(du -h "$work/10m.json" | cut -f1) export of 10 million" \
+    "$([[ -s $work/10m.lumbrix ]] && du -h "$work/10m.lumbrix" | cut -f1) ours of 10 million"
 measure "1M entries, the scan itself" "$scan" "$work/tree"
 measure "1M entries, our results file" "$scan" --compare "$work/1m.lumbrix" "$work/empty"
 measure "1M entries, export" "$scan" --compare "$work/1m.json" "$work/empty"
 if command -v ncdu >/dev/null; then
     measure "1M entries, export, ncdu -f -o /dev/null" ncdu --ignore-config -f "$work/1m.json" -o /dev/null
     ncdu_browse "1M entries, export, ncdu -f (browser)" "$work/1m.json"
+fi
+if [[ -s $work/10m.lumbrix ]]; then
+    measure "10M entries, our results file" "$scan" --compare "$work/10m.lumbrix" "$work/empty"
+else
+    echo "10M entries, our results file: not made ($convert is missing)"
 fi
 measure "10M entries, export" "$scan" --compare "$work/10m.json" "$work/empty"
 if command -v ncdu >/dev/null; then
