@@ -3,6 +3,7 @@
 #include <rapidjson/reader.h>
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
 #include <charconv>
@@ -531,7 +532,14 @@ void NcduExportReader::finishContents() {
     facts.computer.clear();
     facts.settings = mListing;
     facts.settings.target = SearchSettings::Folder{mRoot};
-    if (mTimestamp >= 0) facts.started = facts.ended = QDateTime::fromSecsSinceEpoch(mTimestamp);
+    if (mTimestamp >= 0) {
+        facts.started = facts.ended = QDateTime::fromSecsSinceEpoch(mTimestamp);
+    } else if (const auto* file = qobject_cast<const QFileDevice*>(&mDevice)) {
+        // An export without its time was written when its file was: a results file saved from
+        // these results needs a time, and its reader refuses one without.
+        const QDateTime written = file->fileTime(QFileDevice::FileModificationTime);
+        if (written.isValid()) facts.started = facts.ended = written.toUTC();
+    }
     facts.version.clear();
     facts.exporter = mProgram.empty() ? std::string("ncdu") : mProgram;
     if (!mProgramVersion.empty()) facts.exporter += ' ' + mProgramVersion;

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <map>
 
 #include "NcduExportReader.h"
@@ -205,6 +206,41 @@ TEST(NcduExportTest, RefusesWhatAHostileFileCouldUseNamingLineAndColumn) {
     Read cut;
     readInto(cut, gzipped(kExport).left(40));
     EXPECT_FALSE(cut.ok);
+}
+
+
+// An export that gives no time is taken to be as old as its file, so that results saved from it
+// hold a time and open again.
+TEST(NcduExportTest, AnExportWithoutItsTimeSavesAsAFileThatOpensAgain) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("no-time.json"));
+    QByteArray bytes = kExport;
+    bytes.replace("\"timestamp\":1700000000,", "");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const QDateTime written = QDateTime::fromSecsSinceEpoch(1650000000, Qt::UTC);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+
+    Read read;
+    read.ok = ResultsFile::readAny(path, listing(1), read.store, read.contents, read.error);
+    ASSERT_TRUE(read.ok) << read.error.message().toStdString();
+    EXPECT_EQ(read.contents.facts.ended, written);
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ResultsFile::write(saved, read.contents.facts, {}, read.store,
+                                   read.contents.sizeList, read.contents.secondList));
+    saved.close();
+    saved.open(QIODevice::ReadOnly);
+    Read again;
+    again.ok = ResultsFile::read(saved, QStringLiteral("saved"), again.store, again.contents,
+                                 again.error);
+    EXPECT_TRUE(again.ok) << again.error.message().toStdString();
+    EXPECT_EQ(again.contents.facts.ended, written);
 }
 
 // Our export of a real tree, read back, gives every folder the totals the walk gave it.
