@@ -10,8 +10,8 @@ namespace lumbrix {
 
 namespace {
 
-constexpr QStringView kCaptions[] = {u"拡張子",        u"ﾌｧｲﾙ数", u"合計ｻｲｽﾞ",
-                                     u"ﾃﾞｨｽｸ上のｻｲｽﾞ", u"割合",   u"増減"};
+constexpr QStringView kCaptions[] = {u"拡張子", u"ﾌｧｲﾙ数",     u"合計ｻｲｽﾞ", u"ﾃﾞｨｽｸ上のｻｲｽﾞ",
+                                     u"割合",   u"最新の更新", u"増減"};
 
 }  // namespace
 
@@ -103,6 +103,9 @@ bool KindTableModel::before(KindId a, KindId b) const {
         case DiskSize:
             order = compare(ka.diskSize, kb.diskSize);
             break;
+        case Newest:
+            order = compare(ka.newest, kb.newest);
+            break;
         case GrowthColumn:
             if (mComparison)
                 order = compare(mComparison->sortGrowth(ka.extension, ka.size).sortKey(),
@@ -122,7 +125,7 @@ int KindTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int KindTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : mComparison ? 6 : 5;
+    return parent.isValid() ? 0 : mComparison ? 7 : 6;
 }
 
 QVariant KindTableModel::data(const QModelIndex& index, int role) const {
@@ -143,6 +146,8 @@ QVariant KindTableModel::data(const QModelIndex& index, int role) const {
                     return RowText::size(kind.diskSize);
                 case Share:
                     return QString::number(share(kind) * 100.0, 'f', 1) + u'%';
+                case Newest:
+                    return RowText::time(kind.newest);
                 case GrowthColumn:
                     return mComparison
                                ? RowText::growth(mComparison->growth(kind.extension, kind.size))

@@ -14,13 +14,13 @@ class KindComparison;
 
 // The kinds of file of a value of results as a list for a view: one row per kind that has files,
 // with its extension ("(拡張子なし)" for the files without one), how many files, their size and
-// size on disk, their share of all the files' bytes, and their growth while compared with earlier
-// results. Sorted by any column, largest size first at the start; equal rows by extension, so
-// the order never depends on the walk's. After a removal the rows are those left, each with what
-// it has left, in the same order.
+// size on disk, their share of all the files' bytes, the modification time of their newest file,
+// and their growth while compared with earlier results. Sorted by any column, largest size first at
+// the start; equal rows by extension, so the order never depends on the walk's. After a removal the
+// rows are those left, each with what it has left, in the same order.
 class KindTableModel : public QAbstractTableModel {
 public:
-    enum Column { Extension, Files, Size, DiskSize, Share, GrowthColumn };
+    enum Column { Extension, Files, Size, DiskSize, Share, Newest, GrowthColumn };
 
     explicit KindTableModel(QObject* parent = nullptr);
 

@@ -23,7 +23,7 @@ const QString kCancelled = QStringLiteral("検索が中断されたため、ﾌ�
 const QString kIncompleteNote = QStringLiteral(
     "読み込めなかったﾌｫﾙﾀﾞがあるため、ﾌｧｲﾙ数とｻｲｽﾞは実際より小さい可能性があります。");
 // Designed widths of the columns, in pixels; columns of numbers grow to their widest number.
-constexpr int kDesignedWidths[] = {90, 60, 90, 90, 70, 80};
+constexpr int kDesignedWidths[] = {90, 60, 90, 90, 70, 110, 80};
 
 }  // namespace
 

@@ -49,7 +49,7 @@ void FolderKinds::resolve() {
     for (const KindTally::Entry& entry : mUnresolved) {
         const auto files = std::uint32_t(
             std::min<std::uint64_t>(entry.files, std::numeric_limits<std::uint32_t>::max()));
-        mCounts.push_back({entry.size, entry.diskSize, files, add(entry.extension)});
+        mCounts.push_back({entry.size, entry.diskSize, files, add(entry.extension), entry.newest});
     }
     mUnresolved = {};
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FileExtension.h"
+#include "FileTime.h"
 #include "KindTally.h"
 
 namespace lumbrix {
@@ -15,7 +16,7 @@ inline constexpr KindId kNoKind = 0xffffffffu;
 
 // The kinds of each folder's own files, as a store keeps them beside the folders' totals: one
 // table of the extensions met (a kind's id is its place in it) and, for each folder, a count per
-// kind of its own files, 24 bytes each (40 until they are resolved, below), the folder's counts
+// kind of its own files, 32 bytes each (48 until they are resolved, below), the folder's counts
 // side by side. A folder's subfolders
 // are not in its counts: a folder's whole is the sum over its subtree, as its totals are, and a
 // removal takes a subtree's counts out as it takes its totals out. A file with several names is
@@ -38,6 +39,8 @@ public:
         // A folder's own files of one kind: one directory's entries, held in 32 bits.
         std::uint32_t files = 0;
         KindId kind = kNoKind;
+        // The newest of these files that are no rows of the store; the rows keep their own.
+        FileTime newest = kUnknownTime;
     };
     // At most this many counts are kept: a folder's first is a 32-bit place.
     static constexpr std::size_t kMaxCounts = 0xffffffffu;

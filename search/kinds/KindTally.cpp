@@ -4,11 +4,13 @@
 
 namespace lumbrix {
 
-void KindTally::add(const FileExtension& extension, std::uint64_t size, std::uint64_t diskSize) {
+void KindTally::add(const FileExtension& extension, std::uint64_t size, std::uint64_t diskSize,
+                    FileTime modified) {
     Entry& entry = entryFor(extension);
     ++entry.files;
     entry.size += size;
     entry.diskSize += diskSize;
+    entry.newest = std::max(entry.newest, modified);
 }
 
 void KindTally::clear() {

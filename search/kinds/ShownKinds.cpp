@@ -37,6 +37,33 @@ ShownKinds::ShownKinds(const ResultStore& store) : mKnown(store.kinds().known())
             kind.size = sum(kind.size, count.size);
             kind.diskSize = sum(kind.diskSize, count.diskSize);
         });
+    findNewest(store, nullptr, nullptr);
+}
+
+void ShownKinds::findNewest(const ResultStore& store, const std::vector<bool>* rowGone,
+                            const std::vector<bool>* folderGone) {
+    if (!mKnown) return;
+    for (Kind& kind : mKinds) kind.newest = kUnknownTime;
+    const FolderKinds& table = store.kinds();
+    for (FolderId folder = 0; folder < store.folderCount(); ++folder) {
+        if (folderGone && (*folderGone)[folder]) continue;
+        table.forEach(folder, [&](const FolderKinds::Count& count) {
+            Kind& kind = mKinds[count.kind];
+            if (count.newest <= kind.newest) return;
+            // A count left without files tells no time.
+            if (const auto change = mChanges.find({folder, count.kind});
+                change != mChanges.end() && applied(count.files, change->second.files) == 0)
+                return;
+            kind.newest = count.newest;
+        });
+    }
+    for (RowId row = 0; row < store.rowCount(); ++row) {
+        if (rowGone && (*rowGone)[row]) continue;
+        const FileTime modified = store.modified(row);
+        if (modified == kUnknownTime) continue;
+        if (const KindId kind = kindOf(store, row); kind != kNoKind)
+            mKinds[kind].newest = std::max(mKinds[kind].newest, modified);
+    }
 }
 
 std::vector<FolderKinds::Count> ShownKinds::folderCounts(const ResultStore& store,

@@ -16,6 +16,10 @@ namespace lumbrix {
 // folder and kind, so that a folder removed after a file of it was removed takes out only what it
 // still held, and a saved file gets each folder's counts as they are now. Sums are held at 2^64 - 1
 // (several volumes of a whole computer could pass it).
+//
+// Each kind's newest file is worked out when the value is made and again after each removal, as
+// the folders' newest are: the newest of the folders' counts still on the disk (the time of their
+// files that are no rows) and of the rows not removed of that kind.
 class ShownKinds {
 public:
     // One kind over all the searched folders.
@@ -24,6 +28,8 @@ public:
         std::uint64_t files = 0;
         std::uint64_t size = 0;
         std::uint64_t diskSize = 0;
+        // The newest modification time of its files, whatever the limit; kUnknownTime for none.
+        FileTime newest = kUnknownTime;
     };
 
     // No kinds known.
@@ -49,6 +55,10 @@ public:
     void addFile(const ResultStore& store, RowId row);
     // The files `folder` holds itself leave with it; each of its subfolders is removed on its own.
     void removeFolder(const ResultStore& store, FolderId folder);
+    // Works the kinds' newest times out again with the rows and folders marked in `rowGone` and
+    // `folderGone` (null: none) left out: after the removals, which say no more than what left.
+    void findNewest(const ResultStore& store, const std::vector<bool>* rowGone,
+                    const std::vector<bool>* folderGone);
 
 private:
     // Signed changes to a folder's count of one kind.

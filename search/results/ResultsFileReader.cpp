@@ -32,16 +32,6 @@ bool unescaped(std::string_view field, std::string& buffer, std::string_view& by
     return true;
 }
 
-// A modification time as the writer writes it: decimal nanoseconds, or the mark of one not known.
-// The number that stands for "not known" inside the program is no time a file has.
-bool parseTime(std::string_view text, FileTime& time) {
-    if (text == ResultsFileFormat::kNoTime) {
-        time = kUnknownTime;
-        return true;
-    }
-    return parseNumber(text, time) && time != kUnknownTime;
-}
-
 // Splits `line` at tabs into exactly `count` fields; false for another number of fields.
 template <std::size_t N>
 bool splitFields(std::string_view line, std::string_view (&fields)[N]) {
@@ -253,7 +243,7 @@ bool ResultsFileReader::row(std::string_view line, std::string& nameBuffer,
         std::string_view second[8];
         if (!splitFields(line, second)) return false;
         std::copy(std::begin(second), std::end(second), fields);
-    } else if (!splitFields(line, fields) || !parseTime(fields[8], modified)) {
+    } else if (!splitFields(line, fields) || !ResultsFileFormat::parseTime(fields[8], modified)) {
         return false;
     }
     if (mVersion >= 2 &&
@@ -400,7 +390,7 @@ bool ResultsFileReader::folder(std::string_view line, std::string& buffer) {
         if (!splitFields(line, second)) return false;
         std::copy(std::begin(second), std::end(second), fields);
         fields[6] = fields[5];
-    } else if (!splitFields(line, fields) || !parseTime(fields[5], newest)) {
+    } else if (!splitFields(line, fields) || !ResultsFileFormat::parseTime(fields[5], newest)) {
         return false;
     }
     const std::string_view flags = fields[0];

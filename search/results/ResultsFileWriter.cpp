@@ -17,13 +17,6 @@
 
 namespace lumbrix {
 
-void ResultsFileWriter::appendTime(std::string& out, FileTime time) {
-    if (time == kUnknownTime)
-        out += ResultsFileFormat::kNoTime;
-    else
-        out += std::to_string(time);
-}
-
 bool ResultsFileWriter::writesFolder(const ResultStore& store, const ShownResults* shown,
                                      FolderId folder) {
     // A removed folder is left out with everything below it, so the parent of a folder written
@@ -63,7 +56,7 @@ void ResultsFileWriter::writeFolders(BlockWriter& writer, const ResultStore& sto
         // A removal takes rows and whole folders, never the files that are no rows: what the
         // walk found of those is what the disk holds.
         out += '\t';
-        appendTime(out, store.unlistedNewest(f));
+        ResultsFileFormat::appendTime(out, store.unlistedNewest(f));
         out += '\t';
         out += paths.of(f);
         writer.lineDone();
@@ -190,7 +183,7 @@ void ResultsFileWriter::write(BlockWriter& writer, const ResultsFacts& facts,
         out += '\t';
         BlockWriter::appendNumber(out, std::uint64_t(shown ? shown->links(id) : identity.links));
         out += '\t';
-        appendTime(out, store.modified(id));
+        ResultsFileFormat::appendTime(out, store.modified(id));
         writer.lineDone();
     }
     writeFolders(writer, store, shown);

@@ -31,8 +31,6 @@ public:
     static bool writesFolder(const ResultStore& store, const ShownResults* shown, FolderId folder);
 
 private:
-    // `time` in decimal nanoseconds, or the mark of a time not known.
-    static void appendTime(std::string& out, FileTime time);
     // Every folder with totals, in the store's order (the walk's: parents first, each subtree
     // whole). A folder whose parent has none is a root.
     static void writeFolders(BlockWriter& writer, const ResultStore& store,

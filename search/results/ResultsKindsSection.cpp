@@ -7,6 +7,7 @@
 
 #include "BlockWriter.h"
 #include "LineEscape.h"
+#include "ResultsFileFormat.h"
 #include "ResultsFileWriter.h"
 #include "ShownKinds.h"
 #include "ShownResults.h"
@@ -88,6 +89,8 @@ void ResultsKindsSection::write(BlockWriter& writer, const ResultStore& store,
                 out += '\t';
                 BlockWriter::appendNumber(out, number);
             }
+            out += '\t';
+            ResultsFileFormat::appendTime(out, count.newest);
             writer.lineDone();
         }
         ++folderLine;
@@ -132,16 +135,19 @@ bool ResultsKindsSection::kindLine(std::string_view line) {
 }
 
 bool ResultsKindsSection::countLine(std::string_view line) {
-    std::string_view fields[5];
+    std::string_view fields[6];
     std::uint64_t folder = 0;
     std::uint64_t kind = 0;
     Sums count;
+    FileTime newest = kUnknownTime;
     if (!splitFields(line, fields) || !parseNumber(fields[0], folder) ||
         !parseNumber(fields[1], kind) || !parseNumber(fields[2], count.files) ||
         !parseNumber(fields[3], count.size) || !parseNumber(fields[4], count.diskSize) ||
-        folder >= mFolders || kind >= mKinds || count.files == 0 ||
-        count.files > std::numeric_limits<std::uint32_t>::max())
+        !ResultsFileFormat::parseTime(fields[5], newest) || folder >= mFolders || kind >= mKinds ||
+        count.files == 0 || count.files > std::numeric_limits<std::uint32_t>::max())
         return false;
+    // The folder line's NEWEST is the newest of all the folder's own files that are no rows.
+    if (newest > mStore.unlistedNewest(mFirstFolder + FolderId(folder))) return false;
     if (mAnyCount && (folder < mFolder || (folder == mFolder && kind <= mKind))) return false;
     if (mAnyCount && folder != mFolder) flushFolder();
     mAnyCount = true;
@@ -150,7 +156,8 @@ bool ResultsKindsSection::countLine(std::string_view line) {
     mUsed[kind] = true;
     if (!add(mSums[folder], count, mStore.folderTotals(mFirstFolder + FolderId(folder))))
         return false;
-    mCounts.push_back({count.size, count.diskSize, std::uint32_t(count.files), KindId(kind)});
+    mCounts.push_back(
+        {count.size, count.diskSize, std::uint32_t(count.files), KindId(kind), newest});
     return true;
 }
 

@@ -18,16 +18,17 @@ class ShownResults;
 // that the kinds of the whole, and of what is left after a removal, come back from a file as they
 // are after a walk. "kinds<TAB>-" when they are not known; else "kinds<TAB>K<TAB>E", K lines of
 // extensions (with their dot, "-" for files without one; each extension once, each used) and E
-// lines "FOLDER<TAB>KIND<TAB>FILES<TAB>SIZE<TAB>DISKSIZE": a folder by its 0-based place among
-// the folder lines, a kind by its place among the extension lines, in rising order of folder and
-// then of kind, at least one file each.
+// lines "FOLDER<TAB>KIND<TAB>FILES<TAB>SIZE<TAB>DISKSIZE<TAB>NEWEST": a folder by its 0-based
+// place among the folder lines, a kind by its place among the extension lines, in rising order of
+// folder and then of kind, at least one file each; NEWEST the newest modification time of those
+// files that are no rows, as the folder line's NEWEST is written ("-" for none).
 //
 // Reading refuses, naming the line, what the writer could not have written: a number that does
 // not read, a folder or kind that is not there, a count out of order or repeated, an extension
-// that is not one (upper case, too long, a "/"), one twice or never used, and counts that exceed
-// what the folder lines say: a folder's own kinds and those of the folders below it hold no more
-// files or bytes than its totals (the line named is the folder's). While it reads it holds 24
-// bytes a folder of the folder section.
+// that is not one (upper case, too long, a "/"), one twice or never used, a NEWEST past the
+// folder line's, and counts that exceed what the folder lines say: a folder's own kinds and those
+// of the folders below it hold no more files or bytes than its totals (the line named is the
+// folder's). While it reads it holds 24 bytes a folder of the folder section.
 class ResultsKindsSection {
 public:
     // Writes the section for the folders that ResultsFileWriter writes: those of `store`, or with

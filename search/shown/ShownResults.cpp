@@ -249,6 +249,7 @@ ShownResults ShownResults::afterRemoval(const Removed& removed) const {
 
     next.mRowGone = rowGone;
     next.mNamesGone = namesGone;
+    kinds->findNewest(store, rowGone.get(), folderGone.get());
     next.mKinds = kinds;
     next.mSizeList = std::make_shared<const std::vector<RowId>>(remaining(*mSizeList, *rowGone));
     next.mSecondList =

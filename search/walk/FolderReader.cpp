@@ -69,7 +69,7 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path,
                 // Counted by its name alone, as the totals count it: a file of no known size.
                 listing.metadataRefused = true;
                 ++filesSkipped;
-                listing.kinds.add(FileExtension::of(entry.name), 0, 0);
+                listing.kinds.add(FileExtension::of(entry.name), 0, 0, kUnknownTime);
                 continue;
             }
             if (excluded != Match::None && metadata.isFolder) {
@@ -84,7 +84,8 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path,
                         listing.skippedSize += metadata.size;
                         listing.skippedDiskSize += diskSize;
                         listing.skippedNewest = std::max(listing.skippedNewest, metadata.modified);
-                        listing.kinds.add(FileExtension::of(entry.name), metadata.size, diskSize);
+                        listing.kinds.add(FileExtension::of(entry.name), metadata.size, diskSize,
+                                          metadata.modified);
                         continue;
                     }
                     item.countOnly = true;

@@ -349,7 +349,8 @@ void SearchWalk::countFile(Frame& frame, const FolderListing::Item& item) {
     frame.totals.size += item.size;
     frame.totals.diskSize += diskSize;
     ++frame.totals.files;
-    frame.listing.kinds.add(FileExtension::of(frame.listing.name(item)), item.size, diskSize);
+    frame.listing.kinds.add(FileExtension::of(frame.listing.name(item)), item.size, diskSize,
+                            item.countOnly ? item.modified : kUnknownTime);
 }
 
 void SearchWalk::closeFrameFd(Frame& frame) {

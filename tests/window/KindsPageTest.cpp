@@ -17,6 +17,7 @@
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "ResultsFileCommands.h"
+#include "RowText.h"
 #include "TForm1.h"
 #include "TestTree.h"
 
@@ -33,6 +34,14 @@ private Q_SLOTS:
 
 namespace {
 
+// Seconds since 1970 of the files' modification times.
+constexpr std::int64_t kIsoTime = 1'500'000'000;
+constexpr std::int64_t kNoteTime = 1'550'000'000;
+constexpr std::int64_t kMidTime = 1'600'000'000;
+constexpr std::int64_t kSmallTime = 1'700'000'000;
+
+QString timeText(std::int64_t seconds) { return RowText::time(fileTimeOf(seconds, 0)); }
+
 // A searched tree of three listed files of two kinds and a small one of a third.
 struct KindsProgram : Program {
     TestTree tree;
@@ -42,6 +51,10 @@ struct KindsProgram : Program {
         tree.sparse("sub/mid.mkv", 6 << 20);
         tree.sparse("sub/small.MKV", 3 << 20);
         tree.file("sub/note.txt", 100);
+        tree.setModified("big.iso", kIsoTime);
+        tree.setModified("sub/mid.mkv", kMidTime);
+        tree.setModified("sub/small.MKV", kSmallTime);
+        tree.setModified("sub/note.txt", kNoteTime);
         search(tree.path());
         form1.PageControl1->setCurrentWidget(form1.TabSheetKinds);
     }
@@ -128,18 +141,29 @@ void KindsPageTest::aKindSelectedFiltersTheSizeListAndMarksTheMap() {
     QCOMPARE(program.onMap("big.iso"), iso);
 }
 
-// A file removed while its kind is chosen leaves the list and the kind's counts, the kinds in
-// their places; once the kind has no file left it goes, and the list shows every file left.
+// A file removed while its kind is chosen leaves the list and the kind's counts (its newest file
+// too), the kinds in their places; once the kind has no file left it goes, and the list shows
+// every file left. The newest files sort the kinds, the small file's kind with the listed ones.
 void KindsPageTest::removalsReachTheKindsAndTheFilter() {
     KindsProgram program;
     TForm1& form = program.form1;
+    QCOMPARE(program.kinds().headerData(KindTableModel::Newest, Qt::Horizontal).toString(),
+             QStringLiteral("最新の更新"));
+    QCOMPARE(program.cell(0, KindTableModel::Newest), timeText(kSmallTime));
     program.select(QStringLiteral(".mkv"));
     program.deleteListed("sub/small.MKV");
     QCOMPARE(program.listed(), std::vector<std::string>{"sub/mid.mkv"});
     QCOMPARE(program.cell(0, KindTableModel::Extension), QStringLiteral(".mkv"));
     QCOMPARE(program.cell(0, KindTableModel::Files), QStringLiteral("1"));
     QCOMPARE(program.cell(0, KindTableModel::Size), QString::number(6 << 20));
+    QCOMPARE(program.cell(0, KindTableModel::Newest), timeText(kMidTime));
     QVERIFY(form.KindsPage1->tree()->selectionModel()->hasSelection());
+    form.KindsPage1->tree()->sortByColumn(KindTableModel::Newest, Qt::AscendingOrder);
+    QCOMPARE(program.extensions(),
+             (std::vector<QString>{QStringLiteral(".iso"), QStringLiteral(".txt"),
+                                   QStringLiteral(".mkv")}));
+    QCOMPARE(program.cell(1, KindTableModel::Newest), timeText(kNoteTime));
+    form.KindsPage1->tree()->sortByColumn(KindTableModel::Size, Qt::DescendingOrder);
 
     program.deleteListed("sub/mid.mkv");
     QCOMPARE(program.extensions(),
@@ -160,7 +184,7 @@ void KindsPageTest::olderFilesSaySoAndAComparisonShowsTheGrowth() {
     program.search(program.tree.path());
     QVERIFY(form.resultsFile().compareFile(saved, true));
     form.PageControl1->setCurrentWidget(form.TabSheetKinds);
-    QCOMPARE(program.kinds().columnCount(), 6);
+    QCOMPARE(program.kinds().columnCount(), 7);
     QCOMPARE(program.cell(0, KindTableModel::Extension), QStringLiteral(".flac"));
     QCOMPARE(program.cell(0, KindTableModel::GrowthColumn), QStringLiteral("新規"));
     QCOMPARE(program.cell(1, KindTableModel::GrowthColumn), QStringLiteral("0"));

@@ -36,6 +36,14 @@ KindTexts kindTexts(const ResultStore& store, const ShownResults* shown = nullpt
     return out;
 }
 
+// The newest time of each kind with files, by extension.
+std::map<std::string, FileTime> newestTimes(const ShownKinds& kinds) {
+    std::map<std::string, FileTime> out;
+    for (const ShownKinds::Kind& kind : kinds.kinds())
+        if (kind.files > 0) out[std::string(kind.extension.text())] = kind.newest;
+    return out;
+}
+
 ResultsFacts facts() {
     ResultsFacts facts;
     facts.computer = "pc";
@@ -70,23 +78,25 @@ ShownResults shownOf(std::shared_ptr<const ResultStore> store) {
 }
 
 // A walk's store of /d: /d holds a.txt (a row), two small files of kinds that need escaping or
-// are not UTF-8, and one without an extension; /d/e holds b.txt (a row) and c.tar.gz; /d/m is a
-// mount point.
+// are not UTF-8, and one without an extension or time; /d/e holds b.txt (a row) and c.tar.gz, the
+// newest file; /d/m is a mount point.
 std::shared_ptr<ResultStore> sampleStore() {
     auto store = std::make_shared<ResultStore>();
     const FolderId d = store->addFolder(kNoFolder, "/d");
-    store->addRow(d, "a.txt", 5000, 8192, {1, 1, 1});
+    store->addRow(d, "a.txt", 5000, 8192, {1, 1, 1}, 900);
     const FolderId e = store->addFolder(d, "e");
-    store->addRow(e, "b.txt", 6000, 8192, {1, 2, 1});
+    store->addRow(e, "b.txt", 6000, 8192, {1, 2, 1}, 800);
     const FolderId m = store->addFolder(d, "m");
     KindTally own;
-    own.add(FileExtension::of("a.txt"), 5000, 8192);
-    own.add(FileExtension::of("x.t\tb\\"), 10, 4096);
-    own.add(FileExtension::of("y.\xff\xfe"), 20, 4096);
-    own.add(FileExtension::of("README"), 30, 4096);
+    own.add(FileExtension::of("a.txt"), 5000, 8192, kUnknownTime);
+    own.add(FileExtension::of("x.t\tb\\"), 10, 4096, 300);
+    own.add(FileExtension::of("y.\xff\xfe"), 20, 4096, -5);
+    own.add(FileExtension::of("README"), 30, 4096, kUnknownTime);
+    store->setUnlistedNewest(d, 300);
     KindTally inE;
-    inE.add(FileExtension::of("b.txt"), 6000, 8192);
-    inE.add(FileExtension::of("c.TAR.GZ"), 700, 4096);
+    inE.add(FileExtension::of("b.txt"), 6000, 8192, kUnknownTime);
+    inE.add(FileExtension::of("c.TAR.GZ"), 700, 4096, 1000);
+    store->setUnlistedNewest(e, 1000);
     store->setFolderTotals(m, {0, 0, 0, 0, false, FolderTotals::Skipped::OtherMount});
     store->kinds().setFolder(e, inE);
     store->setFolderTotals(e, {6700 + 4096, 12288 + 4096, 2, 0, false});
@@ -105,7 +115,8 @@ TEST(KindsFile, KindsComeBackFolderByFolder) {
     const std::string text = written(shown);
     // Kinds in the order the walk met them, here /d/e's first.
     EXPECT_NE(
-        text.find("\nkinds\t5\t6\n.txt\n.tar.gz\n.t\\tb\\\\\n.\xff\xfe\n-\n0\t0\t1\t5000\t8192\n"),
+        text.find(
+            "\nkinds\t5\t6\n.txt\n.tar.gz\n.t\\tb\\\\\n.\xff\xfe\n-\n0\t0\t1\t5000\t8192\t-\n"),
         std::string::npos)
         << text;
     auto back = std::make_shared<ResultStore>();
@@ -114,6 +125,12 @@ TEST(KindsFile, KindsComeBackFolderByFolder) {
     ASSERT_TRUE(ok) << text;
     EXPECT_TRUE(back->kinds().known());
     EXPECT_EQ(kindTexts(*back), kindTexts(*store));
+    EXPECT_EQ(newestTimes(ShownKinds(*back)),
+              (std::map<std::string, FileTime>{{"txt", 900},
+                                               {"tar.gz", 1000},
+                                               {"t\tb\\", 300},
+                                               {"\xff\xfe", -5},
+                                               {"", kUnknownTime}}));
     EXPECT_EQ(written(shownOf(back)), text);
 
     const RowId a = 0;
@@ -124,6 +141,7 @@ TEST(KindsFile, KindsComeBackFolderByFolder) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(kindTexts(left), kindTexts(*store, &removed));
     EXPECT_EQ(kindTexts(left).size(), 3u) << "a.txt's kind is gone with it, and /d/e";
+    EXPECT_EQ(newestTimes(ShownKinds(left)), newestTimes(removed.kinds()));
 
     auto bare = std::make_shared<ResultStore>();
     bare->setFolderTotals(bare->addFolder(kNoFolder, "/d"), {10, 10, 1, 0, false});
@@ -141,14 +159,15 @@ TEST(KindsFile, BadKindLinesAreNamed) {
     const std::string head =
         "Lumbrix results 3\ncomputer\tpc\ntarget\t1\t/d\nlimit\t2\noptions\n"
         "started\t2026-12-16T07:31:15.000Z\nended\t2026-12-16T07:32:00.000Z\nversion\t0.1.0\n"
-        "report\t0\nrows\t0\nfolders\t3\nr\t100\t100\t3\t2\t-\t/d\n-\t40\t40\t1\t0\t-\t/d/e\n"
+        "report\t0\nrows\t0\nfolders\t3\nr\t100\t100\t3\t2\t900\t/d\n-\t40\t40\t1\t0\t-\t/d/e\n"
         "m\t0\t0\t0\t0\t-\t/d/m\n";
     // Lines 15 on: the kinds' head, .txt, -, then the counts.
     const auto file = [&](const std::string& section) {
         return head + section + "cleanup\t0\nduplicates\t-\nend\n";
     };
     const std::string kinds = "kinds\t2\t3\n.txt\n-\n";
-    const std::string good = kinds + "0\t0\t1\t10\t10\n0\t1\t1\t20\t20\n1\t0\t1\t30\t30\n";
+    const std::string good =
+        kinds + "0\t0\t1\t10\t10\t900\n0\t1\t1\t20\t20\t-\n1\t0\t1\t30\t30\t-\n";
     struct Case {
         std::string section;
         Kind kind;
@@ -170,25 +189,32 @@ TEST(KindsFile, BadKindLinesAreNamed) {
         {"kinds\t2\t3\n.abcdefghijklm\n", Kind::Malformed, 16},
         {"kinds\t2\t3\n.a\\q\n", Kind::Malformed, 16},
         {"kinds\t2\t3\n.txt\n.txt\n", Kind::Malformed, 17},
-        {kinds + "0\t2\t1\t10\t10\n", Kind::Malformed, 18},  // no such kind
-        {kinds + "3\t0\t1\t10\t10\n", Kind::Malformed, 18},  // no such folder
-        {kinds + "0\t0\t0\t10\t10\n", Kind::Malformed, 18},  // no file
-        {kinds + "0\t0\t1\t-1\t10\n", Kind::Malformed, 18},
+        {kinds + "0\t2\t1\t10\t10\t-\n", Kind::Malformed, 18},  // no such kind
+        {kinds + "3\t0\t1\t10\t10\t-\n", Kind::Malformed, 18},  // no such folder
+        {kinds + "0\t0\t0\t10\t10\t-\n", Kind::Malformed, 18},  // no file
+        {kinds + "0\t0\t1\t-1\t10\t-\n", Kind::Malformed, 18},
         {kinds + "0\t0\t1\t10\n", Kind::Malformed, 18},
-        {kinds + "0\t0\t1\t10\t10\t1\n", Kind::Malformed, 18},
-        {kinds + "0\t0\t4294967296\t10\t10\n", Kind::Malformed, 18},
-        {kinds + "0\t1\t1\t10\t10\n0\t0\t1\t20\t20\n", Kind::Malformed, 19},  // out of order
-        {kinds + "0\t0\t1\t10\t10\n0\t0\t1\t20\t20\n", Kind::Malformed, 19},  // twice
-        {kinds + "1\t0\t1\t30\t30\n0\t1\t1\t20\t20\n", Kind::Malformed, 19},
-        {kinds + "0\t0\t4\t10\t10\n", Kind::Malformed, 18},  // more files than the folder's
-        {kinds + "1\t0\t1\t41\t30\n", Kind::Malformed, 18},  // more bytes than /d/e's
-        {kinds + "1\t0\t1\t30\t41\n", Kind::Malformed, 18},
-        {kinds + "2\t0\t1\t0\t0\n", Kind::Malformed, 18},  // the mount point holds nothing
-        {kinds + "0\t0\t1\t18446744073709551615\t0\n", Kind::Malformed, 18},
+        {kinds + "0\t0\t1\t10\t10\t-\t1\n", Kind::Malformed, 18},
+        {kinds + "0\t0\t1\t10\t10\n", Kind::Malformed, 18},  // no time
+        {kinds + "0\t0\t1\t10\t10\tx\n", Kind::Malformed, 18},
+        {kinds + "0\t0\t1\t10\t10\t-9223372036854775808\n", Kind::Malformed, 18},
+        {kinds + "0\t0\t1\t10\t10\t901\n", Kind::Malformed, 18},  // newer than /d's NEWEST
+        {kinds + "1\t0\t1\t30\t30\t1\n", Kind::Malformed, 18},    // /d/e has none
+        {kinds + "0\t0\t4294967296\t10\t10\t-\n", Kind::Malformed, 18},
+        {kinds + "0\t1\t1\t10\t10\t-\n0\t0\t1\t20\t20\t-\n", Kind::Malformed, 19},  // out of order
+        {kinds + "0\t0\t1\t10\t10\t-\n0\t0\t1\t20\t20\t-\n", Kind::Malformed, 19},  // twice
+        {kinds + "1\t0\t1\t30\t30\t-\n0\t1\t1\t20\t20\t-\n", Kind::Malformed, 19},
+        {kinds + "0\t0\t4\t10\t10\t-\n", Kind::Malformed, 18},  // more files than the folder's
+        {kinds + "1\t0\t1\t41\t30\t-\n", Kind::Malformed, 18},  // more bytes than /d/e's
+        {kinds + "1\t0\t1\t30\t41\t-\n", Kind::Malformed, 18},
+        {kinds + "2\t0\t1\t0\t0\t-\n", Kind::Malformed, 18},  // the mount point holds nothing
+        {kinds + "0\t0\t1\t18446744073709551615\t0\t-\n", Kind::Malformed, 18},
         // With /d/e's, more than /d's totals: the line named is /d's.
-        {kinds + "0\t0\t1\t40\t10\n0\t1\t1\t40\t20\n1\t0\t1\t30\t30\n", Kind::Malformed, 12},
-        {kinds + "0\t0\t2\t10\t10\n0\t1\t1\t20\t20\n1\t0\t1\t30\t30\n", Kind::Malformed, 12},
-        {"kinds\t2\t2\n.txt\n-\n0\t0\t1\t10\t10\n1\t0\t1\t30\t30\n", Kind::Malformed, 17},
+        {kinds + "0\t0\t1\t40\t10\t-\n0\t1\t1\t40\t20\t-\n1\t0\t1\t30\t30\t-\n", Kind::Malformed,
+         12},
+        {kinds + "0\t0\t2\t10\t10\t-\n0\t1\t1\t20\t20\t-\n1\t0\t1\t30\t30\t-\n", Kind::Malformed,
+         12},
+        {"kinds\t2\t2\n.txt\n-\n0\t0\t1\t10\t10\t-\n1\t0\t1\t30\t30\t-\n", Kind::Malformed, 17},
         {good.substr(0, good.size() - 1), Kind::Malformed, 20},
     };
     for (const Case& k : cases) {
@@ -212,12 +238,15 @@ TEST(KindsFile, BadKindLinesAreNamed) {
     EXPECT_EQ(kindTexts(store), (KindTexts{{{"/d", ""}, {1, 20, 20}},
                                            {{"/d", "txt"}, {1, 10, 10}},
                                            {{"/d/e", "txt"}, {1, 30, 30}}}));
+    EXPECT_EQ(newestTimes(ShownKinds(store)),
+              (std::map<std::string, FileTime>{{"", kUnknownTime}, {"txt", 900}}));
 
     // A file of the second format has no kinds, and says so.
     ResultStore older;
     std::string second = head + "duplicates\t-\nend\n";
     second.replace(second.find("results 3"), 9, "results 2");
     for (std::size_t at; (at = second.find("\t-\t/")) != std::string::npos;) second.erase(at, 2);
+    second.erase(second.find("\t900\t/d"), 4);
     read(second, older, ok);
     ASSERT_TRUE(ok);
     EXPECT_FALSE(older.kinds().known());
@@ -232,7 +261,7 @@ TEST(KindComparison, KindsThatGrewCameAndWent) {
         std::uint64_t size = 0;
         for (const auto& [name, bytes] : files) {
             store->addRow(d, name, bytes, bytes, {1, store->rowCount() + 1, 1});
-            tally.add(FileExtension::of(name), bytes, bytes);
+            tally.add(FileExtension::of(name), bytes, bytes, kUnknownTime);
             size += bytes;
         }
         store->kinds().setFolder(d, tally);

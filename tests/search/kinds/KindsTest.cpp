@@ -69,7 +69,7 @@ TEST(KindTally, ManyKindsAreEachCountedOnce) {
     for (int round = 0; round < 2; ++round) {
         for (int pass = 0; pass < 3; ++pass)
             for (int kind = 0; kind < 100; ++kind)
-                tally.add(FileExtension::of("f.k" + std::to_string(kind)), 10, 4096);
+                tally.add(FileExtension::of("f.k" + std::to_string(kind)), 10, 4096, kUnknownTime);
         ASSERT_EQ(tally.entries().size(), 100u);
         for (const KindTally::Entry& entry : tally.entries()) {
             EXPECT_EQ(entry.files, 3u);
@@ -309,6 +309,48 @@ TEST(KindsShown, AfterRemovalsTheKindsAreWhatANewWalkFinds) {
     store->clearFolderTotals();
     EXPECT_FALSE(store->kinds().known());
     EXPECT_FALSE(walk(tree / "top", 1)->copyWithoutTotals()->kinds().known());
+}
+
+// Each kind's newest file, whatever the limit: one the reader passes over, a small file of two
+// names the walk counts once, a row; after the newest row goes the next one shows, and after its
+// folder goes the one left above it.
+TEST(KindsShown, EachKindShowsItsNewestFileAsTheDiskHoldsIt) {
+    TestTree tree;
+    tree.file("top/small.txt", 100);
+    tree.file("top/big.txt", 2 * kMB);
+    tree.file("top/sub/mid.txt", 200);
+    tree.file("top/sub/only.log", 300);
+    tree.file("top/a.bin", 400);
+    link((tree / "top/a.bin").c_str(), (tree / "top/b.bin").c_str());
+    for (const auto& [file, seconds] :
+         std::vector<std::pair<std::string, std::int64_t>>{{"top/small.txt", 1000},
+                                                           {"top/big.txt", 3000},
+                                                           {"top/sub/mid.txt", 2000},
+                                                           {"top/sub/only.log", 1500},
+                                                           {"top/a.bin", 2500}})
+        ASSERT_TRUE(tree.setModified(file, seconds)) << file;
+    const auto at = [](std::int64_t seconds) { return fileTimeOf(seconds, 0); };
+
+    const std::shared_ptr<ResultStore> store = walk(tree / "top", 1);
+    const ShownResults shown(store, ResultOrder::endOfRun(*store),
+                             std::make_shared<const FolderTree>(*store), true, true);
+    const auto newest = [&](const ShownResults& value, const char* name) {
+        const KindId kind = store->kinds().find(FileExtension::of(name));
+        return value.kinds().kinds().at(kind).newest;
+    };
+    ASSERT_EQ(store->rowCount(), 1u);
+    EXPECT_EQ(newest(shown, "x.txt"), at(3000));
+    EXPECT_EQ(newest(shown, "x.log"), at(1500));
+    EXPECT_EQ(newest(shown, "x.bin"), at(2500));
+
+    const ShownResults withoutRow = shown.afterRemoval({{0}, {}});
+    EXPECT_EQ(newest(withoutRow, "x.txt"), at(2000));
+    FolderId sub = 0;
+    while (store->folderPath(sub) != tree / "top/sub") ++sub;
+    const ShownResults withoutSub = withoutRow.afterRemoval({{}, {sub}});
+    EXPECT_EQ(newest(withoutSub, "x.txt"), at(1000));
+    EXPECT_EQ(newest(withoutSub, "x.bin"), at(2500));
+    EXPECT_EQ(newest(shown, "x.txt"), at(3000)) << "the value removed from is unchanged";
 }
 
 }  // namespace
