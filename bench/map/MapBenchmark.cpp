@@ -47,16 +47,25 @@ long peakKib() {
     return usage.ru_maxrss;
 }
 
+// Names are built by appending: GCC 12 at -O3 takes a literal + std::string for an overlapping
+// copy (-Wrestrict).
+std::string numbered(const char* prefix, std::size_t number, const char* suffix = "") {
+    std::string name = prefix;
+    name += std::to_string(number);
+    name += suffix;
+    return name;
+}
+
 void makeSynthetic(ResultStore& store, std::size_t files, std::size_t folders, bool totals) {
     std::mt19937_64 random(26);
     for (std::size_t f = 0; f < folders; ++f)
         store.addFolder(f == 0 ? kNoFolder : FolderId((f - 1) / 10),
-                        f == 0 ? std::string("/synthetic") : "d" + std::to_string(f));
+                        f == 0 ? std::string("/synthetic") : numbered("d", f));
     // Log-normal sizes: many small files and a few very large ones, as on real disks.
     std::lognormal_distribution<double> size(11.0, 2.5);
     std::uniform_int_distribution<std::size_t> folder(0, folders - 1);
     for (std::size_t r = 0; r < files; ++r)
-        store.addRow(FolderId(folder(random)), "f" + std::to_string(r) + ".bin",
+        store.addRow(FolderId(folder(random)), numbered("f", r, ".bin"),
                      std::uint64_t(std::min(size(random), 1e12)), 0);
     if (!totals) return;
     std::vector<std::uint64_t> below(folders, 0);
