@@ -96,7 +96,7 @@ constexpr Rule kRules[] = {
     // whenever they are missing or older than their source.
     {CleanupRule::PythonCache, "python-cache", u"Python のｷｬｯｼｭ", "__pycache__", 0, 0, false,
      nullptr},
-    // XDG Base Directory Specification: $XDG_CACHE_HOME, by default $HOME/.cache, holds
+    // The XDG base directory convention: $XDG_CACHE_HOME, by default $HOME/.cache, holds
     // "user-specific non-essential data", which programs make again when it is gone.
     {CleanupRule::HomeCache, "home-cache", u"ﾎｰﾑのｷｬｯｼｭ", ".cache", 0, 0, false,
      [](const Places& places, const Folder& folder) { return inHome(places, folder); }},
@@ -118,7 +118,7 @@ constexpr Rule kRules[] = {
     // is disposable and made again from scratch; no project code is placed in it.
     {CleanupRule::PythonVenv, "python-venv", u"Python の仮想環境", "", 0, CleanupRules::kPyvenvCfg,
      false, isVenvName},
-    // The FreeDesktop.org Trash specification: the home trash $XDG_DATA_HOME/Trash (by default
+    // The freedesktop.org trash convention: the home trash $XDG_DATA_HOME/Trash (by default
     // ~/.local/share/Trash) and, at the top of a volume, $topdir/.Trash/$uid and
     // $topdir/.Trash-$uid. What is in them the user has thrown away already.
     {CleanupRule::Trash, "trash", u"ｺﾞﾐ箱", "", 0, 0, false, isTrash},
@@ -138,7 +138,7 @@ constexpr Rule kRules[] = {
     // they show; ~/.thumbnails is where its earlier versions kept them.
     {CleanupRule::Thumbnails, "thumbnails", u"ｻﾑﾈｲﾙ", ".thumbnails", 0, 0, false,
      [](const Places& places, const Folder& folder) { return inHome(places, folder); }},
-    // The Cache Directory Tagging Specification: a program marks a folder that holds only what
+    // The cache directory tagging convention: a program marks a folder that holds only what
     // it can make again with a CACHEDIR.TAG file that starts with the tag's signature (backup and
     // archiving tools leave such folders out).
     {CleanupRule::CacheTag, "cache-tag", u"ｷｬｯｼｭ (CACHEDIR.TAG)", "", 0, 0, true, nullptr},
