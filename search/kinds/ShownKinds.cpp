@@ -37,6 +37,10 @@ ShownKinds::ShownKinds(const ResultStore& store) : mKnown(store.kinds().known())
             kind.size = sum(kind.size, count.size);
             kind.diskSize = sum(kind.diskSize, count.diskSize);
         });
+    auto rowKinds = std::make_shared<std::vector<KindId>>(store.rowCount());
+    for (RowId row = 0; row < store.rowCount(); ++row)
+        (*rowKinds)[row] = table.find(FileExtension::of(store.name(row)));
+    mRowKinds = std::move(rowKinds);
     findNewest(store, nullptr, nullptr);
 }
 
@@ -124,10 +128,11 @@ std::vector<KindId> ShownKinds::largest(std::size_t count) const {
 
 KindId ShownKinds::kindOf(const ResultStore& store, RowId row) const {
     if (!mKnown) return kNoKind;
-    const FileExtension extension = FileExtension::of(store.name(row));
-    const KindId kind = store.kinds().find(extension);
+    const KindId kind = mRowKinds && row < mRowKinds->size()
+                            ? (*mRowKinds)[row]
+                            : store.kinds().find(FileExtension::of(store.name(row)));
     if (kind != kNoKind || mAdded.empty()) return kind;
-    const auto added = mAdded.find(extension);
+    const auto added = mAdded.find(FileExtension::of(store.name(row)));
     return added == mAdded.end() ? kNoKind : added->second;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,10 @@ private:
     std::vector<Kind> mKinds;
     // The kinds added past the store's, by extension.
     std::map<FileExtension, KindId> mAdded;
+    // Each row's kind in the store's table (kNoKind for none), worked out once for the store and
+    // shared by every value after it: a removal looks rows up by kind again, and finding a name's
+    // extension costs more than the rest of that look.
+    std::shared_ptr<const std::vector<KindId>> mRowKinds;
     std::map<std::pair<FolderId, KindId>, Change> mChanges;
 };
 

@@ -107,8 +107,11 @@ void FolderReader::read(int fd, FolderListing& listing, std::string_view path,
     }
     listing.listError = mStream.error();
     listing.filesAfter = filesSkipped;
-    // The one call a rule may cost, for the few folders that list a tag.
-    if ((listing.cleanupMarkers & CleanupRules::kCacheTag) != 0 && !listing.cancelled)
+    // The one call a rule may cost, for the few folders that list a tag. A run that leaves tagged
+    // folders out looked at the tag before reading the folder: it is no tag, or the folder would
+    // not have been read.
+    if ((listing.cleanupMarkers & CleanupRules::kCacheTag) != 0 && !listing.cancelled &&
+        !mOptions.excludeCaches)
         listing.cacheTagged = FileSystem::holdsCacheTag(fd);
 }
 
