@@ -51,13 +51,7 @@ public:
                 rest = path.substr(topPath.size() + 1);
             else
                 continue;
-            FolderId folder = top;
-            for (std::size_t start = 0; folder != kNoFolder && start <= rest.size();) {
-                std::size_t end = rest.find('/', start);
-                if (end == std::string_view::npos) end = rest.size();
-                folder = child(folder, rest.substr(start, end - start));
-                start = end + 1;
-            }
+            const FolderId folder = mChildren.findPath(top, rest);
             if (folder != kNoFolder) return folder;
         }
         return kNoFolder;

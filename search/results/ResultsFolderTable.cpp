@@ -36,14 +36,8 @@ bool ResultsFolderTable::plainPath(std::string_view path) {
 
 FolderId ResultsFolderTable::find(std::string_view location) const {
     std::size_t slot = 0;
-    FolderId folder = mFolders.find(kNoFolder, "/", slot);
-    for (std::size_t start = 1; folder != kNoFolder && start < location.size();) {
-        std::size_t end = location.find('/', start);
-        if (end == std::string_view::npos) end = location.size();
-        folder = mFolders.find(folder, location.substr(start, end - start), slot);
-        start = end + 1;
-    }
-    return folder;
+    const FolderId root = mFolders.find(kNoFolder, "/", slot);
+    return location.size() <= 1 ? root : mFolders.findPath(root, location.substr(1));
 }
 
 FolderId ResultsFolderTable::child(FolderId parent, std::string_view name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,17 @@ public:
             if (otherParent == parent && otherName == name) return mSlots[slot];
         }
         return mEmpty;
+    }
+    // The id reached from `from` by the names of `path` ("a/b/c") in turn, one find() per name;
+    // empty() when one is missing (an empty name, from a doubled or trailing "/", always is).
+    Id findPath(Id from, std::string_view path) const {
+        std::size_t slot = 0;
+        for (std::size_t start = 0; from != mEmpty && start <= path.size();) {
+            const std::size_t end = std::min(path.find('/', start), path.size());
+            from = find(from, path.substr(start, end - start), slot);
+            start = end + 1;
+        }
+        return from;
     }
     // Puts `id` into the `slot` find() gave for its key.
     void insert(std::size_t slot, Id id) {
