@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "Computer.h"
@@ -63,10 +64,11 @@ bool waitForEndOrInterrupt(const lumbrix::SearchWorker& worker, const sigset_t& 
 
 // Runs `finish` as a task while this thread waits for its end (SIGUSR1) or a Ctrl+C (a new
 // interrupt: after one that cancelled the walk, a second Ctrl+C). true when it ended by itself (or
-// could not start: then `finish` never ran). `finish` reads the caller's locals: a Ctrl+C leaves it
-// behind only for the process to end at once.
+// could not start: then `finish` never ran). With `interrupted` given, a Ctrl+C waits up to one
+// grace for the end and sets it; true then too when the end came. `finish` reads the caller's
+// locals: a Ctrl+C leaves it behind only for the process to end at once.
 template <typename Finish>
-bool finishUnlessInterrupted(Finish finish) {
+bool finishUnlessInterrupted(Finish finish, bool* interrupted = nullptr) {
     sigset_t waited;
     sigemptyset(&waited);
     sigaddset(&waited, SIGUSR1);
@@ -87,6 +89,10 @@ bool finishUnlessInterrupted(Finish finish) {
     while (!task.ended()) {
         int signal = 0;
         if (sigwait(&waited, &signal) == 0 && signal == SIGINT && lumbrix::ScanInterrupt::taken()) {
+            if (interrupted) {
+                *interrupted = true;
+                if (task.waitEnded(lumbrix::LeavableTask::kGrace)) return task.join();
+            }
             task.abandon();
             return false;
         }
@@ -103,8 +109,22 @@ int scan(int argc, char** argv) {
     std::error_code ignored;
     const std::string currentFolder = std::filesystem::current_path(ignored).string();
     std::string error;
-    auto options = ScanOptions::parse(std::vector<std::string>(argv + 1, argv + argc),
-                                      Computer::name(), currentFolder, error);
+    std::optional<ScanOptions> options;
+    bool parsed = false;
+    const auto parse = [&] {
+        options = ScanOptions::parse(std::vector<std::string>(argv + 1, argv + argc),
+                                     Computer::name(), currentFolder, error);
+        parsed = true;
+    };
+    // A pattern file may be a FIFO nobody writes to, whose open waits: Ctrl+C still answers. One
+    // while the arguments are read as usual (at once) cancels the search, as it always has.
+    bool interruptedEarly = false;
+    if (!finishUnlessInterrupted(parse, &interruptedEarly)) {
+        std::fputs("lumbrix-scan: 引数の読み込みは中断されました\n", stderr);
+        ExitRelay::release(kExitCancelled);
+        std::_Exit(kExitCancelled);
+    }
+    if (!parsed) parse();
     if (!options) {
         std::fprintf(stderr, "lumbrix-scan: %s\n%s", error.c_str(), ScanOptions::usage());
         return kExitBadArguments;
@@ -138,7 +158,7 @@ int scan(int argc, char** argv) {
     const pthread_t mainThread = pthread_self();
     worker.start(settings, [mainThread] { pthread_kill(mainThread, SIGUSR1); });
 
-    const bool interrupted = waitForEndOrInterrupt(worker, waited);
+    const bool interrupted = interruptedEarly || waitForEndOrInterrupt(worker, waited);
     if (interrupted) {
         worker.cancel();
         if (!worker.waitEnded(LeavableTask::kGrace) && worker.onDisk()) worker.abandon();

@@ -660,6 +660,26 @@ TEST(ScanCommand, CtrlCAnswersWhileSaving) {
     EXPECT_THAT(out, ::testing::Not(::testing::HasSubstr("\na\t10\t")));
 }
 
+// Ctrl+C answers before the walk too: here a pattern file is a FIFO that nobody writes to.
+TEST(ScanCommand, CtrlCAnswersWhileReadingAPatternFile) {
+    TestTree tree;
+    tree.file("a", 10);
+    const std::string fifo = tree / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(LUMBRIX_SCAN, LUMBRIX_SCAN, "--exclude-from", fifo.c_str(), tree.path().c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    EXPECT_TRUE(waitUntilOpeningAFifo(child));
+    ::kill(child, SIGINT);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+}
+
 // A SIGINT sent to the scanner's process group without a terminal (as timeout, CI systems and
 // supervisors send it) reaches the scanner and the process that relays for it: one interrupt,
 // however many copies of it arrive, gives the report with its cancellation line and status 130,
