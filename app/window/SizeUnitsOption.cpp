@@ -20,13 +20,13 @@ SizeUnitsOption::SizeUnitsOption(QObject* parent)
 }
 
 void SizeUnitsOption::restore() {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, kProgram, kProgram);
+    const QSettings settings(kProgram, kProgram);
     // Only what this program writes is a choice; anything else keeps whole numbers.
     apply(settings.value(kKey).toString() == QStringLiteral("true"));
 }
 
 void SizeUnitsOption::setInUnits(bool inUnits) {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, kProgram, kProgram);
+    QSettings settings(kProgram, kProgram);
     settings.setValue(kKey, inUnits);
     apply(inUnits);
 }

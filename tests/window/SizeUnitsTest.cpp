@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 #include <string>
@@ -30,6 +31,9 @@ private Q_SLOTS:
     void initTestCase();
     void theOptionReachesEveryPageButTheTwoLists();
     void theChoiceIsRememberedAndOnlyOursIsTaken();
+
+private:
+    QTemporaryDir mConfig;
 };
 
 namespace {
@@ -45,6 +49,8 @@ struct UnitsProgram : Program {
         tree.file("sub/copy2.bin", 3 * kMiB);
         tree.sparse("sub/film.mkv", 5 * kMiB);
         search(tree.path());
+        form1.UpdateCommands();
+        QVERIFY(form1.RunMenuDuplicates->isEnabled());
         form1.RunMenuDuplicates->trigger();
         QTRY_COMPARE(form1.duplicates().groups.size(), std::size_t(1));
     }
@@ -91,9 +97,11 @@ QString settingsPath() {
 }  // namespace
 
 void SizeUnitsTest::initTestCase() {
-    // Keeps the user's own settings out of reach.
-    QStandardPaths::setTestModeEnabled(true);
-    QFile::remove(settingsPath());
+    // The user's own settings, and those of any other test run, stay out of reach: before the
+    // first settings file is opened, the configuration folder is one of this run's own.
+    QVERIFY(mConfig.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(mConfig.path()));
+    QCOMPARE(settingsPath(), mConfig.filePath(QStringLiteral("lumbrix/lumbrix.conf")));
 }
 
 void SizeUnitsTest::theOptionReachesEveryPageButTheTwoLists() {
@@ -140,6 +148,7 @@ void SizeUnitsTest::theChoiceIsRememberedAndOnlyOursIsTaken() {
         UnitsProgram program;
         program.form1.sizeUnits().action()->trigger();
     }
+    QVERIFY(QFile::exists(settingsPath()));
     {
         // The next start takes the choice back and shows it on the pages and in the menu.
         UnitsProgram program;
@@ -152,16 +161,21 @@ void SizeUnitsTest::theChoiceIsRememberedAndOnlyOursIsTaken() {
     SizeUnitsOption option;
     option.restore();
     QVERIFY(!option.action()->isChecked());
-    // What the program does not write is no choice.
-    for (const QVariant& kept :
-         {QVariant(QStringLiteral("yes")), QVariant(1),
-          QVariant(QStringList{QStringLiteral("true"), QStringLiteral("true")})}) {
+    // The file says the choice; what the program does not write there is no choice.
+    const std::pair<QVariant, bool> kept[] = {
+        {QStringLiteral("true"), true},
+        {QStringLiteral("yes"), false},
+        {1, false},
+        {QStringList{QStringLiteral("true"), QStringLiteral("true")}, false},
+        {QStringLiteral("true"), true},
+    };
+    for (const auto& [value, inUnits] : kept) {
         {
-            QSettings settings(settingsPath(), QSettings::IniFormat);
-            settings.setValue(QStringLiteral("view/sizesInUnits"), kept);
+            QSettings settings(settingsPath(), QSettings::NativeFormat);
+            settings.setValue(QStringLiteral("view/sizesInUnits"), value);
         }
         option.restore();
-        QVERIFY2(!option.action()->isChecked(), qPrintable(kept.toString()));
+        QVERIFY2(option.action()->isChecked() == inUnits, qPrintable(value.toString()));
     }
 }
 
