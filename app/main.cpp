@@ -5,6 +5,7 @@
 #include "LeavableTask.h"
 #include "LumbrixApplication.h"
 #include "ProgramForms.h"
+#include "SizeUnitsOption.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ namespace {
 // when it returns.
 int runProgram(lumbrix::LumbrixApplication& application, int argc, char** argv) {
     lumbrix::ProgramForms forms;
+    forms.form1.sizeUnits().restore();
     // Folders named on the command line (a desktop's "open with" passes them so) join the target
     // list, the last of them selected. Qt has taken its own options out of argv by now.
     for (const QByteArray& folder :

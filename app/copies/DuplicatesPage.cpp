@@ -58,6 +58,10 @@ DuplicatesPage::DuplicatesPage(const ResultStore& store, QWidget* parent) : QWid
     layout->addWidget(mList);
 }
 
+void DuplicatesPage::setSizeFormat(SizeFormat format) {
+    mList->resultModel()->setSizeFormat(format);
+}
+
 void DuplicatesPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
     ResultListModel& model = *mList->resultModel();
     model.setStore(*shown->store());

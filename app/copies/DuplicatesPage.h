@@ -10,6 +10,7 @@
 #include "FileActions.h"
 #include "ResultStore.h"
 #include "ResultsPage.h"
+#include "SizeFormat.h"
 
 class QLabel;
 
@@ -34,6 +35,8 @@ public:
     explicit DuplicatesPage(const ResultStore& store, QWidget* parent = nullptr);
 
     ResultListView* list() const { return mList; }
+    // Writes the list's sizes as `format` says.
+    void setSizeFormat(SizeFormat format);
     const DuplicateGroups& groups() const { return mGroups; }
 
     // Shows the groups of `shown`, its store's rows from now on.

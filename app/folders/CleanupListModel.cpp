@@ -83,9 +83,9 @@ QString CleanupListModel::text(int row, int column) const {
         case Rule:
             return CleanupRules::name(ruleAt(row));
         case Size:
-            return RowText::size(totals.size);
+            return mSizeFormat.text(totals.size);
         case DiskSize:
-            return RowText::size(totals.diskSize);
+            return mSizeFormat.text(totals.diskSize);
         case Files:
             return RowText::size(totals.files);
         case Location: {
@@ -104,6 +104,8 @@ QVariant CleanupListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return this->text(index.row(), column);
         case Qt::ToolTipRole:
+            if (column == Size) return mSizeFormat.toolTip(totals(index.row()).size);
+            if (column == DiskSize) return mSizeFormat.toolTip(totals(index.row()).diskSize);
             return text ? QVariant(this->text(index.row(), column)) : QVariant();
         case Qt::TextAlignmentRole:
             return text ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
@@ -111,6 +113,14 @@ QVariant CleanupListModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+void CleanupListModel::setSizeFormat(SizeFormat format) {
+    if (format == mSizeFormat) return;
+    mSizeFormat = format;
+    if (!mRows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                           {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 QVariant CleanupListModel::headerData(int section, Qt::Orientation orientation, int role) const {

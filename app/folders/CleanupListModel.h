@@ -7,6 +7,7 @@
 
 #include "ResultStore.h"
 #include "ShownResults.h"
+#include "SizeFormat.h"
 
 namespace lumbrix {
 
@@ -33,6 +34,8 @@ public:
     CleanupRule ruleAt(int row) const;
     std::string folderPath(int row) const;
     FolderTotals totals(int row) const;
+    // Writes the sizes as `format` says, from now on.
+    void setSizeFormat(SizeFormat format);
     // The total size of the candidates listed.
     std::uint64_t sum() const;
 
@@ -52,6 +55,7 @@ private:
 
     std::shared_ptr<const ShownResults> mShown;
     std::vector<CleanupCandidate> mRows;
+    SizeFormat mSizeFormat;
     int mSortColumn = Size;
     Qt::SortOrder mSortOrder = Qt::DescendingOrder;
 };

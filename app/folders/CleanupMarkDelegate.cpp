@@ -17,7 +17,7 @@ constexpr int kPadding = 3;
 const QString kLeastName = QStringLiteral("node_…");
 
 QString markOf(const QModelIndex& index) {
-    return index.data(FolderTreeModel::CleanupRuleRole).toString();
+    return index.data(FolderTreeModel::MarkRole).toString();
 }
 
 const QStyle* styleOf(const QStyleOptionViewItem& option) {

@@ -4,10 +4,10 @@
 
 namespace lumbrix {
 
-// Draws a folder's name with the mark of its cleanup rule beside it, a framed label, for the
-// reclaimable folders of the folder page (FolderTreeModel::CleanupRuleRole); other names are drawn
-// as usual. Where the cell is narrow, the name gives way: it is shortened in the middle, the mark
-// never, so which rule matched stays readable.
+// Draws a folder's name with its mark beside it, a framed label (FolderTreeModel::MarkRole: the
+// rule of a reclaimable folder, or that the folder could not be read); other names are drawn as
+// usual. Where the cell is narrow, the name gives way: it is shortened in the middle, the mark
+// never, so the mark stays readable.
 class CleanupMarkDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

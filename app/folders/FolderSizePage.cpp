@@ -19,6 +19,7 @@
 #include "CleanupView.h"
 #include "FileActions.h"
 #include "FolderTreeModel.h"
+#include "RowText.h"
 #include "ShareBarDelegate.h"
 #include "SortMarkHeader.h"
 
@@ -169,9 +170,16 @@ void FolderSizePage::updateResults(const std::shared_ptr<const ShownResults>& sh
         mTree->sortByColumn(FolderTreeModel::GrowthColumn, Qt::DescendingOrder);
 }
 
+void FolderSizePage::setSizeFormat(SizeFormat format) {
+    mModel->setSizeFormat(format);
+    mCleanup->model()->setSizeFormat(format);
+    keepNumbersWhole();
+}
+
 // Columns of numbers never get narrower than their widest number: the top entries hold the
 // largest totals (a folder's are never above its parent's), and the growth column is measured
-// over them as well.
+// over them as well. Written in units, a folder below may take more room than the largest (1023.9
+// MiB beside 1.2 GiB): the widest such text is measured too.
 void FolderSizePage::keepNumbersWhole() {
     const ResultStore* store = mModel->store();
     QHeaderView* header = mTree->header();
@@ -187,6 +195,16 @@ void FolderSizePage::keepNumbersWhole() {
             for (QChar& character : text)
                 if (character.isDigit()) character = u'0';
             least = std::max(least, metrics.horizontalAdvance(text) + padding);
+        }
+        const bool bytes = column == FolderTreeModel::Size || column == FolderTreeModel::DiskSize ||
+                           column == FolderTreeModel::GrowthColumn;
+        if (bytes && mModel->sizeFormat().inUnits()) {
+            const QString sign =
+                column == FolderTreeModel::GrowthColumn ? QStringLiteral("新規 +") : QString();
+            for (const std::uint64_t widest : {std::uint64_t{1023}, std::uint64_t{1023} << 20})
+                least =
+                    std::max(least, metrics.horizontalAdvance(sign + RowText::sizeInUnits(widest)) +
+                                        padding);
         }
         if (header->sectionSize(column) < least) header->resizeSection(column, least);
     }

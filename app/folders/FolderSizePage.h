@@ -5,6 +5,7 @@
 
 #include "ResultStore.h"
 #include "ResultsPage.h"
+#include "SizeFormat.h"
 
 class QAction;
 class QLabel;
@@ -53,6 +54,9 @@ public:
     // Shows the list of reclaimable folders in place of the tree, or the tree again.
     void showCleanup(bool shown);
     bool cleanupShown() const;
+
+    // Writes the sizes of the tree and of the list of reclaimable folders as `format` says.
+    void setSizeFormat(SizeFormat format);
 
     // Makes `folder` the current one, its parents expanded, without sending folderSelected();
     // a folder the tree does not show is passed over.

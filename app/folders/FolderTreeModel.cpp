@@ -12,8 +12,15 @@ namespace {
 
 constexpr QStringView kCaptions[] = {u"名前",   u"合計ｻｲｽﾞ",   u"ﾃﾞｨｽｸ上のｻｲｽﾞ", u"割合",
                                      u"ﾌｧｲﾙ数", u"最新の更新", u"場所",          u"増減"};
+const QString kUnreadableMark = QStringLiteral("読めません");
+const QString kUnreadable = QStringLiteral(
+    "このﾌｫﾙﾀﾞは読めませんでした。中身はわからないため、合計はﾌｫﾙﾀﾞ自身の項目の分だけです");
 const QString kIncomplete =
     QStringLiteral("読み込めなかったﾌｫﾙﾀﾞがあるため、合計はこれより大きい可能性があります");
+
+bool unreadable(const FolderTotals& totals) {
+    return totals.skipped == FolderTotals::Skipped::Unreadable;
+}
 
 }  // namespace
 
@@ -82,6 +89,23 @@ void FolderTreeModel::setComparison(const FolderComparison* comparison) {
     if (has && !had) endInsertColumns();
     if (!has && had) endRemoveColumns();
     if (has && had) Q_EMIT dataChanged(index(0, GrowthColumn), index(rowCount() - 1, GrowthColumn));
+}
+
+void FolderTreeModel::setSizeFormat(SizeFormat format) {
+    if (format == mSizeFormat) return;
+    mSizeFormat = format;
+    const int rows = rowCount();
+    if (rows == 0) return;
+    // A change of text only: the order, by the numbers, stays.
+    Q_EMIT dataChanged(index(0, 0), index(rows - 1, columnCount() - 1),
+                       {Qt::DisplayRole, Qt::ToolTipRole});
+    for (const auto& [folder, level] : mLevels) {
+        if (folder == kNoFolder || level.empty()) continue;
+        const QModelIndex parent = indexOf(folder);
+        Q_EMIT dataChanged(index(0, 0, parent),
+                           index(int(level.size()) - 1, columnCount() - 1, parent),
+                           {Qt::DisplayRole, Qt::ToolTipRole});
+    }
 }
 
 FolderId FolderTreeModel::folderAt(const QModelIndex& index) const {
@@ -213,9 +237,9 @@ QString FolderTreeModel::text(FolderId folder, int column) const {
         case Name:
             return RowText::name(store.folderName(folder));
         case Size:
-            return RowText::size(totals.size);
+            return mSizeFormat.text(totals.size);
         case DiskSize:
-            return RowText::size(totals.diskSize);
+            return mSizeFormat.text(totals.diskSize);
         case Share: {
             const std::uint64_t base = shareBase(folder);
             const double share = base == 0 ? 0.0 : double(totals.size) / double(base);
@@ -230,7 +254,8 @@ QString FolderTreeModel::text(FolderId folder, int column) const {
             return parent == kNoFolder ? QString() : RowText::name(store.folderPath(parent));
         }
         case GrowthColumn:
-            return mComparison ? RowText::growth(mComparison->growth(folder, totals.size))
+            return mComparison ? mSizeFormat.totalGrowth(mComparison->growth(folder, totals.size),
+                                                         totals.size)
                                : QString();
     }
     return {};
@@ -248,13 +273,12 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
                        ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                        : QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ToolTipRole:
-            if (mShown->totals(folder).incomplete) return kIncomplete;
-            if (column == Name && mShown->store()->cleanupRule(folder) != CleanupRule::None)
-                return QStringLiteral("%1 (ｸﾘｰﾝｱｯﾌﾟ候補: %2)")
-                    .arg(text(folder, column),
-                         CleanupRules::name(mShown->store()->cleanupRule(folder)));
-            if (column == Name || column == Location) return text(folder, column);
-            return {};
+            return toolTip(folder, column);
+        case Qt::AccessibleTextRole: {
+            // The mark is drawn beside the name, not part of its text: a screen reader hears it.
+            const QString mark = column == Name ? this->mark(folder) : QString();
+            return mark.isEmpty() ? text(folder, column) : text(folder, column) + u' ' + mark;
+        }
         case Qt::FontRole:
             if (mShown->totals(folder).incomplete) {
                 QFont font;
@@ -262,9 +286,8 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
                 return font;
             }
             return {};
-        case CleanupRuleRole:
-            return column == Name ? CleanupRules::name(mShown->store()->cleanupRule(folder))
-                                  : QString();
+        case MarkRole:
+            return column == Name ? mark(folder) : QString();
         case ShareRole: {
             const std::uint64_t base = shareBase(folder);
             return base == 0 ? 0.0 : double(mShown->totals(folder).size) / double(base);
@@ -272,6 +295,33 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+QString FolderTreeModel::mark(FolderId folder) const {
+    if (unreadable(mShown->totals(folder))) return kUnreadableMark;
+    return CleanupRules::name(mShown->store()->cleanupRule(folder));
+}
+
+QVariant FolderTreeModel::toolTip(FolderId folder, int column) const {
+    const FolderTotals totals = mShown->totals(folder);
+    // A size written in units has its exact bytes a hover away, with what else there is to say.
+    QVariant exact;
+    if (column == Size) exact = mSizeFormat.toolTip(totals.size);
+    if (column == DiskSize) exact = mSizeFormat.toolTip(totals.diskSize);
+    if (column == GrowthColumn && mComparison)
+        exact = mSizeFormat.growthToolTip(mComparison->growth(folder, totals.size), totals.size);
+    QString why;
+    if (unreadable(totals))
+        why = kUnreadable;
+    else if (totals.incomplete)
+        why = kIncomplete;
+    if (exact.isValid()) return why.isEmpty() ? exact : QVariant(exact.toString() + u'\n' + why);
+    if (!why.isEmpty()) return why;
+    if (column == Name && mShown->store()->cleanupRule(folder) != CleanupRule::None)
+        return QStringLiteral("%1 (ｸﾘｰﾝｱｯﾌﾟ候補: %2)")
+            .arg(text(folder, column), CleanupRules::name(mShown->store()->cleanupRule(folder)));
+    if (column == Name || column == Location) return text(folder, column);
+    return {};
 }
 
 QVariant FolderTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -9,6 +9,7 @@
 
 #include "ResultStore.h"
 #include "ShareBarDelegate.h"
+#include "SizeFormat.h"
 #include "ShownResults.h"
 
 namespace lumbrix {
@@ -28,9 +29,9 @@ public:
     enum Column { Name, Size, DiskSize, Share, Files, Newest, Location, GrowthColumn };
     // The share of the parent as a fraction from 0 to 1, for the bar's delegate.
     static constexpr int ShareRole = ShareBarDelegate::ShareRole;
-    // The name of the rule a reclaimable folder matched, for the mark beside its name; none for
-    // other folders.
-    static constexpr int CleanupRuleRole = Qt::UserRole + 2;
+    // The mark beside a folder's name: the name of the rule a reclaimable folder matched, or
+    // "読めません" for a folder that could not be read; none for other folders.
+    static constexpr int MarkRole = Qt::UserRole + 2;
 
     explicit FolderTreeModel(QObject* parent = nullptr);
     ~FolderTreeModel() override;
@@ -45,6 +46,9 @@ public:
     // away for nullptr. The comparison's folder ids are those of the shown store; a folder's
     // growth follows its total as shown.
     void setComparison(const FolderComparison* comparison);
+    // Writes the sizes and the growth as `format` says, from now on.
+    void setSizeFormat(SizeFormat format);
+    SizeFormat sizeFormat() const { return mSizeFormat; }
     // The comparison shown; null while none is.
     const FolderComparison* comparison() const { return mComparison; }
     FolderId folderAt(const QModelIndex& index) const;
@@ -76,11 +80,15 @@ private:
     // The size the share of `folder` is taken of: its parent's total, or all roots' for a root.
     std::uint64_t shareBase(FolderId folder) const;
     FolderId parentOf(FolderId folder) const;
+    // The text of MarkRole, and the tooltip of a cell.
+    QString mark(FolderId folder) const;
+    QVariant toolTip(FolderId folder, int column) const;
 
     std::shared_ptr<const ShownResults> mShown;
     // The folders with totals whose parent has none: the starting folders.
     std::vector<FolderId> mRoots;
     const FolderComparison* mComparison = nullptr;
+    SizeFormat mSizeFormat;
     int mSortColumn = Size;
     Qt::SortOrder mSortOrder = Qt::DescendingOrder;
     std::uint64_t mRootsSize = 0;

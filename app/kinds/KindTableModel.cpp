@@ -141,16 +141,16 @@ QVariant KindTableModel::data(const QModelIndex& index, int role) const {
                 case Files:
                     return RowText::size(kind.files);
                 case Size:
-                    return RowText::size(kind.size);
+                    return mSizeFormat.text(kind.size);
                 case DiskSize:
-                    return RowText::size(kind.diskSize);
+                    return mSizeFormat.text(kind.diskSize);
                 case Share:
                     return QString::number(share(kind) * 100.0, 'f', 1) + u'%';
                 case Newest:
                     return RowText::time(kind.newest);
                 case GrowthColumn:
                     return mComparison
-                               ? RowText::growth(mComparison->growth(kind.extension, kind.size))
+                               ? mSizeFormat.growth(mComparison->growth(kind.extension, kind.size))
                                : QString();
             }
             return {};
@@ -158,13 +158,32 @@ QVariant KindTableModel::data(const QModelIndex& index, int role) const {
             return column == Extension ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                        : QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::ToolTipRole:
-            return column == Extension ? QVariant(KindComparison::extensionText(kind.extension))
+            switch (column) {
+                case Extension:
+                    return KindComparison::extensionText(kind.extension);
+                case Size:
+                    return mSizeFormat.toolTip(kind.size);
+                case DiskSize:
+                    return mSizeFormat.toolTip(kind.diskSize);
+                case GrowthColumn:
+                    return mComparison ? mSizeFormat.growthToolTip(
+                                             mComparison->growth(kind.extension, kind.size))
                                        : QVariant();
+            }
+            return {};
         case ShareBarDelegate::ShareRole:
             return share(kind);
         default:
             return {};
     }
+}
+
+void KindTableModel::setSizeFormat(SizeFormat format) {
+    if (format == mSizeFormat) return;
+    mSizeFormat = format;
+    if (!mRows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                           {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 QVariant KindTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

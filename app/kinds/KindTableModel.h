@@ -7,6 +7,7 @@
 #include "FileExtension.h"
 #include "FolderKinds.h"
 #include "ShownResults.h"
+#include "SizeFormat.h"
 
 namespace lumbrix {
 
@@ -33,6 +34,8 @@ public:
     // away for nullptr.
     void setComparison(const KindComparison* comparison);
     const KindComparison* comparison() const { return mComparison; }
+    // Writes the sizes and the growth as `format` says, from now on.
+    void setSizeFormat(SizeFormat format);
 
     // The kind on `row`, and the row of the kind of `extension` (-1 when it has none).
     const ShownKinds::Kind& kindAt(int row) const;
@@ -56,6 +59,7 @@ private:
     // All the files' bytes, which the shares divide.
     double mWhole = 0;
     const KindComparison* mComparison = nullptr;
+    SizeFormat mSizeFormat;
     int mSortColumn = Size;
     Qt::SortOrder mSortOrder = Qt::DescendingOrder;
 };

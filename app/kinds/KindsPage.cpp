@@ -134,6 +134,11 @@ bool KindsPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Columns of numbers never get narrower than their widest number, as on the folder page.
+void KindsPage::setSizeFormat(SizeFormat format) {
+    mModel->setSizeFormat(format);
+    keepNumbersWhole();
+}
+
 void KindsPage::keepNumbersWhole() {
     QHeaderView* header = mTree->header();
     const QFontMetrics metrics(mTree->font());

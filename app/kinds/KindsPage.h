@@ -5,6 +5,7 @@
 
 #include "KindFilter.h"
 #include "ResultsPage.h"
+#include "SizeFormat.h"
 
 class QLabel;
 class QTreeView;
@@ -32,6 +33,8 @@ public:
     QTreeView* tree() const { return mTree; }
     KindTableModel* model() const { return mModel; }
     QLabel* notice() const { return mNotice; }
+    // Writes the sizes and the growth as `format` says.
+    void setSizeFormat(SizeFormat format);
 
 Q_SIGNALS:
     // The user selected a kind (`filter`), or cleared the selection (null); also null when the

@@ -30,8 +30,15 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         return {};
     const ResultColumns::Column& column = mColumns[std::size_t(index.column())];
     if (role == Qt::TextAlignmentRole) return column.alignment.toInt();
-    if (role != Qt::DisplayRole) return {};
     const RowId row = rowId(index.row());
+    if (role == Qt::ToolTipRole) {
+        if (column.field == ResultColumns::Field::Size)
+            return mSizeFormat.toolTip(mStore->size(row));
+        if (column.field == ResultColumns::Field::DiskSize)
+            return mSizeFormat.toolTip(mStore->diskSize(row));
+        return {};
+    }
+    if (role != Qt::DisplayRole) return {};
     // A file with several names frees nothing when one name goes; the list says so by the name.
     // Only shown: exports and sorting take the name alone.
     if (column.field == ResultColumns::Field::Name) {
@@ -51,9 +58,9 @@ QString ResultListModel::text(int column, RowId row) const {
         case ResultColumns::Field::Name:
             return RowText::name(mStore->name(row));
         case ResultColumns::Field::Size:
-            return RowText::size(mStore->size(row));
+            return mSizeFormat.text(mStore->size(row));
         case ResultColumns::Field::DiskSize:
-            return RowText::size(mStore->diskSize(row));
+            return mSizeFormat.text(mStore->diskSize(row));
         case ResultColumns::Field::Ratio:
             return RowText::ratio(mStore->diskSize(row), mStore->size(row));
         case ResultColumns::Field::Location:
@@ -81,6 +88,14 @@ QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, i
 Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void ResultListModel::setSizeFormat(SizeFormat format) {
+    if (format == mSizeFormat) return;
+    mSizeFormat = format;
+    if (!mRows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                           {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 void ResultListModel::setShown(std::shared_ptr<const ShownResults> shown) {

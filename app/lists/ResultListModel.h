@@ -12,6 +12,7 @@
 #include "ResultStore.h"
 #include "RowSorter.h"
 #include "ShownResults.h"
+#include "SizeFormat.h"
 
 namespace lumbrix {
 
@@ -41,6 +42,9 @@ public:
     // Marks the rows as listed on another computer: their paths do not name this computer's
     // files, so nothing may open, trash, delete or drag them.
     void setFromOtherComputer(bool other) { mFromOtherComputer = other; }
+    // Writes the sizes as `format` says from now on (the copies page's list may show them in
+    // units; the two lists keep whole numbers). Sorting and exports take the numbers.
+    void setSizeFormat(SizeFormat format);
     bool fromOtherComputer() const { return mFromOtherComputer; }
     const ResultStore& store() const { return *mStore; }
     // What shows a row's group and kind, for the duplicates page's list.
@@ -101,6 +105,7 @@ private:
     std::vector<ResultColumns::Column> mColumns;
     const ResultComparison* mComparison = nullptr;
     bool mFromOtherComputer = false;
+    SizeFormat mSizeFormat;
     RowSorter mSorter;
     Notes mNotes;
     std::vector<RowId> mRows;

@@ -285,6 +285,11 @@ bool ResultListView::viewportEvent(QEvent* event) {
     const QString text =
         index.isValid() ? mModel->text(index.column(), mModel->rowId(index.row())) : QString();
     const QRect cell = visualRect(index);
+    // A size written in units has its exact bytes as its tooltip.
+    if (const QVariant exact = index.data(Qt::ToolTipRole); exact.isValid()) {
+        QToolTip::showText(help->globalPos(), exact.toString(), viewport(), cell);
+        return true;
+    }
     if ((field == ResultColumns::Field::Name || field == ResultColumns::Field::Location) &&
         cellWidth(text) > cell.width())
         QToolTip::showText(help->globalPos(), text, viewport(), cell);

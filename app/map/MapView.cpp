@@ -375,16 +375,21 @@ QString MapView::describe(const TreemapTile& tile) const {
             break;
         case TreemapTile::Kind::File:
             return QStringLiteral("%1  %2").arg(RowText::name(mStore->filePath(tile.id)),
-                                                RowText::byteCount(tile.size));
+                                                sizeText(tile.size));
         case TreemapTile::Kind::Folder:
             return QStringLiteral("%1  %2").arg(RowText::name(mStore->folderPath(tile.id)),
-                                                RowText::byteCount(tile.size));
+                                                sizeText(tile.size));
         case TreemapTile::Kind::Rest:
             if (tile.id == kNoFolder) break;
             return QStringLiteral("%1  小さなﾌｧｲﾙ %2")
-                .arg(RowText::name(mStore->folderPath(tile.id)), RowText::byteCount(tile.size));
+                .arg(RowText::name(mStore->folderPath(tile.id)), sizeText(tile.size));
     }
-    return RowText::byteCount(tile.size);
+    return sizeText(tile.size);
+}
+
+QString MapView::sizeText(std::uint64_t bytes) const {
+    if (!mSizeFormat.inUnits()) return RowText::byteCount(bytes);
+    return QStringLiteral("%1 (%2)").arg(mSizeFormat.text(bytes), RowText::byteCount(bytes));
 }
 
 void MapView::paintEvent(QPaintEvent*) {

@@ -13,6 +13,7 @@
 #include "KindFilter.h"
 #include "ResultStore.h"
 #include "ShownResults.h"
+#include "SizeFormat.h"
 #include "TreemapLayout.h"
 
 namespace lumbrix {
@@ -57,6 +58,9 @@ public:
     // Greys the files `filter` holds back from now on; the picture is drawn again.
     void setAgeFilter(const AgeFilter& filter);
     const std::shared_ptr<const ResultStore>& store() const { return mStore; }
+    // Writes the sizes the map says of what it points at as `format` says: in units, with the
+    // exact count beside them.
+    void setSizeFormat(SizeFormat format) { mSizeFormat = format; }
     // The folder shown whole, or kNoFolder for every searched folder side by side.
     FolderId zoomFolder() const { return mZoom; }
     // Whether the picture shown is the one of the widget's size and zoom, with none under way.
@@ -149,8 +153,9 @@ private:
     // Marks the shown tile that best stands for the mark (see selectRow).
     void resolveMark();
     void markTile(int tile);
-    // The tile's text for the status bar.
+    // The tile's text for the status bar, and its size's part of it.
     QString describe(const TreemapTile& tile) const;
+    QString sizeText(std::uint64_t bytes) const;
     // The widget rectangle of a tile of the shown picture, scaled while the picture is stale.
     QRectF widgetRect(const TreemapTile& tile) const;
 
@@ -160,6 +165,7 @@ private:
     Picture mPicture;
     FolderId mZoom = kNoFolder;
     AgeFilter mAgeFilter;
+    SizeFormat mSizeFormat;
     std::shared_ptr<const KindFilter> mKindFilter;
     std::shared_ptr<std::atomic<bool>> mStop;  // tells the picture under way to stop
     MarkKind mMark = MarkKind::None;

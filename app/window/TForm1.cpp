@@ -51,6 +51,7 @@
 #include "ResultListView.h"
 #include "ResultsFileCommands.h"
 #include "RowText.h"
+#include "SizeUnitsOption.h"
 #include "SearchReport.h"
 #include "TAboutDlg.h"
 #include "TForm2.h"
@@ -113,6 +114,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     mPresenter.addPage(TabSheetKinds, KindsPage1);
     mFileActions->setRemovedSink(
         [this](const ShownResults::Removed& removed) { mPresenter.remove(removed); });
+    mSizeUnits = new SizeUnitsOption(this);
+    connect(mSizeUnits, &SizeUnitsOption::changed, this, &TForm1::showSizesAs);
     createMenus();
     createToolBar();
     mCommandEnabler = std::make_unique<CommandEnabler>(CommandEnabler::Commands{
@@ -423,6 +426,8 @@ void TForm1::createMenus() {
         sortItem(QStringLiteral("ViewMenuSortBypath"), QStringLiteral("場所順(&P)"), 5);
     ViewMenuSortByCompressedSize->setEnabled(false);
     ViewMenuSortByRate->setEnabled(false);
+    MainMenuView->addSeparator();
+    MainMenuView->addAction(mSizeUnits->action());
 
     MainMenuRun = bar->addMenu(QStringLiteral("実行(&R)"));
     MainMenuRun->setObjectName(QStringLiteral("MainMenuRun"));
@@ -606,6 +611,13 @@ void TForm1::RunMrenuRunClick() {
     mJob.start(run, std::make_shared<MountTable>());
     showStore(mJob.store());
     mForm5->exec();
+}
+
+void TForm1::showSizesAs(SizeFormat format) {
+    FolderPage1->setSizeFormat(format);
+    MapView1->setSizeFormat(format);
+    DuplicatesPage1->setSizeFormat(format);
+    KindsPage1->setSizeFormat(format);
 }
 
 void TForm1::OptionMenuEnvClick() {

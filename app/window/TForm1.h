@@ -15,6 +15,7 @@
 #include "ResultsPresenter.h"
 #include "SearchJob.h"
 #include "SearchSettings.h"
+#include "SizeFormat.h"
 
 class QAction;
 class QComboBox;
@@ -41,6 +42,7 @@ class ListPage;
 class MapPage;
 class MapView;
 class ResultListView;
+class SizeUnitsOption;
 class TAboutDlg;
 class TForm2;
 class TForm5;
@@ -155,6 +157,8 @@ public:
     QAction* PopupMenuExecExplorer;
 
     ResultSorting& sorting() { return *mSorting; }
+    // The View menu's choice of sizes in units, which the program restores from its settings.
+    SizeUnitsOption& sizeUnits() { return *mSizeUnits; }
     FileActions& fileActions() { return *mFileActions; }
     ResultsFileCommands& resultsFile() { return *mResultsFile; }
 
@@ -193,6 +197,8 @@ private:
     void connectMapPage();
     // A kind selected on the kinds page filters the size list and marks the map.
     void connectKindsPage();
+    // Writes the sizes of every page that may show them in units as `format` says.
+    void showSizesAs(SizeFormat format);
     // Makes `row` the size list's only selected row and its current one, in sight.
     void selectListRow(RowId row);
     void FormCreate();
@@ -251,6 +257,7 @@ private:
     // The Run command is starting a run: an F5 that the start lets through is dropped.
     bool mRunStarting = false;
     std::unique_ptr<ResultSorting> mSorting;
+    SizeUnitsOption* mSizeUnits;
     std::unique_ptr<ListPage> mSizePage;
     std::unique_ptr<ListPage> mCompressedPage;
     // The run's end-of-run value, from its hand-over until its final state shows it.

@@ -207,7 +207,7 @@ QStringList FolderComparison::reportLines(const ResultStore& store, std::size_t 
     if (!grew.empty()) lines << QStringLiteral("  増加の大きいﾌｫﾙﾀﾞ:");
     for (const FolderId folder : grew)
         lines << QStringLiteral("    %1\t%2")
-                     .arg(RowText::growth(growth(folder)),
+                     .arg(RowText::totalGrowth(growth(folder), mFolders[folder].size),
                           SearchReport::pathText(store.folderPath(folder)));
     lines << QStringLiteral("  消えたﾌｫﾙﾀﾞ:%1ﾌｫﾙﾀﾞ").arg(mGoneCount);
     const std::size_t shown = std::min(listed, mGone.size());

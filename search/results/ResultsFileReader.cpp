@@ -408,10 +408,13 @@ bool ResultsFileReader::folder(std::string_view line, std::string& buffer) {
         !parseNumber(fields[4], totals.folders) || !unescaped(fields[6], buffer, path) ||
         path.find('\0') != std::string_view::npos || !ResultsFolderTable::plainPath(path))
         return false;
-    // A folder not entered holds nothing the walk counted.
+    // A folder not entered holds nothing the walk counted: an unreadable one's totals are at most
+    // its own entry, a mount point's nothing.
     if (totals.skipped != FolderTotals::Skipped::No &&
-        (totals.size != 0 || totals.diskSize != 0 || totals.files != 0 || totals.folders != 0 ||
-         newest != kUnknownTime))
+        (totals.files != 0 || totals.folders != 0 || newest != kUnknownTime))
+        return false;
+    if (totals.skipped == FolderTotals::Skipped::OtherMount &&
+        (totals.size != 0 || totals.diskSize != 0))
         return false;
     FolderId parent = kNoFolder;
     std::string_view name = path;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace lumbrix {
@@ -17,6 +18,31 @@ QString RowText::size(std::uint64_t bytes) { return QString::number(bytes); }
 
 QString RowText::byteCount(std::uint64_t bytes) {
     return QLocale(QLocale::Japanese).toString(qulonglong(bytes)) + QStringLiteral(" ﾊﾞｲﾄ");
+}
+
+QString RowText::sizeInUnits(std::uint64_t bytes) {
+    constexpr std::uint64_t kUnit = 1024;
+    if (bytes < kUnit) return QString::number(bytes) + QStringLiteral(" ﾊﾞｲﾄ");
+    static constexpr QStringView kUnits[] = {u"KiB", u"MiB", u"GiB", u"TiB", u"PiB", u"EiB"};
+    // In whole tenths, rounded half up, counted exactly: a value that rounds to 1024.0 of a unit
+    // is 1.0 of the next.
+    ByteTotal divisor = kUnit;
+    std::size_t unit = 0;
+    ByteTotal tenths = (ByteTotal(bytes) * 10 + divisor / 2) / divisor;
+    while (tenths >= 10 * kUnit && unit + 1 < std::size(kUnits)) {
+        divisor *= kUnit;
+        ++unit;
+        tenths = (ByteTotal(bytes) * 10 + divisor / 2) / divisor;
+    }
+    return QStringLiteral("%1.%2 %3")
+        .arg(qulonglong(tenths / 10))
+        .arg(int(tenths % 10))
+        .arg(kUnits[unit]);
+}
+
+QString RowText::totalGrowth(const Growth& growth, std::uint64_t total) {
+    if (growth.isNew) return QStringLiteral("新規 +") + QString::number(total);
+    return RowText::growth(growth);
 }
 
 QString RowText::growth(const Growth& growth) {

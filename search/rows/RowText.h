@@ -22,8 +22,16 @@ public:
     // A byte count in a sentence (a question, a summary, the status bar): its digits grouped in
     // threes and the unit, "1,234,567 ﾊﾞｲﾄ".
     static QString byteCount(std::uint64_t bytes);
+    // A size in units of 1024 bytes, to the nearest tenth of the largest unit that keeps it
+    // below 1024: "512 ﾊﾞｲﾄ", "1.0 KiB", "15.3 MiB", "2.0 GiB", up to EiB. The units are those of
+    // the size limit, whose MB is 1,048,576 bytes, and named KiB, MiB... so that they read as
+    // what they are.
+    static QString sizeInUnits(std::uint64_t bytes);
     // A growth in bytes since earlier results: "+N", "-N" or "0"; "新規" for a new file.
     static QString growth(const Growth& growth);
+    // The growth of a total that is now `total` bytes (a folder's): as growth(), and for a new
+    // one the whole total grown, "新規 +N".
+    static QString totalGrowth(const Growth& growth, std::uint64_t total);
     // A modification time as every page shows it: "YYYY/MM/DD HH:MM" in this computer's time
     // zone, as the program writes its other dates; empty when it is not known.
     static QString time(FileTime time);

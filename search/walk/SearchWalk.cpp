@@ -209,8 +209,8 @@ SearchWalk::Entered SearchWalk::enterFolder(int parentFd, std::uint32_t nameOffs
 
 // A subfolder that could not be opened or looked at makes its parent's totals a lower bound; its
 // own entry still counts in them, as `du` counts it, when the parent can say what it is (one more
-// call, for such folders only). It gets its place in the store, marked, with nothing counted in it:
-// what it holds is not known.
+// call, for such folders only). It gets its place in the store, marked, its totals that entry
+// alone (as `du` names it with its entry's size): what it holds is not known.
 void SearchWalk::countUnreadFolder(int parentFd, std::uint32_t nameOffset) {
     FolderTotals& totals = mFrames[mDepth - 1].totals;
     totals.incomplete = true;
@@ -224,6 +224,8 @@ void SearchWalk::countUnreadFolder(int parentFd, std::uint32_t nameOffset) {
         mOptions.observer->folderSkipped(
             name, {entry.size, entry.hasDiskSize ? entry.diskSize : entry.size, 0, 0, 1}, false);
     FolderTotals unread;
+    unread.size = entry.size;
+    unread.diskSize = entry.hasDiskSize ? entry.diskSize : entry.size;
     unread.skipped = FolderTotals::Skipped::Unreadable;
     unread.incomplete = true;
     addSkippedFolder(mFrames[mDepth - 1].storeId, name, unread);

@@ -132,9 +132,75 @@ TEST(FolderTreeModel, EveryLevelSortsByTheChosenColumnAndExpandedFoldersStay) {
     EXPECT_EQ(model.index(1, FolderTreeModel::GrowthColumn, slash).data().toString().toStdString(),
               "-50");
     EXPECT_EQ(model.index(0, FolderTreeModel::GrowthColumn).data().toString().toStdString(),
-              "新規");
+              "新規 +250");
     model.setComparison(nullptr);
     EXPECT_EQ(model.columnCount(), 7);
+}
+
+// In units only the texts change: the order stays that of the bytes (900 bytes sort below 2.0 KiB,
+// which as text they would not), the counts of files stay whole, and every size in units has its
+// exact bytes as its tooltip, a new folder's growth too.
+TEST(FolderTreeModel, SizesInUnitsChangeTheTextsAndNotTheOrder) {
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    const auto store = folders({{"/t", 3 * kMiB, 1200}, {"/t/a", 900, 1}, {"/t/b", 2048, 2}});
+    FolderTreeModel model;
+    model.setResults(shownOf(store));
+    const auto earlier = folders({{"/t", 3 * kMiB, 1200}, {"/t/b", 1024, 2}});
+    FolderComparison comparison;
+    comparison.compare(*store, *earlier);
+    model.setComparison(&comparison);
+    const QModelIndex t = model.index(0, 0);
+    const auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+        const QModelIndex index = row < 0 ? model.index(0, column) : model.index(row, column, t);
+        return index.data(role).toString().toStdString();
+    };
+    model.sort(FolderTreeModel::Size, Qt::AscendingOrder);
+    for (const bool units : {true, false}) {
+        model.setSizeFormat(SizeFormat(units));
+        SCOPED_TRACE(units);
+        EXPECT_EQ(level(model, t), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(cell(-1, FolderTreeModel::Files), "1200");
+        if (units) {
+            EXPECT_EQ(cell(-1, FolderTreeModel::Size), "3.0 MiB");
+            EXPECT_EQ(cell(-1, FolderTreeModel::Size, Qt::ToolTipRole), "3,145,728 ﾊﾞｲﾄ");
+            EXPECT_EQ(cell(-1, FolderTreeModel::DiskSize), "1.5 MiB");
+            EXPECT_EQ(cell(0, FolderTreeModel::Size), "900 ﾊﾞｲﾄ");
+            EXPECT_EQ(cell(0, FolderTreeModel::GrowthColumn), "新規 +900 ﾊﾞｲﾄ");
+            EXPECT_EQ(cell(0, FolderTreeModel::GrowthColumn, Qt::ToolTipRole), "新規 +900 ﾊﾞｲﾄ");
+            EXPECT_EQ(cell(1, FolderTreeModel::GrowthColumn), "+1.0 KiB");
+            EXPECT_EQ(cell(1, FolderTreeModel::GrowthColumn, Qt::ToolTipRole), "+1,024 ﾊﾞｲﾄ");
+        } else {
+            EXPECT_EQ(cell(-1, FolderTreeModel::Size), "3145728");
+            EXPECT_EQ(cell(-1, FolderTreeModel::Size, Qt::ToolTipRole), "");
+            EXPECT_EQ(cell(0, FolderTreeModel::GrowthColumn), "新規 +900");
+            EXPECT_EQ(cell(1, FolderTreeModel::GrowthColumn), "+1024");
+        }
+    }
+}
+
+// A folder that could not be read has its own row, marked for the eye (the frame the delegate
+// draws) and for a screen reader, with its own entry as its total; its parent is italic.
+TEST(FolderTreeModel, AnUnreadableFolderHasAMarkedRowOfItsOwn) {
+    auto store = std::make_shared<ResultStore>();
+    const FolderId top = store->addFolder(kNoFolder, "/t");
+    const FolderId closed = store->addFolder(top, "closed");
+    const FolderId open = store->addFolder(top, "open");
+    store->setFolderTotals(closed, {4096, 4096, 0, 0, true, FolderTotals::Skipped::Unreadable});
+    store->setFolderTotals(open, {5000, 8192, 1, 0, false});
+    store->setFolderTotals(top, {13192, 16384, 1, 2, true});
+    FolderTreeModel model;
+    model.setResults(shownOf(store));
+    const QModelIndex closedRow = model.indexOf(closed);
+    const QModelIndex openRow = model.indexOf(open);
+    ASSERT_TRUE(closedRow.isValid());
+    EXPECT_EQ(closedRow.data(FolderTreeModel::MarkRole).toString(), u"読めません");
+    EXPECT_EQ(closedRow.data(Qt::AccessibleTextRole).toString(), u"closed 読めません");
+    EXPECT_TRUE(closedRow.data(Qt::ToolTipRole).toString().contains(u"読めませんでした"));
+    EXPECT_EQ(model.indexOf(closed, FolderTreeModel::Size).data().toString(), u"4096");
+    EXPECT_EQ(openRow.data(FolderTreeModel::MarkRole).toString(), u"");
+    EXPECT_EQ(openRow.data(Qt::AccessibleTextRole).toString(), u"open");
+    EXPECT_TRUE(model.indexOf(top).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(openRow.data(Qt::FontRole).value<QFont>().italic());
 }
 
 // A folder removed leaves the levels shown and its bytes the totals above it; the rest of the tree

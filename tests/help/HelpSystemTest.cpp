@@ -214,14 +214,14 @@ void HelpSystemTest::searchFindsTopics_data() {
         << QStringLiteral("検索フォルダを指定して下さい") << QList<int>{100};
     QTest::newRow("every word must be there")
         << QStringLiteral("スパース 関連付け") << QList<int>{};
-    QTest::newRow("words shared by four")
-        << QStringLiteral("ゴミ箱  Shift+Del") << QList<int>{110, 120, 150, 160, 180};
+    QTest::newRow("words shared by several")
+        << QStringLiteral("ゴミ箱  Shift+Del") << QList<int>{10, 110, 120, 150, 160, 180};
     QTest::newRow("katakana typed in hiragana")
-        << QStringLiteral("ごみ箱") << QList<int>{110, 120, 150, 151, 160, 180};
+        << QStringLiteral("ごみ箱") << QList<int>{10, 110, 120, 150, 151, 160, 180};
     QTest::newRow("in katakana")
-        << QStringLiteral("ゴミ箱") << QList<int>{110, 120, 150, 151, 160, 180};
+        << QStringLiteral("ゴミ箱") << QList<int>{10, 110, 120, 150, 151, 160, 180};
     QTest::newRow("in half-width katakana")
-        << QStringLiteral("ｺﾞﾐ箱") << QList<int>{110, 120, 150, 151, 160, 180};
+        << QStringLiteral("ｺﾞﾐ箱") << QList<int>{10, 110, 120, 150, 151, 160, 180};
     QTest::newRow("nothing typed")
         << QStringLiteral("  ")
         << QList<int>{10, 100, 110, 120, 130, 140, 150, 151, 152, 153, 160, 170, 180, 190};

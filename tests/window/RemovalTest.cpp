@@ -372,7 +372,7 @@ void RemovalTest::aReclaimableFolderRemovedFromItsListLeavesEveryPageInStep() {
     page.selectFolder(folderOf("web/node_modules"));
     QTreeView* folders = page.tree();
     const QModelIndex marked = folders->currentIndex();
-    QCOMPARE(marked.data(FolderTreeModel::CleanupRuleRole).toString(),
+    QCOMPARE(marked.data(FolderTreeModel::MarkRole).toString(),
              CleanupRules::name(CleanupRule::NodeModules));
     QStyleOptionViewItem option;
     option.initFrom(folders);

@@ -65,7 +65,7 @@ TEST(FolderComparison, EachFolderGetsItsGrowthAndTheGoneAreListed) {
                 ::testing::ElementsAre(
                     QStringLiteral("  新規:1ﾌｫﾙﾀﾞ, 増加:2ﾌｫﾙﾀﾞ, 減少:1ﾌｫﾙﾀﾞ, 変化なし:1ﾌｫﾙﾀﾞ"),
                     QStringLiteral("  増加の大きいﾌｫﾙﾀﾞ:"), QStringLiteral("    +50\t/t/a"),
-                    QStringLiteral("    +12\t/t"), QStringLiteral("    新規\t/t/e"),
+                    QStringLiteral("    +12\t/t"), QStringLiteral("    新規 +10\t/t/e"),
                     QStringLiteral("  消えたﾌｫﾙﾀﾞ:2ﾌｫﾙﾀﾞ"), QStringLiteral("    20\t/t/d"),
                     QStringLiteral("    5\t/t/g")));
 

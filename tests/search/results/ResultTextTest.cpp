@@ -52,6 +52,35 @@ TEST(RowText, RatioIsOneDecimalInTheLocaleOrHundredForEmptyFiles) {
 
 // A tab or newline in a name would be a gap or a cut in a list's row; the scanner's escapes show
 // it.
+// Each unit's edges: the last value shown in a unit, the rounding that carries into the next, and
+// the largest size, whose count is exact only in 128 bits.
+TEST(RowText, SizesInUnitsRoundToATenthOfTheLargestUnitBelow1024) {
+    constexpr std::uint64_t KiB = 1024, MiB = KiB * 1024, GiB = MiB * 1024, EiB = GiB << 30;
+    const std::pair<std::uint64_t, const char16_t*> cases[] = {
+        {0, u"0 ﾊﾞｲﾄ"},
+        {1023, u"1023 ﾊﾞｲﾄ"},
+        {KiB, u"1.0 KiB"},
+        {KiB + 51, u"1.0 KiB"},
+        {KiB + 52, u"1.1 KiB"},
+        {MiB - 52, u"1023.9 KiB"},
+        {MiB - 51, u"1.0 MiB"},
+        {2 * MiB, u"2.0 MiB"},
+        {15 * MiB + 3 * MiB / 10, u"15.3 MiB"},
+        {5 * GiB, u"5.0 GiB"},
+        {GiB * 1024, u"1.0 TiB"},
+        {EiB, u"1.0 EiB"},
+        {std::numeric_limits<std::uint64_t>::max(), u"16.0 EiB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(RowText::sizeInUnits(bytes), QString::fromUtf16(text)) << bytes;
+}
+
+TEST(RowText, ANewTotalShowsWhatItGrewBy) {
+    EXPECT_EQ(RowText::totalGrowth(Growth{true, false, 0}, 4096), u"新規 +4096");
+    EXPECT_EQ(RowText::totalGrowth(Growth{false, true, 30}, 4096), u"-30");
+    EXPECT_EQ(RowText::totalGrowth(Growth{false, false, 0}, 4096), u"0");
+}
+
 TEST(RowText, NamesShowTabsAndNewlinesAsTheScannerWritesThem) {
     for (const auto& [bytes, shown] : std::vector<std::pair<std::string, QString>>{
              {"plain.iso", QStringLiteral("plain.iso")},

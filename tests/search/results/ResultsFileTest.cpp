@@ -359,7 +359,8 @@ TEST(ResultsFileFolders, TotalsComeBackForEveryFolderAndVersionOneHasNone) {
     written.setFolderTotals(root, {~0ull, 4096, (1ull << 60) - 1, 4000000000ull, true});
     written.setFolderTotals(user, {7, 8, 1, 0, true});
     written.setFolderTotals(mount, {0, 0, 0, 0, false, FolderTotals::Skipped::OtherMount});
-    written.setFolderTotals(closed, {0, 0, 0, 0, true, FolderTotals::Skipped::Unreadable});
+    // An unreadable folder's totals are its own entry.
+    written.setFolderTotals(closed, {4, 4, 0, 0, true, FolderTotals::Skipped::Unreadable});
     written.setFolderTotals(home, {7, 8, 1, 3, true});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("v2.lumbrix"));
@@ -377,7 +378,7 @@ TEST(ResultsFileFolders, TotalsComeBackForEveryFolderAndVersionOneHasNone) {
         (std::vector<std::string>{
             "/ ri 18446744073709551615 4096 1152921504606846975 4000000000",
             "/tab\there \xff  100 80 3 1", "/tab\there \xff/deep  100 80 3 0", "/home ri 7 8 1 3",
-            "/home/u i 7 8 1 0", "/home/mnt  0 0 0 0 mount", "/home/closed i 0 0 0 0 unreadable"}));
+            "/home/u i 7 8 1 0", "/home/mnt  0 0 0 0 mount", "/home/closed i 4 4 0 0 unreadable"}));
     EXPECT_EQ(texts(store, contents.sizeList), texts(written, rows));
     // The row lives in the folder that holds its totals, as in a run's store.
     EXPECT_EQ(store.folderPath(store.folder(contents.sizeList[0])), "/tab\there \xff/deep");
@@ -427,7 +428,7 @@ TEST(ResultsFileFolders, BadFolderLinesAreNamed) {
         {folders("r\t5\t5\t1\t2\t/d\n-\t1\t1\t1\t0\t/d/e\n-\t1\t1\t1\t0\t/d/e\n", 3),
          Kind::Malformed, 14},
         {folders(root + root, 2), Kind::Malformed, 13},
-        // A folder not entered holds nothing, and has nothing below it.
+        // A mount point holds nothing; no folder not entered has files or anything below it.
         {folders(parent + "m\t1\t0\t0\t0\t/d/e\n", 2), Kind::Malformed, 13},
         {folders(parent + "u\t0\t0\t1\t0\t/d/e\n", 2), Kind::Malformed, 13},
         {folders("r\t5\t5\t1\t2\t/d\nm\t0\t0\t0\t0\t/d/e\n-\t0\t0\t0\t0\t/d/e/f\n", 3),

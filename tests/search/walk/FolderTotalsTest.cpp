@@ -188,8 +188,9 @@ TEST(FolderTotals, ARowKeepsItsSpaceOnDiskWithoutTheCompressedList) {
     }
 }
 
-// A folder that cannot be opened is counted by its parent and gets a place of its own, empty and
-// marked, so that a page can show it where its parent's count says it is.
+// A folder that cannot be opened is counted by its parent and gets a place of its own, marked, its
+// totals its own entry as `du` names it, so that a page can show it where its parent's count says
+// it is.
 TEST(FolderTotals, AFolderThatCannotBeOpenedHasItsPlace) {
     TestTree tree;
     tree.file("top/closed/lost", 100);
@@ -205,17 +206,23 @@ TEST(FolderTotals, AFolderThatCannotBeOpenedHasItsPlace) {
         std::vector<std::string> lines;
         for (FolderId f = 0; f < store.folderCount(); ++f) {
             const FolderTotals totals = store.folderTotals(f);
-            lines.push_back(
-                store.folderPath(f).substr(tree.path().size()) +
-                (totals.files == 0 ? " empty" : "") + (totals.incomplete ? " incomplete" : "") +
-                (totals.skipped == FolderTotals::Skipped::Unreadable ? " unreadable" : ""));
+            const bool unreadable = totals.skipped == FolderTotals::Skipped::Unreadable;
+            lines.push_back(store.folderPath(f).substr(tree.path().size()) +
+                            (totals.files == 0 ? " empty" : "") +
+                            (totals.incomplete ? " incomplete" : "") +
+                            (unreadable ? " unreadable " + std::to_string(totals.size) + ' ' +
+                                              std::to_string(totals.diskSize)
+                                        : ""));
         }
         std::sort(lines.begin(), lines.end());
         std::string out;
         for (const std::string& line : lines) out += line + '\n';
         return out;
     });
-    EXPECT_EQ(found, "/top incomplete\n/top/closed empty incomplete unreadable\n/top/open\n");
+    const std::string closed = tree / "top/closed";
+    EXPECT_EQ(found, "/top incomplete\n/top/closed empty incomplete unreadable " +
+                         std::to_string(entrySize(closed)) + ' ' +
+                         std::to_string(diskSize(closed)) + "\n/top/open\n");
 }
 
 }  // namespace
