@@ -46,6 +46,7 @@
 #include "MapPage.h"
 #include "MapView.h"
 #include "MountTable.h"
+#include "PageTabBar.h"
 #include "ResultDragOut.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
@@ -171,9 +172,6 @@ void TForm1::createPages() {
 
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    // Seven pages do not fit the window's designed width side by side: the tabs scroll instead of
-    // widening the window.
-    PageControl1->setUsesScrollButtons(true);
     PageControl1->setAccessibleName(QStringLiteral("ﾍﾟｰｼﾞ"));
     layout->addWidget(PageControl1);
     setCentralWidget(central);
@@ -250,6 +248,12 @@ void TForm1::createPages() {
     setHelpContext(KindsPage1->tree(), 190);
     TabSheetKinds =
         page(QStringLiteral("TabSheetKinds"), QStringLiteral("ﾌｧｲﾙの種類"), 190, KindsPage1);
+    // Seven pages do not fit the window's designed width side by side: their tabs take two rows
+    // there, rather than hiding some behind scroll arrows.
+    PageTabs1 = new PageTabBar(PageControl1, central);
+    PageTabs1->setObjectName(QStringLiteral("PageTabs1"));
+    PageTabs1->setAccessibleName(QStringLiteral("ﾍﾟｰｼﾞ"));
+    layout->insertWidget(layout->indexOf(PageControl1), PageTabs1);
     connectMapPage();
     connectKindsPage();
 
