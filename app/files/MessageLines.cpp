@@ -11,10 +11,12 @@ namespace lumbrix {
 
 namespace {
 
-// A line of a message box: 32 full-width characters. A message box breaks its text again once
-// the box, its icon and margins included, would be wider than half its screen or 500 pixels.
-constexpr int kLineCharacters = 32;
-constexpr int kBoxBeside = 120;
+// A line of a message box: at most 36 full-width characters. A message box breaks its text again
+// once the box would be wider than half its screen or 500 pixels; its icon and margins take about
+// 80 of them beside the text.
+constexpr int kLineCharacters = 36;
+constexpr int kMostBox = 500;
+constexpr int kBoxBeside = 80;
 
 enum class Kind { Space, Slash, HalfKana, Wide, Other };
 
@@ -35,7 +37,8 @@ Kind kindOf(QChar character) {
 // mark and the sound marks (full and half width).
 bool closing(QChar character) {
     static const QString marks = QStringLiteral(
-        ")]}>'\",.:;?!、。，．）］｝」』】〉》？！：；ー〜ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
+        ")]}>'\",.:;?!"
+        "、。，．）］｝」』】〉》？！：；ー〜ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
         "ｧｨｩｪｫｯｬｭｮｰﾞﾟ､｡｣");
     return marks.contains(character);
 }
@@ -65,17 +68,19 @@ QString MessageLines::broken(const QString& text, const QFontMetrics& metrics, i
         // space. A path breaks after its '/' first; elsewhere in it only where no '/' is left.
         std::vector<bool> inPath(std::size_t(paragraph.size()), false);
         for (qsizetype i = 0; i < paragraph.size(); ++i) {
-            const bool starts = paragraph[i] == u'/' &&
-                                (i == 0 || paragraph[i - 1].isSpace() || opening(paragraph[i - 1]) ||
-                                 paragraph[i - 1] == u'\'' || paragraph[i - 1] == u'"');
-            inPath[std::size_t(i)] = starts || (i > 0 && inPath[std::size_t(i - 1)] &&
-                                                !paragraph[i].isSpace());
+            const bool starts =
+                paragraph[i] == u'/' &&
+                (i == 0 || paragraph[i - 1].isSpace() || opening(paragraph[i - 1]) ||
+                 paragraph[i - 1] == u'\'' || paragraph[i - 1] == u'"');
+            inPath[std::size_t(i)] =
+                starts || (i > 0 && inPath[std::size_t(i - 1)] && !paragraph[i].isSpace());
         }
         qsizetype start = 0;  // where the line being filled starts in the paragraph
         qsizetype good = -1;  // the last place it may break well, in the paragraph
         qsizetype poor = -1;  // the last place it may break inside a path's name
         for (qsizetype i = 1; i <= paragraph.size(); ++i) {
-            if (i - start >= 2 && metrics.horizontalAdvance(paragraph.mid(start, i - start)) > width) {
+            if (i - start >= 2 &&
+                metrics.horizontalAdvance(paragraph.mid(start, i - start)) > width) {
                 // The line is full: it ends at its last good break, or its last break inside a
                 // name, or, in a word longer than a line, before its last character.
                 const qsizetype end = good > start ? good : poor > start ? poor : i - 1;
@@ -98,7 +103,8 @@ QString MessageLines::forBox(const QWidget& box, const QString& text) {
     const QFontMetrics metrics = box.fontMetrics();
     int width = metrics.horizontalAdvance(QChar(u'あ')) * kLineCharacters;
     if (const QScreen* screen = box.screen())
-        width = std::min(width, screen->availableGeometry().width() / 2 - kBoxBeside);
+        width = std::min(width,
+                         std::min(kMostBox, screen->availableGeometry().width() / 2) - kBoxBeside);
     return broken(text, metrics, width);
 }
 

@@ -138,8 +138,8 @@ void ResultListView::fitColumns() {
             mNameLeast = least;
         }
         const auto byUser = mUserWidths.find(table[i].field);
-        columns->resizeSection(column,
-                               byUser == mUserWidths.end() ? least : std::max(least, byUser->second));
+        columns->resizeSection(
+            column, byUser == mUserWidths.end() ? least : std::max(least, byUser->second));
     }
     shareNameWidth();
 }

@@ -66,7 +66,8 @@ PageTabBar::Layout PageTabBar::layoutFor(int width) const {
     for (std::size_t first = 0; first < widths.size();) {
         std::size_t end = first;
         int used = 0;
-        while (end < widths.size() && layout.rowOf[end] == layout.rowOf[first]) used += widths[end++];
+        while (end < widths.size() && layout.rowOf[end] == layout.rowOf[first])
+            used += widths[end++];
         // One row keeps its tabs' own widths; several rows read as one block.
         const int spare = layout.rows > 1 ? std::max(0, width - used) : 0;
         const int count = int(end - first);

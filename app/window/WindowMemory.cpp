@@ -23,10 +23,10 @@ namespace {
 // The keys of the lists' columns, by what they show: they stay the same whichever columns a
 // comparison adds.
 constexpr std::pair<ResultColumns::Field, const char*> kFieldKeys[] = {
-    {ResultColumns::Field::Name, "name"},         {ResultColumns::Field::Size, "size"},
+    {ResultColumns::Field::Name, "name"},          {ResultColumns::Field::Size, "size"},
     {ResultColumns::Field::DiskSize, "disk-size"}, {ResultColumns::Field::Ratio, "ratio"},
-    {ResultColumns::Field::Growth, "growth"},     {ResultColumns::Field::Group, "group"},
-    {ResultColumns::Field::Kind, "kind"},         {ResultColumns::Field::Modified, "modified"},
+    {ResultColumns::Field::Growth, "growth"},      {ResultColumns::Field::Group, "group"},
+    {ResultColumns::Field::Kind, "kind"},          {ResultColumns::Field::Modified, "modified"},
 };
 // A column or a window outside these bounds is none a user gave it: the value is not taken.
 constexpr int kLeastColumn = 8;
@@ -163,8 +163,9 @@ void WindowMemory::save() const {
     // A maximized window is remembered as it will be once made normal again; its place is its
     // frame's, as move() takes it.
     const QRect normal =
-        maximized ? mWindow.normalGeometry().translated(mWindow.pos() - mWindow.geometry().topLeft())
-                  : QRect(mWindow.pos(), mWindow.size());
+        maximized
+            ? mWindow.normalGeometry().translated(mWindow.pos() - mWindow.geometry().topLeft())
+            : QRect(mWindow.pos(), mWindow.size());
     mSettings.setValue(QStringLiteral("size"), normal.size());
     if (placesWindows())
         mSettings.setValue(QStringLiteral("position"), normal.topLeft());

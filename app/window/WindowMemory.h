@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QList>
-#include <array>
 #include <QObject>
 #include <QRect>
+#include <array>
 
 class QSettings;
 class QTreeView;

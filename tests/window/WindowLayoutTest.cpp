@@ -46,7 +46,9 @@ private Q_SLOTS:
 
 namespace {
 
-bool halfKana(QChar character) { return character.unicode() >= 0xFF66 && character.unicode() <= 0xFF9F; }
+bool halfKana(QChar character) {
+    return character.unicode() >= 0xFF66 && character.unicode() <= 0xFF9F;
+}
 
 QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
@@ -121,8 +123,12 @@ void WindowLayoutTest::tabsShowTheirPagesByMouseAndKeys() {
     QCOMPARE(current(), 2);
     form.activateWindow();
     bar.setFocus();
-    for (const auto& [key, page] : {std::pair{Qt::Key_Right, 3}, {Qt::Key_End, 6}, {Qt::Key_Right, 6},
-                                    {Qt::Key_Home, 0}, {Qt::Key_Left, 0}, {Qt::Key_Right, 1}}) {
+    for (const auto& [key, page] : {std::pair{Qt::Key_Right, 3},
+                                    {Qt::Key_End, 6},
+                                    {Qt::Key_Right, 6},
+                                    {Qt::Key_Home, 0},
+                                    {Qt::Key_Left, 0},
+                                    {Qt::Key_Right, 1}}) {
         QTest::keyClick(&bar, key);
         QCOMPARE(current(), page);
     }
@@ -176,18 +182,18 @@ void WindowLayoutTest::aRememberedGeometryThatMakesNoSenseFallsBack_data() {
     QTest::newRow("right of every screen")
         << QVariant(smaller) << QVariant(screen.topRight() + QPoint(100, 0)) << smaller << false;
     QTest::newRow("title bar above the screen")
-        << QVariant(smaller) << QVariant(screen.topLeft() - QPoint(0, smaller.height()))
-        << smaller << false;
+        << QVariant(smaller) << QVariant(screen.topLeft() - QPoint(0, smaller.height())) << smaller
+        << false;
     QTest::newRow("far away") << QVariant(smaller) << QVariant(QPoint(-2000000000, 2000000000))
                               << smaller << false;
-    QTest::newRow("not a place") << QVariant(smaller) << QVariant(QStringLiteral("here"))
-                                 << smaller << false;
+    QTest::newRow("not a place") << QVariant(smaller) << QVariant(QStringLiteral("here")) << smaller
+                                 << false;
     QTest::newRow("larger than the screen")
         << QVariant(screen.size() * 3) << QVariant(QPoint(100000, 0)) << screen.size() << false;
     QTest::newRow("not a size") << QVariant(QStringLiteral("wide")) << QVariant() << designed
                                 << false;
-    QTest::newRow("no size, a place") << QVariant(QSize(-5, 10)) << QVariant(screen.topLeft())
-                                      << designed << true;
+    QTest::newRow("no size, a place")
+        << QVariant(QSize(-5, 10)) << QVariant(screen.topLeft()) << designed << true;
 }
 
 // Off every screen, the window is centred on the primary screen; what is not a size leaves the
@@ -287,7 +293,8 @@ void WindowLayoutTest::aBusyBoxShowsItsTitleWhole() {
             width = box->width();
     });
     look.start(10);
-    BlockingCall::runToEnd(&form, QStringLiteral("確認しています..."), [] { QThread::msleep(700); });
+    BlockingCall::runToEnd(&form, QStringLiteral("確認しています..."),
+                           [] { QThread::msleep(700); });
     QFont bold = UiFont::gothic(12);
     bold.setBold(true);
     QVERIFY(width >= QFontMetrics(bold).horizontalAdvance(form.windowTitle()) + 60);
@@ -301,14 +308,17 @@ void WindowLayoutTest::questionLinesBreakWhereAReaderExpects_data() {
         "/home/user/ﾀﾞｳﾝﾛｰﾄﾞ/2026年の写真とﾋﾞﾃﾞｵ/family-holiday-in-the-mountains/DSC_0001.JPG");
     QTest::newRow("a path between its folders")
         << QStringLiteral("'%1' をごみ箱に移しますか?").arg(path)
-        << QStringList{QStringLiteral("'/home/user/ﾀﾞｳﾝﾛｰﾄﾞ/2026年の写真とﾋﾞﾃﾞｵ/"),
-                       QStringLiteral("family-holiday-in-the-mountains/DSC_0001.JPG' をごみ箱に移し"),
-                       QStringLiteral("ますか?")};
+        << QStringList{
+               QStringLiteral("'/home/user/ﾀﾞｳﾝﾛｰﾄﾞ/2026年の写真とﾋﾞﾃﾞｵ/"),
+               QStringLiteral("family-holiday-in-the-mountains/DSC_0001.JPG' をごみ箱に移し"),
+               QStringLiteral("ますか?")};
     QTest::newRow("half-width words whole")
         << QStringLiteral(
-               "うち 3 個の項目には別の名前 (ﾊｰﾄﾞﾘﾝｸ) があり、それが残る間はﾃﾞｨｽｸの領域は空きません。")
-        << QStringList{QStringLiteral("うち 3 個の項目には別の名前 (ﾊｰﾄﾞﾘﾝｸ) があり、それが残る間は"),
-                       QStringLiteral("ﾃﾞｨｽｸの領域は空きません。")};
+               "うち 3 個の項目には別の名前 (ﾊｰﾄﾞﾘﾝｸ) "
+               "があり、それが残る間はﾃﾞｨｽｸの領域は空きません。")
+        << QStringList{
+               QStringLiteral("うち 3 個の項目には別の名前 (ﾊｰﾄﾞﾘﾝｸ) があり、それが残る間は"),
+               QStringLiteral("ﾃﾞｨｽｸの領域は空きません。")};
     QTest::newRow("own lines kept, short ones whole")
         << QStringLiteral("ﾌｧｲﾙ\n\n削除しますか?")
         << QStringList{QStringLiteral("ﾌｧｲﾙ"), QString(), QStringLiteral("削除しますか?")};
@@ -331,7 +341,8 @@ void WindowLayoutTest::questionLinesBreakWhereAReaderExpects() {
     const QFontMetrics metrics(UiFont::gothic(12));
     const int width = metrics.horizontalAdvance(QChar(u'あ')) * 32;
     const QStringList broken = MessageLines::broken(text, metrics, width).split(u'\n');
-    for (const QString& line : broken) QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+    for (const QString& line : broken)
+        QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
     QCOMPARE(broken, lines);
 }
 
@@ -360,7 +371,8 @@ void WindowLayoutTest::aRemovalQuestionBreaksALongPathBetweenItsFolders() {
         if (above.isEmpty() || lines[i].isEmpty()) continue;
         QVERIFY2(!(halfKana(above.back()) && halfKana(lines[i].front())), qPrintable(text));
         // Within a path, lines end between its folders.
-        if (above.startsWith(u'/') && lines[i].front() != u'/') QVERIFY2(above.endsWith(u'/'), qPrintable(text));
+        if (above.startsWith(u'/') && lines[i].front() != u'/')
+            QVERIFY2(above.endsWith(u'/'), qPrintable(text));
     }
     // Each path is there whole, broken only at its line ends.
     const QString joined = QString(text).remove(u'\n');
