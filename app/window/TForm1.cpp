@@ -116,6 +116,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         [this](const ShownResults::Removed& removed) { mPresenter.remove(removed); });
     createMenus();
     createToolBar();
+    // The tabs come after the target list with the keyboard, as they stand on the window.
+    setTabOrder(CmbFolder, PageTabs1);
     mCommandEnabler = std::make_unique<CommandEnabler>(CommandEnabler::Commands{
         ViewMenuSortByCompressedSize, ViewMenuSortByRate, EditMenuSelectAll,
         ViewMenuArrangeAll->menuAction(), FileMenuExecExplorer, PopupMenuExecExplorer,
@@ -252,7 +254,7 @@ void TForm1::createPages() {
     // there, rather than hiding some behind scroll arrows.
     PageTabs1 = new PageTabBar(PageControl1, central);
     PageTabs1->setObjectName(QStringLiteral("PageTabs1"));
-    PageTabs1->setAccessibleName(QStringLiteral("ﾍﾟｰｼﾞ"));
+    PageTabs1->setAccessibleName(QStringLiteral("ﾍﾟｰｼﾞのﾀﾌﾞ"));
     layout->insertWidget(layout->indexOf(PageControl1), PageTabs1);
     connectMapPage();
     connectKindsPage();

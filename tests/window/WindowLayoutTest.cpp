@@ -2,6 +2,7 @@
 // columns as the user left them at the next start, nothing cut or squeezed (the lists' names after
 // a comparison, the folder page's location, a busy box's title, the lines of a question).
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QScreen>
 #include <QSettings>
@@ -122,7 +123,11 @@ void WindowLayoutTest::tabsShowTheirPagesByMouseAndKeys() {
     form.PageControl1->setCurrentWidget(form.TabSheet3);
     QCOMPARE(current(), 2);
     form.activateWindow();
-    bar.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // With the keyboard, the tabs come after the target list.
+    form.CmbFolder->setFocus();
+    QTest::keyClick(form.CmbFolder, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &bar);
     for (const auto& [key, page] : {std::pair{Qt::Key_Right, 3},
                                     {Qt::Key_End, 6},
                                     {Qt::Key_Right, 6},
