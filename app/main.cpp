@@ -1,11 +1,14 @@
 // Lumbrix: finds the large files on this computer.
 
+#include <QSettings>
+
 #include "ApplicationSetup.h"
 #include "HelpKeyFilter.h"
 #include "LeavableTask.h"
 #include "LumbrixApplication.h"
 #include "ProgramForms.h"
 #include "SizeUnitsOption.h"
+#include "WindowMemory.h"
 
 namespace {
 
@@ -22,6 +25,10 @@ int runProgram(lumbrix::LumbrixApplication& application, int argc, char** argv) 
     lumbrix::HelpKeyFilter helpKeys(forms.help);
     application.installEventFilter(&helpKeys);
 
+    // The window comes back as it was left: its size, place and columns.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("lumbrix"),
+                       QStringLiteral("lumbrix"));
+    lumbrix::WindowMemory memory(forms.form1, settings);
     forms.form1.show();
     return QApplication::exec();
 }

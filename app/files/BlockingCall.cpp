@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "LeavableTask.h"
+#include "WholeTitle.h"
 
 namespace lumbrix {
 
@@ -149,6 +150,7 @@ bool BlockingCall::call(QWidget* parent, const QString& label, std::function<voi
         buttons->addStretch();
         layout->addLayout(buttons);
     }
+    WholeTitle::fit(box);
 
     QEventLoop loop;
     bool cancelled = false;

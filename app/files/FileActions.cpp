@@ -16,6 +16,7 @@
 #include "FileRemover.h"
 #include "FileSystem.h"
 #include "GoneRows.h"
+#include "MessageLines.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
 #include "RowText.h"
@@ -345,8 +346,9 @@ bool FileActions::ask(const QString& title, const QString& subject, bool forGood
                                            "削除した項目は元に戻せません。")
                                            .arg(subject)
                                      : QStringLiteral("%1 をごみ箱に移しますか?").arg(subject);
-    QMessageBox box(forGood ? QMessageBox::Warning : QMessageBox::Question, title, question + note,
+    QMessageBox box(forGood ? QMessageBox::Warning : QMessageBox::Question, title, QString(),
                     QMessageBox::Yes | QMessageBox::No, mWindow);
+    box.setText(MessageLines::forBox(box, question + note));
     box.setObjectName(QStringLiteral("RemovalQuestion"));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("はい(&Y)"));
     box.button(QMessageBox::No)->setText(QStringLiteral("いいえ(&N)"));
@@ -357,15 +359,16 @@ bool FileActions::ask(const QString& title, const QString& subject, bool forGood
 }
 
 void FileActions::reportFailures(const QString& summary, const QStringList& failures) const {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("エラー"), summary, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("エラー"), QString(), QMessageBox::Ok,
                     mWindow);
+    box.setText(MessageLines::forBox(box, summary));
     box.setObjectName(QStringLiteral("FailureList"));
     QStringList shown = failures.mid(0, kListedFailures);
     if (failures.size() > kListedFailures) {
         shown << QStringLiteral("ほか %1 個").arg(failures.size() - kListedFailures);
         box.setDetailedText(failures.join(u'\n'));
     }
-    box.setInformativeText(shown.join(u'\n'));
+    box.setInformativeText(MessageLines::forBox(box, shown.join(u'\n')));
     box.exec();
 }
 

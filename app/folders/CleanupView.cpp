@@ -27,6 +27,8 @@ CleanupView::CleanupView(QWidget* parent) : QWidget(parent) {
     mList->setObjectName(QStringLiteral("CleanupList"));
     mList->setAccessibleName(QStringLiteral("ｸﾘｰﾝｱｯﾌﾟ候補"));
     mList->setHeader(new SortMarkHeader(mList));
+    // The location, last, takes the room the window has to spare.
+    mList->header()->setStretchLastSection(true);
     mModel = new CleanupListModel(this);
     mList->setModel(mModel);
     mList->setRootIsDecorated(false);

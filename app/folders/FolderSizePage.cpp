@@ -72,6 +72,8 @@ FolderSizePage::FolderSizePage(FileActions& actions, QWidget* parent)
     mTree->setObjectName(QStringLiteral("TreeView1"));
     mTree->setAccessibleName(QStringLiteral("ﾌｫﾙﾀﾞｻｲｽﾞ"));
     mTree->setHeader(new SortMarkHeader(mTree));
+    // The location, shown last, takes the room the window has to spare.
+    mTree->header()->setStretchLastSection(true);
     mModel = new FolderTreeModel(this);
     mTree->setModel(mModel);
     mTree->setItemDelegateForColumn(FolderTreeModel::Share, new ShareBarDelegate(mTree));
@@ -96,7 +98,13 @@ FolderSizePage::FolderSizePage(FileActions& actions, QWidget* parent)
         mTree->header()->resizeSection(column, kDesignedWidths[column]);
     connect(mTree->header(), &QHeaderView::sectionResized, this,
             [this](int, int, int) { keepNumbersWhole(); });
-    connect(mModel, &QAbstractItemModel::columnsInserted, this, &FolderSizePage::keepNumbersWhole);
+    connect(mModel, &QAbstractItemModel::columnsInserted, this, [this] {
+        // A comparison's growth column is shown before the location, which stays last.
+        QHeaderView* header = mTree->header();
+        const int location = header->visualIndex(FolderTreeModel::Location);
+        if (location != header->count() - 1) header->moveSection(location, header->count() - 1);
+        keepNumbersWhole();
+    });
     connect(mTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!mSelecting && current.isValid())

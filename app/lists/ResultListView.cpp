@@ -58,7 +58,10 @@ ResultListView::ResultListView(const ResultStore& store, ResultList list, QWidge
     connect(columns, &QHeaderView::sectionClicked, this, &ResultListView::columnClicked);
     connect(columns, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         keepNumbersWhole(column, width);
-        if (column == mNameColumn && !mSharing) mNameWidthByUser = true;
+        if (mSizing || column < 0 || column >= mModel->columnCount()) return;
+        const ResultColumns::Field field = mModel->columns()[std::size_t(column)].field;
+        if (field != ResultColumns::Field::Location)
+            mUserWidths[field] = horizontalHeader()->sectionSize(column);
     });
 }
 
@@ -75,6 +78,7 @@ void ResultListView::appendRows(std::span<const RowId> rows) {
         const int width = numberWidth(mModel->text(column, largest));
         if (width > mNumberWidths[std::size_t(column)]) {
             mNumberWidths[std::size_t(column)] = width;
+            const QScopedValueRollback sizing(mSizing, true);
             if (horizontalHeader()->sectionSize(column) < width)
                 horizontalHeader()->resizeSection(column, width);
         }
@@ -89,6 +93,16 @@ void ResultListView::showSortKey(int key) {
 void ResultListView::fitColumns() {
     QHeaderView* columns = horizontalHeader();
     const std::vector<ResultColumns::Column>& table = mModel->columns();
+    // The growth column comes last in the model but is shown before the location, which stays
+    // the last, stretched column: a comparison's figures are in view without scrolling. Moved
+    // first, so that the room the others leave is measured with the location stretched.
+    const auto location = std::find_if(table.begin(), table.end(), [](const auto& column) {
+        return column.field == ResultColumns::Field::Location;
+    });
+    const int locationColumn = static_cast<int>(location - table.begin());
+    const QScopedValueRollback sizing(mSizing, true);
+    if (location != table.end() && columns->visualIndex(locationColumn) != columns->count() - 1)
+        columns->moveSection(columns->visualIndex(locationColumn), columns->count() - 1);
     mNumberWidths.assign(table.size(), 0);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const int column = static_cast<int>(i);
@@ -123,18 +137,19 @@ void ResultListView::fitColumns() {
             mNameColumn = column;
             mNameLeast = least;
         }
-        const QScopedValueRollback sharing(mSharing, true);
-        columns->resizeSection(column, least);
+        const auto byUser = mUserWidths.find(table[i].field);
+        columns->resizeSection(
+            column, byUser == mUserWidths.end() ? least : std::max(least, byUser->second));
     }
     shareNameWidth();
-    // The growth column comes last in the model but is shown before the location, which stays
-    // the last, stretched column: a comparison's figures are in view without scrolling.
-    const auto location = std::find_if(table.begin(), table.end(), [](const auto& column) {
-        return column.field == ResultColumns::Field::Location;
-    });
-    const int locationColumn = static_cast<int>(location - table.begin());
-    if (location != table.end() && columns->visualIndex(locationColumn) != columns->count() - 1)
-        columns->moveSection(columns->visualIndex(locationColumn), columns->count() - 1);
+}
+
+std::map<ResultColumns::Field, int> ResultListView::userWidths() const { return mUserWidths; }
+
+void ResultListView::setUserWidths(const std::map<ResultColumns::Field, int>& widths) {
+    mUserWidths = widths;
+    mUserWidths.erase(ResultColumns::Field::Location);
+    fitColumns();
 }
 
 int ResultListView::cellWidth(const QString& text) const {
@@ -264,13 +279,13 @@ void ResultListView::resizeEvent(QResizeEvent* event) {
 }
 
 void ResultListView::shareNameWidth() {
-    if (mNameColumn < 0 || mNameWidthByUser) return;
+    if (mNameColumn < 0 || mUserWidths.contains(ResultColumns::Field::Name)) return;
     // What the name and the location share: the list's width less the columns of numbers.
     int shared = viewport()->width();
     for (int column = 0; column < int(mNumberWidths.size()); ++column)
         if (mNumberWidths[std::size_t(column)] > 0)
             shared -= horizontalHeader()->sectionSize(column);
-    const QScopedValueRollback sharing(mSharing, true);
+    const QScopedValueRollback sizing(mSizing, true);
     horizontalHeader()->resizeSection(mNameColumn, std::max(mNameLeast, shared * kNameShare / 100));
 }
 

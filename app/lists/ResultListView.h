@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QTableView>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -62,6 +63,12 @@ public:
     void resumeUpdates();
     // Marks the column header of a sort key (+c ascending by column c, -c descending, 0 none).
     void showSortKey(int key);
+    // The widths the user gave columns by hand (dragging their edges), by what each column shows.
+    // The location, last, takes the rest of the list and is never among them.
+    std::map<ResultColumns::Field, int> userWidths() const;
+    // Gives columns widths as the user would by hand (a remembered layout): each column of
+    // numbers stays as wide as its numbers, every column as wide as its caption.
+    void setUserWidths(const std::map<ResultColumns::Field, int>& widths);
 
 Q_SIGNALS:
     // A column header was clicked; `column` is its 0-based place.
@@ -99,8 +106,10 @@ private:
     static constexpr int kNameShare = 40;  // percent of the room the numbers leave
     int mNameColumn = -1;
     int mNameLeast = 0;
-    bool mSharing = false;          // the name column is being sized by the view itself
-    bool mNameWidthByUser = false;  // the user sized the name column: it keeps that width
+    bool mSizing = false;  // the view itself is sizing columns, not the user
+    // The widths the user gave columns by hand, by what they show; each keeps its width through
+    // a comparison's column coming or going, and the name no longer takes its share.
+    std::map<ResultColumns::Field, int> mUserWidths;
 };
 
 }  // namespace lumbrix

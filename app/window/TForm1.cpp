@@ -46,6 +46,7 @@
 #include "MapPage.h"
 #include "MapView.h"
 #include "MountTable.h"
+#include "PageTabBar.h"
 #include "ResultDragOut.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
@@ -118,6 +119,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(mSizeUnits, &SizeUnitsOption::changed, this, &TForm1::showSizesAs);
     createMenus();
     createToolBar();
+    // The tabs come after the target list with the keyboard, as they stand on the window.
+    setTabOrder(CmbFolder, PageTabs1);
     mCommandEnabler = std::make_unique<CommandEnabler>(CommandEnabler::Commands{
         ViewMenuSortByCompressedSize, ViewMenuSortByRate, EditMenuSelectAll,
         ViewMenuArrangeAll->menuAction(), FileMenuExecExplorer, PopupMenuExecExplorer,
@@ -174,9 +177,6 @@ void TForm1::createPages() {
 
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    // Seven pages do not fit the window's designed width side by side: the tabs scroll instead of
-    // widening the window.
-    PageControl1->setUsesScrollButtons(true);
     PageControl1->setAccessibleName(QStringLiteral("ﾍﾟｰｼﾞ"));
     layout->addWidget(PageControl1);
     setCentralWidget(central);
@@ -253,6 +253,12 @@ void TForm1::createPages() {
     setHelpContext(KindsPage1->tree(), 190);
     TabSheetKinds =
         page(QStringLiteral("TabSheetKinds"), QStringLiteral("ﾌｧｲﾙの種類"), 190, KindsPage1);
+    // Seven pages do not fit the window's designed width side by side: their tabs take two rows
+    // there, rather than hiding some behind scroll arrows.
+    PageTabs1 = new PageTabBar(PageControl1, central);
+    PageTabs1->setObjectName(QStringLiteral("PageTabs1"));
+    PageTabs1->setAccessibleName(QStringLiteral("ﾍﾟｰｼﾞのﾀﾌﾞ"));
+    layout->insertWidget(layout->indexOf(PageControl1), PageTabs1);
     connectMapPage();
     connectKindsPage();
 

@@ -41,6 +41,7 @@ class KindsPage;
 class ListPage;
 class MapPage;
 class MapView;
+class PageTabBar;
 class ResultListView;
 class SizeUnitsOption;
 class TAboutDlg;
@@ -111,6 +112,8 @@ public:
     QComboBox* CmbFolder;
     QFrame* Bevel1;
     QTabWidget* PageControl1;
+    // The pages' tabs, every one in sight (PageControl1's own bar is hidden).
+    PageTabBar* PageTabs1;
     QWidget* TabSheet1;
     QWidget* TabSheet2;
     QWidget* TabSheet3;

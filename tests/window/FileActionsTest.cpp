@@ -208,8 +208,10 @@ void FileActionsTest::trashMovesTheFilesAndDropsOnlyTheirRows() {
     window.press(QKeySequence(Qt::Key_Delete));
     QCOMPARE(answerer.seen.size(), std::size_t(2));
     QCOMPARE(answerer.seen[0].title, QStringLiteral("複数ファイルの削除の確認"));
-    QCOMPARE(answerer.seen[0].text.section(u'\n', 0, 0),
-             QStringLiteral("これらの 2 個の項目 (合計 2,004 ﾊﾞｲﾄ) をごみ箱に移しますか?"));
+    // The question is laid in lines as wide as the screen lets a message box show them.
+    QVERIFY(QString(answerer.seen[0].text)
+                .remove(u'\n')
+                .startsWith(QStringLiteral("これらの 2 個の項目 (合計 2,004 ﾊﾞｲﾄ) をごみ箱に移しますか?")));
     QCOMPARE(answerer.seen[0].defaultButton, QMessageBox::Yes);
     QCOMPARE(answerer.seen[1].text.section(u'\n', 0, 0),
              QStringLiteral("次の 1 個の項目をごみ箱に移せませんでした。"));
