@@ -219,7 +219,8 @@ void FolderDialog::chosen() {
 
 void FolderDialog::updateOk() {
     const QStandardItem* folder = folderItem();
-    bool ok = mEdited ? mVerdict && mVerdict->state == TypedFolder::State::Folder : folder != nullptr;
+    bool ok =
+        mEdited ? mVerdict && mVerdict->state == TypedFolder::State::Folder : folder != nullptr;
     // Whether a name is taken is known only once the folder has been read.
     if (mFiles)
         ok = ok && !mChosen->text().isEmpty() && mChosen->hasAcceptableInput() &&
@@ -325,7 +326,8 @@ void FolderDialog::checkTyped() {
         return;
     }
     goTo(beforeDotDot(path));
-    if (!mTyped.check(path, [this](const TypedFolder::Verdict& verdict) { typedChecked(verdict); })) {
+    if (!mTyped.check(path,
+                      [this](const TypedFolder::Verdict& verdict) { typedChecked(verdict); })) {
         mMessage->setText(QStringLiteral("応答しないﾌｫﾙﾀﾞが多いため、確かめられません"));
         return;
     }

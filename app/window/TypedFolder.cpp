@@ -33,7 +33,8 @@ TypedFolder::Verdict verdictOf(const std::string& path) {
         return {State::Folder, QByteArray::fromStdString(folder), 0};
     if (status.type() == std::filesystem::file_type::not_found) {
         std::error_code linkError;
-        const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(folder, linkError));
+        const bool link =
+            std::filesystem::is_symlink(std::filesystem::symlink_status(folder, linkError));
         return {link ? State::DanglingLink : State::Missing, {}, 0};
     }
     if (error) return {State::Failed, {}, error.value()};

@@ -74,8 +74,8 @@ void FolderDialogTest::aTypedTextIsReadAsAPathByItsBytes_data() {
     QTest::newRow("relative") << QStringLiteral("x/y") << base << QByteArray("/b/x/y");
     QTest::newRow("dot dot kept for the disk")
         << QStringLiteral("x/../y") << base << QByteArray("/b/x/../y");
-    QTest::newRow("against the root") << QStringLiteral("etc") << QByteArray("/")
-                                      << QByteArray("/etc");
+    QTest::newRow("against the root")
+        << QStringLiteral("etc") << QByteArray("/") << QByteArray("/etc");
     QTest::newRow("no base: home") << QStringLiteral("x") << QByteArray() << QByteArray("/h/x");
     QTest::newRow("home") << QStringLiteral("~") << base << QByteArray("/h");
     QTest::newRow("below home") << QStringLiteral("~/x") << base << QByteArray("/h/x");
@@ -106,20 +106,20 @@ void FolderDialogTest::aTypedFolderIsTakenOnceKnownAndTheTreeFollows_data() {
     QTest::addColumn<QByteArray>("inTree");
     QTest::newRow("absolute") << QStringLiteral("%1/a/b/c") << QByteArray("a/b/c")
                               << QByteArray("a/b/c");
-    QTest::newRow("steps and slashes") << QStringLiteral("%1//a/./b/") << QByteArray("a/b")
-                                       << QByteArray("a/b");
+    QTest::newRow("steps and slashes")
+        << QStringLiteral("%1//a/./b/") << QByteArray("a/b") << QByteArray("a/b");
     QTest::newRow("relative to the folder shown")
         << QStringLiteral("b/c") << QByteArray("a/b/c") << QByteArray("a/b/c");
     QTest::newRow("copied line") << QStringLiteral("%1/a/b\n") << QByteArray("a/b")
                                  << QByteArray("a/b");
     QTest::newRow("up") << QStringLiteral("..") << QByteArray() << QByteArray();
     // As on the command line: ".." after a link leaves the link's target, not the link's folder.
-    QTest::newRow("through a link") << QStringLiteral("link/..") << QByteArray("x")
-                                    << QByteArray("x");
+    QTest::newRow("through a link")
+        << QStringLiteral("link/..") << QByteArray("x") << QByteArray("x");
     // A link to a folder is taken as named; the tree shows no links, so it stays at the link's
     // folder.
-    QTest::newRow("link to a folder") << QStringLiteral("link") << QByteArray("a/link")
-                                      << QByteArray("a");
+    QTest::newRow("link to a folder")
+        << QStringLiteral("link") << QByteArray("a/link") << QByteArray("a");
 }
 
 void FolderDialogTest::aTypedFolderIsTakenOnceKnownAndTheTreeFollows() {
@@ -129,8 +129,8 @@ void FolderDialogTest::aTypedFolderIsTakenOnceKnownAndTheTreeFollows() {
     OpenDialog open;
     FolderDialog& dialog = *open.dialog;
     QTRY_COMPARE(dialog.selectedFolder(), open.bytes("a"));
-    const QString typed = text.contains(u'%') ? text.arg(QString::fromStdString(open.tree.path()))
-                                              : text;
+    const QString typed =
+        text.contains(u'%') ? text.arg(QString::fromStdString(open.tree.path())) : text;
     open.paste(typed);
     QTRY_VERIFY(open.ok().isEnabled());
     QTRY_COMPARE(dialog.selectedFolder(), open.bytes(inTree.toStdString()));
@@ -153,10 +153,11 @@ void FolderDialogTest::whatIsNoFolderIsRefusedWithItsReason_data() {
                              << QStringLiteral("見つかりません") << QByteArray("a/b");
     QTest::newRow("below a file") << QStringLiteral("file/x") << QStringLiteral("見つかりません")
                                   << QByteArray("a");
-    QTest::newRow("dangling link") << QStringLiteral("dangling")
-                                   << QStringLiteral("ﾘﾝｸ先がありません") << QByteArray("a");
+    QTest::newRow("dangling link")
+        << QStringLiteral("dangling") << QStringLiteral("ﾘﾝｸ先がありません") << QByteArray("a");
     QTest::newRow("link loop") << QStringLiteral("loop")
-                               << QStringLiteral("確かめられません(シンボリックリンクをたどれません)")
+                               << QStringLiteral(
+                                      "確かめられません(シンボリックリンクをたどれません)")
                                << QByteArray("a");
     QTest::newRow("NUL") << QStringLiteral("b") + QChar(0) << QStringLiteral("ﾊﾟｽとして読めません")
                          << QByteArray("a");
