@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -31,6 +32,11 @@ enum State { Unread, Reading, Read, File };
 
 const QString kReading = QStringLiteral("読み込み中...");
 
+// How long typing pauses before the typed path is looked at and followed.
+constexpr int kTypingPauseMilliseconds = 200;
+// How long a look at a typed path runs before the dialog says it is waiting for it.
+constexpr int kSlowCheckMilliseconds = 500;
+
 // Reads under way in the program, abandoned ones included.
 std::atomic<int> gReads{0};
 
@@ -52,6 +58,14 @@ bool isWithin(const QByteArray& path, const QByteArray& folder) {
     return path == folder || path.startsWith(withSlash(folder));
 }
 
+// The absolute `path` up to its first ".." step: where the tree can follow it before the disk
+// says where the step leads.
+QByteArray beforeDotDot(const QByteArray& path) {
+    for (qsizetype at = path.indexOf("/.."); at >= 0; at = path.indexOf("/..", at + 1))
+        if (at + 3 == path.size() || path[at + 3] == '/') return at == 0 ? "/" : path.left(at);
+    return path;
+}
+
 }  // namespace
 
 FolderDialog::FolderDialog(QWidget* parent, const std::vector<QByteArray>& roots,
@@ -66,22 +80,48 @@ FolderDialog::FolderDialog(QWidget* parent, const std::vector<QByteArray>& roots
     mTree->setModel(&mModel);
     mTree->setHeaderHidden(true);
     mTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mTree->setAccessibleName(mFiles ? QStringLiteral("ﾌｫﾙﾀﾞとﾌｧｲﾙ") : QStringLiteral("ﾌｫﾙﾀﾞ"));
     layout->addWidget(mTree);
     mChosen = new QLineEdit(this);
     mChosen->setObjectName(QStringLiteral("FolderChosen"));
+    auto* row = new QHBoxLayout;
+    auto* label =
+        new QLabel(mFiles ? QStringLiteral("ﾌｧｲﾙ名(&N):") : QStringLiteral("ﾌｫﾙﾀﾞ(&F):"), this);
+    label->setBuddy(mChosen);
+    row->addWidget(label);
+    row->addWidget(mChosen);
+    layout->addLayout(row);
     if (mFiles) {
+        mChosen->setAccessibleName(QStringLiteral("ﾌｧｲﾙ名"));
         mChosen->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[^/\\x{0}]*")), mChosen));
-        auto* row = new QHBoxLayout;
-        auto* label = new QLabel(QStringLiteral("ﾌｧｲﾙ名(&N):"), this);
-        label->setBuddy(mChosen);
-        row->addWidget(label);
-        row->addWidget(mChosen);
-        layout->addLayout(row);
         connect(mChosen, &QLineEdit::textChanged, this, &FolderDialog::updateOk);
     } else {
-        mChosen->setReadOnly(true);
-        layout->addWidget(mChosen);
+        mChosen->setAccessibleName(QStringLiteral("ﾌｫﾙﾀﾞのﾊﾟｽ"));
+        mMessage = new QLabel(this);
+        mMessage->setObjectName(QStringLiteral("FolderMessage"));
+        mMessage->setAccessibleName(QStringLiteral("ﾊﾟｽの確認"));
+        // One line kept free, so that a message does not move the buttons.
+        mMessage->setMinimumHeight(mMessage->fontMetrics().height());
+        QPalette palette = mMessage->palette();
+        palette.setColor(QPalette::WindowText, Qt::darkRed);
+        mMessage->setPalette(palette);
+        layout->addWidget(mMessage);
+        mTypingPause.setSingleShot(true);
+        mTypingPause.setInterval(kTypingPauseMilliseconds);
+        connect(&mTypingPause, &QTimer::timeout, this, &FolderDialog::checkTyped);
+        connect(mChosen, &QLineEdit::textEdited, this, &FolderDialog::typed);
+        connect(mChosen, &QLineEdit::returnPressed, this, [this] {
+            // Return before the answer: the folder is taken once it is known to be one.
+            if (!mEdited || mVerdict) return;
+            mAcceptWhenKnown = true;
+            if (mTypingPause.isActive()) checkTyped();
+        });
+        auto* location = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+        connect(location, &QShortcut::activated, this, [this] {
+            mChosen->setFocus(Qt::ShortcutFocusReason);
+            mChosen->selectAll();
+        });
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
@@ -103,7 +143,7 @@ QByteArray FolderDialog::getFolder(QWidget* parent, const QByteArray& start) {
     const QByteArray home = QByteArray::fromStdString(Computer::homeFolder());
     FolderDialog dialog(parent, {QByteArrayLiteral("/"), home});
     dialog.goTo(start.isEmpty() ? home : start);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFolder() : QByteArray();
+    return dialog.exec() == QDialog::Accepted ? dialog.acceptedFolder() : QByteArray();
 }
 
 QByteArray FolderDialog::getFile(QWidget* parent, const QString& title, const Files& files,
@@ -151,11 +191,24 @@ QStandardItem* FolderDialog::addEntry(QStandardItem* parent, const QByteArray& p
 }
 
 void FolderDialog::chosen() {
-    if (!mSteering) mGoal.clear();
+    if (!mSteering) {
+        mGoal.clear();
+        // A folder chosen in the tree takes the field's place again.
+        if (mEdited) {
+            mEdited = false;
+            mTypingPause.stop();
+            mTyped.drop();
+            mVerdict.reset();
+            mMessage->clear();
+        }
+    }
     const QStandardItem* item = mModel.itemFromIndex(mTree->currentIndex());
-    if (!mFiles)
-        mChosen->setText(displayed(selectedFolder()));
-    else if (item && item->data(kStateRole).toInt() == File)
+    if (!mFiles) {
+        if (!mEdited) {
+            mBase = selectedFolder();
+            mChosen->setText(displayed(mBase));
+        }
+    } else if (item && item->data(kStateRole).toInt() == File)
         mChosen->setText(item->text());
     else if (const QStandardItem* folder = folderItem())
         // A file dialog reads the folder chosen at once, so that its files are ready to be shown
@@ -166,7 +219,8 @@ void FolderDialog::chosen() {
 
 void FolderDialog::updateOk() {
     const QStandardItem* folder = folderItem();
-    bool ok = folder != nullptr;
+    bool ok =
+        mEdited ? mVerdict && mVerdict->state == TypedFolder::State::Folder : folder != nullptr;
     // Whether a name is taken is known only once the folder has been read.
     if (mFiles)
         ok = ok && !mChosen->text().isEmpty() && mChosen->hasAcceptableInput() &&
@@ -211,6 +265,8 @@ void FolderDialog::advance() {
 
 void FolderDialog::accept() {
     if (!mFiles) {
+        if (!mOk->isEnabled()) return;
+        mFolder = mEdited ? mVerdict->folder : selectedFolder();
         QDialog::accept();
         return;
     }
@@ -249,6 +305,45 @@ bool FolderDialog::replaceAsked(const QStandardItem& folder, const QByteArray& p
                this, windowTitle(),
                QStringLiteral("%1 は既に存在します。\n置き換えますか?").arg(displayed(name)),
                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void FolderDialog::typed() {
+    mEdited = true;
+    mVerdict.reset();
+    mAcceptWhenKnown = false;
+    mTyped.drop();
+    mMessage->clear();
+    updateOk();
+    mTypingPause.start();
+}
+
+void FolderDialog::checkTyped() {
+    mTypingPause.stop();
+    const QByteArray path = TypedFolder::absolute(
+        mChosen->text(), mBase, QByteArray::fromStdString(Computer::homeFolder()));
+    if (path.isEmpty()) {
+        if (!mChosen->text().isEmpty()) mMessage->setText(QStringLiteral("ﾊﾟｽとして読めません"));
+        return;
+    }
+    goTo(beforeDotDot(path));
+    if (!mTyped.check(path,
+                      [this](const TypedFolder::Verdict& verdict) { typedChecked(verdict); })) {
+        mMessage->setText(QStringLiteral("応答しないﾌｫﾙﾀﾞが多いため、確かめられません"));
+        return;
+    }
+    QTimer::singleShot(kSlowCheckMilliseconds, this, [this] {
+        if (mTyped.pending()) mMessage->setText(QStringLiteral("確認中..."));
+    });
+}
+
+void FolderDialog::typedChecked(const TypedFolder::Verdict& verdict) {
+    mVerdict = verdict;
+    mMessage->setText(TypedFolder::message(verdict));
+    updateOk();
+    if (verdict.state != TypedFolder::State::Folder) return;
+    // Past a ".." or a link the folder may lie elsewhere than the typed path's words say.
+    goTo(verdict.folder);
+    if (mAcceptWhenKnown) accept();
 }
 
 void FolderDialog::read(const QModelIndex& index) {

@@ -3,13 +3,16 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "FolderNames.h"
 #include "LeavableTask.h"
+#include "TypedFolder.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStandardItem;
@@ -28,6 +31,13 @@ namespace lumbrix {
 //
 // A read that never comes back is left behind as the dialog goes; at most kMaxReads are under way
 // in the program at once, and a folder opened past that shows that it cannot be read now.
+//
+// The folder dialog's field shows the folder chosen in the tree and takes a typed or pasted path
+// too (Ctrl+L puts the focus there), read as TypedFolder reads it, a relative one against the
+// folder the field showed before. Once typing pauses the tree follows the path as far as its
+// folders are read, and the path is looked at off the GUI thread: OK takes it once it is known to
+// be a folder, and a line under the field says why it is not. Return pressed before the answer
+// takes the folder when the answer comes.
 class FolderDialog : public QDialog {
 public:
     static constexpr int kMaxReads = 8;
@@ -57,6 +67,9 @@ public:
     // The folder chosen in the tree, as path bytes; empty for none. In a file dialog, the folder
     // of the chosen file.
     QByteArray selectedFolder() const;
+    // The folder accepted in a folder dialog, as path bytes (the typed one when the field was
+    // edited); empty before.
+    QByteArray acceptedFolder() const { return mFolder; }
     // The file accepted in a file dialog, as path bytes; empty before.
     QByteArray selectedFile() const { return mFile; }
     // Opens the tree down to the folder `path` as its folders are read, and selects it. A click
@@ -66,6 +79,8 @@ public:
 
     QTreeView* tree() const { return mTree; }
     QLineEdit* nameField() const { return mChosen; }
+    // The line under a folder dialog's field that says why a typed path is not taken.
+    QLabel* message() const { return mMessage; }
     // The item of the folder or file `path`, once it is shown; nullptr before.
     QStandardItem* itemOf(const QByteArray& path) const;
 
@@ -79,18 +94,33 @@ private:
     void listed(const QByteArray& path, const FolderNames::Listing& listing, int error);
     void advance();
     bool replaceAsked(const QStandardItem& folder, const QByteArray& path);
+    void typed();
+    void checkTyped();
+    void typedChecked(const TypedFolder::Verdict& verdict);
 
     QStandardItemModel mModel;
     QTreeView* mTree;
     QLineEdit* mChosen;
     QPushButton* mOk;
+    QLabel* mMessage = nullptr;
     std::optional<Files> mFiles;
     QByteArray mGoal;
     bool mSteering = false;
     QByteArray mFile;
+    QByteArray mFolder;
+    // The folder the field showed before the user typed: a relative path is read against it.
+    QByteArray mBase;
+    // Whether the field holds what the user typed rather than the tree's choice.
+    bool mEdited = false;
+    std::optional<TypedFolder::Verdict> mVerdict;
+    bool mAcceptWhenKnown = false;
+    // Runs the check once typing pauses, rather than once per key.
+    QTimer mTypingPause;
     // The reads started and not yet taken in; they go first as the dialog goes, and a read that
     // has not ended by then is left behind, handing its names to no one.
     std::vector<std::unique_ptr<LeavableTask>> mReads;
+    // Last, so that it goes first and hands nothing to a dialog going away.
+    TypedFolder mTyped{*this};
 };
 
 }  // namespace lumbrix

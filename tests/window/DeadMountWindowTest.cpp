@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -22,6 +24,7 @@
 #include "ResultsFileCommands.h"
 #include "TForm1.h"
 #include "TestTree.h"
+#include "TypedFolder.h"
 #include "UriList.h"
 
 namespace lumbrix::test {
@@ -106,6 +109,7 @@ private Q_SLOTS:
     void resultsFilesOnADeadMountCancelAndKeepTheResults();
     void aDeadFolderNamedOrDroppedBecomesTheTargetAtOnce();
     void theDialogsListWithoutWaitingForADeadMount();
+    void aTypedPathOnADeadMountNeverHoldsTheFolderDialog();
 };
 
 void DeadMountWindowTest::fileActionsOnADeadMountCancelAndKeepTheRows_data() {
@@ -277,6 +281,56 @@ void DeadMountWindowTest::theDialogsListWithoutWaitingForADeadMount() {
     // Both reads of the dead mount are still blocked, left behind by the dialogs that went.
     QTRY_COMPARE(LeavableTask::alive(), 2);
     dead.release();
+    QTRY_COMPARE_WITH_TIMEOUT(LeavableTask::alive(), 0, 10000);
+}
+
+// A path typed into the folder dialog is looked at off the GUI thread: on a dead mount the tree
+// goes as far as the mount point, the dialog says it is waiting, OK stays off and Return takes
+// nothing, while a local folder typed next is taken at once. Checks that do not come back are
+// bounded; past the bound the dialog says so rather than start another.
+void DeadMountWindowTest::aTypedPathOnADeadMountNeverHoldsTheFolderDialog() {
+    TestTree tree;
+    tree.folder("remote");
+    tree.folder("local");
+    DeadMount dead(tree / "remote");
+    if (!dead.mounted()) QSKIP(dead.failure().c_str());
+    QTRY_COMPARE_WITH_TIMEOUT(LeavableTask::alive(), 0, 10000);
+    const QByteArray remote = QByteArray::fromStdString(tree / "remote");
+    {
+        FolderDialog dialog(nullptr, {QByteArray::fromStdString(tree.path())});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit& field = *dialog.nameField();
+        QAbstractButton& ok = *dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        const auto type = [&field](const QByteArray& path) {
+            field.selectAll();
+            QTest::keyClicks(&field, QString::fromUtf8(path));
+        };
+        type(remote + "/sub");
+        QTRY_COMPARE(dialog.selectedFolder(), remote);
+        QTRY_COMPARE(dialog.message()->text(), QStringLiteral("確認中..."));
+        QCOMPARE(dialog.itemOf(remote)->child(0)->text(), QStringLiteral("読み込み中..."));
+        QVERIFY(!ok.isEnabled());
+        QTest::keyClick(&field, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+
+        type(QByteArray::fromStdString(tree / "local"));
+        QTRY_VERIFY(ok.isEnabled());
+        QVERIFY(dialog.message()->text().isEmpty());
+        QCOMPARE(TypedFolder::underWay(), 1);
+
+        for (int check = 2; check <= TypedFolder::kMaxChecks; ++check) {
+            type(remote + "/" + QByteArray::number(check));
+            QTRY_COMPARE(TypedFolder::underWay(), check);
+        }
+        type(remote + "/more");
+        QTRY_COMPARE(dialog.message()->text(),
+                     QStringLiteral("応答しないﾌｫﾙﾀﾞが多いため、確かめられません"));
+        QCOMPARE(TypedFolder::underWay(), TypedFolder::kMaxChecks);
+        dialog.reject();
+    }
+    dead.release();
+    QTRY_COMPARE_WITH_TIMEOUT(TypedFolder::underWay(), 0, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(LeavableTask::alive(), 0, 10000);
 }
 

@@ -437,7 +437,11 @@ void TForm1Test::namesShowTabsTheirWholeTextAndTheirShare() {
 
 void TForm1Test::everyControlHasAnAccessibleNameOfItsOwn() {
     Program program;
-    QList<QWidget*> windows{&program.form1, &program.form2, &program.form5, &program.aboutDlg};
+    FolderDialog folderDialog(nullptr, {QByteArrayLiteral("/")});
+    FolderDialog fileDialog(nullptr, {QByteArrayLiteral("/")},
+                            FolderDialog::Files{"lumbrix", true});
+    QList<QWidget*> windows{&program.form1,    &program.form2, &program.form5,
+                            &program.aboutDlg, &folderDialog,  &fileDialog};
     for (QWidget* window : windows) {
         QList<QWidget*> widgets = window->findChildren<QWidget*>();
         widgets.append(window);
