@@ -31,8 +31,10 @@
 
 #include "AgeFilterBar.h"
 #include "BlockingCall.h"
+#include "CleanupView.h"
 #include "CommandEnabler.h"
 #include "Computer.h"
+#include "ContextMenuKey.h"
 #include "DuplicatesPage.h"
 #include "FileActions.h"
 #include "FolderArgument.h"
@@ -114,6 +116,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     mFileActions->setRemovedSink(
         [this](const ShownResults::Removed& removed) { mPresenter.remove(removed); });
     createMenus();
+    MapPage1->setWindowCommands(PopupMenu1->actions());
+    ContextMenuKey::install(this, {Memo1, FolderPage1->tree(), FolderPage1->cleanupView()->list(),
+                                   MapView1, KindsPage1->tree()});
     createToolBar();
     mCommandEnabler = std::make_unique<CommandEnabler>(CommandEnabler::Commands{
         ViewMenuSortByCompressedSize, ViewMenuSortByRate, EditMenuSelectAll,
@@ -295,7 +300,11 @@ void TForm1::createPages() {
 
 void TForm1::connectMapPage() {
     // The map's selection is the size list's: the commands and the context menu act on its rows.
-    connect(MapView1, &MapView::rowActivated, this, &TForm1::selectListRow);
+    connect(MapView1, &MapView::rowActivated, this, [this](RowId row) {
+        selectListRow(row);
+        // The folder page follows the map's file to its folder, as it follows a folder.
+        FolderPage1->selectFolder(resultStore().folder(row));
+    });
     connect(MapView1, &MapView::folderActivated, ListView1, &QAbstractItemView::clearSelection);
     // A folder is selected both ways with the folder page.
     connect(MapView1, &MapView::folderActivated, FolderPage1, &FolderSizePage::selectFolder);
@@ -317,7 +326,7 @@ void TForm1::connectMapPage() {
     MapView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MapView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         UpdateCommands();
-        PopupMenu1->popup(MapView1->mapToGlobal(point));
+        MapPage1->menu()->popup(MapView1->mapToGlobal(point));
     });
 }
 

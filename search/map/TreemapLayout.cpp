@@ -250,6 +250,52 @@ int TreemapLayout::hit(std::span<const TreemapTile> tiles, QPointF point) {
     }
 }
 
+int TreemapLayout::neighbour(std::span<const TreemapTile> tiles, std::size_t from,
+                             Direction direction) {
+    if (from >= tiles.size()) return -1;
+    constexpr double kTouching = 0.5;
+    const QRectF& at = tiles[from].rect;
+    const QPointF centre = at.center();
+    // How far `line` lies outside [low, high].
+    const auto outside = [](double line, double low, double high) {
+        return line < low ? low - line : line > high ? line - high : 0.0;
+    };
+    int best = -1;
+    double bestScore = 0;
+    for (std::size_t t = 1; t < tiles.size(); ++t) {
+        const TreemapTile& tile = tiles[t];
+        if (t == from || tile.end != t + 1) continue;
+        const QRectF& r = tile.rect;
+        double gap = 0;
+        double across = 0;
+        switch (direction) {
+            case Direction::Left:
+                gap = at.left() - r.right();
+                across = outside(centre.y(), r.top(), r.bottom());
+                break;
+            case Direction::Right:
+                gap = r.left() - at.right();
+                across = outside(centre.y(), r.top(), r.bottom());
+                break;
+            case Direction::Up:
+                gap = at.top() - r.bottom();
+                across = outside(centre.x(), r.left(), r.right());
+                break;
+            case Direction::Down:
+                gap = r.top() - at.bottom();
+                across = outside(centre.x(), r.left(), r.right());
+                break;
+        }
+        if (gap < -kTouching) continue;
+        const double score = std::max(gap, 0.0) + 2 * across;
+        if (best < 0 || score < bestScore) {
+            best = int(t);
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 double TreemapLayout::meanAspect(std::span<const TreemapTile> tiles, double leastArea) {
     double sum = 0;
     std::size_t count = 0;
