@@ -331,6 +331,10 @@ void TForm1::connectMapPage() {
 }
 
 void TForm1::connectKindsPage() {
+    connect(KindsPage1, &KindsPage::listAsked, this,
+            [this] { PageControl1->setCurrentWidget(TabSheet1); });
+    connect(KindsPage1, &KindsPage::mapAsked, this,
+            [this] { PageControl1->setCurrentWidget(TabSheetMap); });
     connect(KindsPage1, &KindsPage::kindSelected, this,
             [this](const std::shared_ptr<const KindFilter>& filter) {
                 mSizePage->setKindFilter(filter);

@@ -30,6 +30,7 @@
 #include "FolderSizePage.h"
 #include "FolderTreeModel.h"
 #include "HelpSystem.h"
+#include "KindsPage.h"
 #include "MapView.h"
 #include "Program.h"
 #include "ResultListModel.h"
@@ -441,6 +442,13 @@ void TForm1Test::shiftF10OpensTheMenuOfTheOtherPagesAtTheirCurrentItem() {
     opensAt(form.TabSheetMap, form.MapView1,
             form.MapView1->mapToGlobal(
                 form.MapView1->rowRect(form.ListView1->resultModel()->rowId(0)).center()));
+
+    QTreeView* kinds = form.KindsPage1->tree();
+    form.PageControl1->setCurrentWidget(form.TabSheetKinds);
+    kinds->setCurrentIndex(kinds->model()->index(0, 0));
+    QVERIFY(kinds->currentIndex().isValid());
+    opensAt(form.TabSheetKinds, kinds,
+            kinds->viewport()->mapToGlobal(kinds->visualRect(kinds->currentIndex()).bottomLeft()));
 
     QTextCursor end = form.Memo1->textCursor();
     end.movePosition(QTextCursor::Start);
