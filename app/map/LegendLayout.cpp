@@ -20,9 +20,7 @@ QLayoutItem* LegendLayout::takeAt(int index) {
     return index >= 0 && index < mItems.size() ? mItems.takeAt(index) : nullptr;
 }
 
-int LegendLayout::heightForWidth(int width) const {
-    return arrange(QRect(0, 0, width, 0), false);
-}
+int LegendLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
 
 QSize LegendLayout::sizeHint() const {
     const QMargins margins = contentsMargins();

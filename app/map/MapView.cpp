@@ -72,8 +72,8 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
     // The commands' keys are the map's own (keyPressEvent); a menu shows them beside the texts.
     mZoomIn = new QAction(QStringLiteral("ﾌｫﾙﾀﾞを拡大表示(&Z)"), this);
     mZoomIn->setObjectName(QStringLiteral("MapMenuZoomIn"));
-    mZoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
-                           QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    mZoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
     mZoomOut = new QAction(QStringLiteral("上のﾌｫﾙﾀﾞを表示(&U)"), this);
     mZoomOut->setObjectName(QStringLiteral("MapMenuZoomOut"));
     mZoomOut->setShortcut(QKeySequence(Qt::Key_Backspace));
@@ -588,9 +588,7 @@ void MapView::keyPressEvent(QKeyEvent* event) {
     const TreemapTile* tile = markedTile();
     const std::span<const TreemapTile> tiles = mPicture.tiles;
     // Whether a tile holds no others: the tiles the arrow keys go between.
-    const auto leaf = [&tiles](std::size_t t) {
-        return t > 0 && tiles[t].end == t + 1;
-    };
+    const auto leaf = [&tiles](std::size_t t) { return t > 0 && tiles[t].end == t + 1; };
     const auto firstLeaf = [&](std::size_t from, std::size_t end) {
         for (std::size_t t = from; t < end; ++t)
             if (leaf(t)) return int(t);

@@ -266,26 +266,13 @@ int TreemapLayout::neighbour(std::span<const TreemapTile> tiles, std::size_t fro
         const TreemapTile& tile = tiles[t];
         if (t == from || tile.end != t + 1) continue;
         const QRectF& r = tile.rect;
-        double gap = 0;
-        double across = 0;
-        switch (direction) {
-            case Direction::Left:
-                gap = at.left() - r.right();
-                across = outside(centre.y(), r.top(), r.bottom());
-                break;
-            case Direction::Right:
-                gap = r.left() - at.right();
-                across = outside(centre.y(), r.top(), r.bottom());
-                break;
-            case Direction::Up:
-                gap = at.top() - r.bottom();
-                across = outside(centre.x(), r.left(), r.right());
-                break;
-            case Direction::Down:
-                gap = r.top() - at.bottom();
-                across = outside(centre.x(), r.left(), r.right());
-                break;
-        }
+        const double gap = direction == Direction::Left    ? at.left() - r.right()
+                           : direction == Direction::Right ? r.left() - at.right()
+                           : direction == Direction::Up    ? at.top() - r.bottom()
+                                                           : r.top() - at.bottom();
+        const double across = direction == Direction::Left || direction == Direction::Right
+                                  ? outside(centre.y(), r.top(), r.bottom())
+                                  : outside(centre.x(), r.left(), r.right());
         if (gap < -kTouching) continue;
         const double score = std::max(gap, 0.0) + 2 * across;
         if (best < 0 || score < bestScore) {

@@ -84,8 +84,7 @@ public:
     // that edge (within half a pixel), the one whose distance from the edge plus twice the
     // distance of `from`'s centre line from its sides is least, so that a tile straight ahead wins
     // over a nearer one off to the side; on a tie the earlier tile. -1 when none lies that way.
-    static int neighbour(std::span<const TreemapTile> tiles, std::size_t from,
-                         Direction direction);
+    static int neighbour(std::span<const TreemapTile> tiles, std::size_t from, Direction direction);
     // The mean ratio of the longer side to the shorter over the tiles that hold no others and
     // cover at least `leastArea` square pixels.
     static double meanAspect(std::span<const TreemapTile> tiles, double leastArea = 0);

@@ -144,19 +144,9 @@ void MapTest::doubleClicksOpenFilesAndZoomIntoFolders() {
     MapProgram program;
     TForm1& form = program.form1;
     MapView* map = form.MapView1;
-    auto opened = std::make_shared<std::vector<std::string>>();
-    auto lock = std::make_shared<std::mutex>();
-    form.fileActions().setOpener([opened, lock](const std::string& path, std::string&) {
-        const std::lock_guard guard(*lock);
-        opened->push_back(path);
-        return true;
-    });
+    const auto opened = program.recordOpened();
     QTest::mouseDClick(map, Qt::LeftButton, {}, program.centreOf("big.iso"));
-    QTRY_COMPARE(([&] {
-                     const std::lock_guard guard(*lock);
-                     return *opened;
-                 }()),
-                 std::vector<std::string>{program.tree / "big.iso"});
+    QTRY_COMPARE(program.opened(opened), std::vector<std::string>{program.tree / "big.iso"});
 
     // A double-click on the subfolder's frame shows it whole; Backspace goes back out.
     const QRect before = map->rowRect(program.rowOf("sub/mid.mkv"));

@@ -380,13 +380,13 @@ TEST(TreemapLayoutTest, ArrowsGoToTheNearestTileOnThatSide) {
     using Direction = TreemapLayout::Direction;
     const std::vector<TreemapTile> tiles = {
         {QRectF(0, 0, 150, 100), 0, kNoFolder, 8, 0, Kind::Top},
-        {QRectF(0, 0, 50, 64), 0, 1, 2, 1, Kind::File},      // 1 A
-        {QRectF(50, 0, 50, 20), 0, 2, 3, 1, Kind::File},     // 2 B
-        {QRectF(50, 20, 50, 44), 0, 3, 4, 1, Kind::File},    // 3 C
-        {QRectF(0, 64, 100, 36), 0, 4, 5, 1, Kind::Rest},    // 4 D
-        {QRectF(110, 0, 40, 100), 0, 5, 8, 1, Kind::Folder}, // 5 G
-        {QRectF(112, 2, 36, 60), 0, 6, 7, 2, Kind::File},    // 6 H
-        {QRectF(112, 62, 36, 36), 0, 7, 8, 2, Kind::Rest},   // 7 I
+        {QRectF(0, 0, 50, 64), 0, 1, 2, 1, Kind::File},       // 1 A
+        {QRectF(50, 0, 50, 20), 0, 2, 3, 1, Kind::File},      // 2 B
+        {QRectF(50, 20, 50, 44), 0, 3, 4, 1, Kind::File},     // 3 C
+        {QRectF(0, 64, 100, 36), 0, 4, 5, 1, Kind::Rest},     // 4 D
+        {QRectF(110, 0, 40, 100), 0, 5, 8, 1, Kind::Folder},  // 5 G
+        {QRectF(112, 2, 36, 60), 0, 6, 7, 2, Kind::File},     // 6 H
+        {QRectF(112, 62, 36, 36), 0, 7, 8, 2, Kind::Rest},    // 7 I
     };
     struct Move {
         std::size_t from;
