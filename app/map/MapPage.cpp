@@ -81,9 +81,9 @@ MapPage::MapPage(ResultListView& sizeList, QWidget* parent) : QWidget(parent), m
         entry(MapView::kindColour(FileKind(kind)), MapView::kindCaption(FileKind(kind)));
     entry(MapView::restColour(), QStringLiteral("小さなﾌｧｲﾙ"),
           QStringLiteral("一覧に載らないﾌｧｲﾙと、小さすぎて描けないもの"));
-    // Folders draw in greys darker the deeper they lie; the legend shows one a level below the
-    // top, the grey of most small folders.
-    entry(MapView::folderColour(1), QStringLiteral("ﾌｫﾙﾀﾞ"),
+    // Folders draw in greys darker the deeper they lie; the legend shows the grey of the folders
+    // directly inside the outermost one shown.
+    entry(MapView::folderColour(2), QStringLiteral("ﾌｫﾙﾀﾞ"),
           QStringLiteral("ﾌｫﾙﾀﾞの枠と、中を描くには小さすぎるﾌｫﾙﾀﾞ (深いほど濃い灰色)"));
     mHeldBack = entry(MapView::heldBackColour(), QStringLiteral("絞り込みで除いたﾌｧｲﾙ"));
     mHeldBack->hide();

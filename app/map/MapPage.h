@@ -42,7 +42,8 @@ public:
     // The widget holding the legend's entries, one child widget an entry.
     QWidget* legend() const { return mLegend; }
 
-    // The map's context menu: its zoom commands, then `commands` (the window's, which it owns).
+    // Makes the map's context menu its zoom commands, then `commands`: the window's commands on
+    // the size list's selection, which stay the window's.
     void setWindowCommands(const QList<QAction*>& commands);
     QMenu* menu() const { return mMenu; }
 

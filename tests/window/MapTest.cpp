@@ -483,7 +483,7 @@ void MapTest::theLegendShowsEveryColourWholeAtAnyWidth() {
         for (int kind = 0; kind < kFileKindCount; ++kind)
             drawn.push_back(MapView::kindColour(FileKind(kind)).rgb());
         drawn.push_back(MapView::restColour().rgb());
-        drawn.push_back(MapView::folderColour(1).rgb());
+        drawn.push_back(MapView::folderColour(2).rgb());
         if (heldBack) drawn.push_back(MapView::heldBackColour().rgb());
         std::ranges::sort(drawn);
         return drawn;
