@@ -78,7 +78,7 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
     mZoomOut->setObjectName(QStringLiteral("MapMenuZoomOut"));
     mZoomOut->setShortcut(QKeySequence(Qt::Key_Backspace));
     for (QAction* action : {mZoomIn, mZoomOut}) action->setShortcutContext(Qt::WidgetShortcut);
-    connect(mZoomIn, &QAction::triggered, this, [this] { zoomInto(markedFolder()); });
+    connect(mZoomIn, &QAction::triggered, this, &MapView::zoomIntoMarkedFolder);
     connect(mZoomOut, &QAction::triggered, this, &MapView::zoomOut);
     updateZoomActions();
 }
@@ -393,6 +393,11 @@ FolderId MapView::markedFolder() const {
     return folder;
 }
 
+void MapView::zoomIntoMarkedFolder() {
+    // Nothing marked is no folder to show, not every searched folder.
+    if (const FolderId folder = markedFolder(); folder != kNoFolder) zoomInto(folder);
+}
+
 void MapView::updateZoomActions() {
     const FolderId folder = markedFolder();
     mZoomIn->setEnabled(folder != kNoFolder && folder != mZoom);
@@ -519,7 +524,7 @@ void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
             return;
         }
         markTile(tile);
-        zoomInto(markedFolder());
+        zoomIntoMarkedFolder();
         return;
     }
     if (heldBack(clicked))
@@ -582,7 +587,7 @@ void MapView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (enter && modifiers == Qt::ControlModifier) {
-        zoomInto(markedFolder());
+        zoomIntoMarkedFolder();
         return;
     }
     const TreemapTile* tile = markedTile();

@@ -175,6 +175,8 @@ private:
     void markByKey(int tile);
     // The folder zoomInAction would show, or kNoFolder.
     FolderId markedFolder() const;
+    // Shows markedFolder() whole, where there is one.
+    void zoomIntoMarkedFolder();
     // Enables the zoom commands for the mark and the zoom as they are now.
     void updateZoomActions();
     // The tile's text for the status bar.

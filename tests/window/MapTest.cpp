@@ -451,6 +451,10 @@ void MapTest::aFilesFolderIsZoomedIntoFromTheMenuCtrlDoubleClickAndKeys() {
     QCOMPARE(map->zoomFolder(), sub);
     QTest::keyClick(map, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(map->zoomFolder(), sub);
+    // Nothing marked is no folder to zoom into, nor a way out.
+    map->selectFolder(kNoFolder);
+    QTest::keyClick(map, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(map->zoomFolder(), sub);
     QTest::keyClick(map, Qt::Key_Backspace);
     QCOMPARE(map->zoomFolder(), out);
     QTest::qWait(50);
