@@ -69,15 +69,12 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The commands' keys are the map's own (keyPressEvent); a menu shows them beside the texts.
-    mZoomIn = new QAction(QStringLiteral("ﾌｫﾙﾀﾞを拡大表示(&Z)"), this);
+    // The commands' keys are the map's own (keyPressEvent); their texts name the keys where a menu
+    // shows a shortcut, in our words: Qt's Japanese name of Backspace is misspelt.
+    mZoomIn = new QAction(QStringLiteral("ﾌｫﾙﾀﾞを拡大表示(&Z)\tCtrl+Enter"), this);
     mZoomIn->setObjectName(QStringLiteral("MapMenuZoomIn"));
-    mZoomIn->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    mZoomOut = new QAction(QStringLiteral("上のﾌｫﾙﾀﾞを表示(&U)"), this);
+    mZoomOut = new QAction(QStringLiteral("上のﾌｫﾙﾀﾞを表示(&U)\tBackspace"), this);
     mZoomOut->setObjectName(QStringLiteral("MapMenuZoomOut"));
-    mZoomOut->setShortcut(QKeySequence(Qt::Key_Backspace));
-    for (QAction* action : {mZoomIn, mZoomOut}) action->setShortcutContext(Qt::WidgetShortcut);
     connect(mZoomIn, &QAction::triggered, this, &MapView::zoomIntoMarkedFolder);
     connect(mZoomOut, &QAction::triggered, this, &MapView::zoomOut);
     updateZoomActions();
