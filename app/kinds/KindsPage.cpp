@@ -1,9 +1,12 @@
 #include "KindsPage.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -54,6 +57,7 @@ KindsPage::KindsPage(QWidget* parent) : QWidget(parent) {
     mTree->setSortingEnabled(true);
     mTree->sortByColumn(KindTableModel::Size, Qt::DescendingOrder);
     mTree->installEventFilter(this);
+    mTree->viewport()->installEventFilter(this);
     layout->addWidget(mTree);
     for (int column = 0; column < int(std::size(kDesignedWidths)); ++column)
         mTree->header()->resizeSection(column, kDesignedWidths[column]);
@@ -62,6 +66,23 @@ KindsPage::KindsPage(QWidget* parent) : QWidget(parent) {
     connect(mModel, &QAbstractItemModel::columnsInserted, this, &KindsPage::keepNumbersWhole);
     connect(mTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &KindsPage::selectionChanged);
+
+    mMenu = new QMenu(this);
+    mMenu->setObjectName(QStringLiteral("KindsPopupMenu"));
+    mMenu->setAccessibleName(QStringLiteral("ﾌｧｲﾙの種類のｺﾝﾃｷｽﾄﾒﾆｭｰ"));
+    const auto item = [this](const QString& name, const QString& caption, auto slot) {
+        QAction* action = mMenu->addAction(caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    item(QStringLiteral("KindsMenuList"), QStringLiteral("ﾌｧｲﾙｻｲｽﾞで表示(&L)"),
+         [this] { Q_EMIT listAsked(); });
+    item(QStringLiteral("KindsMenuMap"), QStringLiteral("ﾏｯﾌﾟで表示(&M)"),
+         [this] { Q_EMIT mapAsked(); });
+    mMenu->addSeparator();
+    item(QStringLiteral("KindsMenuClear"), QStringLiteral("選択を解除(&C)\tEsc"),
+         [this] { mTree->clearSelection(); });
 }
 
 void KindsPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
@@ -124,6 +145,29 @@ void KindsPage::selectionChanged() {
 }
 
 bool KindsPage::eventFilter(QObject* watched, QEvent* event) {
+    // A mouse's context menu comes to the viewport, the keyboard's (Menu, Shift+F10) to the view.
+    if (event->type() == QEvent::ContextMenu && (watched == mTree || watched == mTree->viewport())) {
+        const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        QPoint at = menuEvent->globalPos();
+        if (menuEvent->reason() == QContextMenuEvent::Keyboard) {
+            const QRect row = mTree->visualRect(mTree->currentIndex());
+            at = mTree->viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint());
+            // The current row is the kind the menu is about.
+            if (mTree->currentIndex().isValid())
+                mTree->selectionModel()->select(
+                    mTree->currentIndex(),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        } else {
+            const QModelIndex under = mTree->indexAt(menuEvent->pos());
+            if (under.isValid())
+                mTree->selectionModel()->setCurrentIndex(
+                    under, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        const bool selected = mTree->selectionModel()->hasSelection();
+        for (QAction* action : mMenu->actions()) action->setEnabled(selected);
+        mMenu->popup(at);
+        return true;
+    }
     if (watched == mTree && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
         mTree->selectionModel()->hasSelection()) {

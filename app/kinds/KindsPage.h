@@ -8,6 +8,7 @@
 #include "SizeFormat.h"
 
 class QLabel;
+class QMenu;
 class QTreeView;
 
 namespace lumbrix {
@@ -22,6 +23,8 @@ class KindTableModel;
 // clearing the selection (Ctrl+click, Esc) shows every file again. Results whose kinds were not
 // counted (a run cancelled, a results file of an older format) are said so on the page instead.
 // A comparison with earlier results adds the growth column, sorted largest growth first.
+// The context menu (a right click, the Menu key, Shift+F10) selects the kind it opens on and turns
+// to the size list or the map showing it, or clears the selection.
 class KindsPage : public QWidget, public ResultsPage {
     Q_OBJECT
 public:
@@ -35,11 +38,15 @@ public:
     QLabel* notice() const { return mNotice; }
     // Writes the sizes and the growth as `format` says.
     void setSizeFormat(SizeFormat format);
+    QMenu* menu() const { return mMenu; }
 
 Q_SIGNALS:
     // The user selected a kind (`filter`), or cleared the selection (null); also null when the
     // shown results change to others, or the kind selected has no file left.
     void kindSelected(const std::shared_ptr<const KindFilter>& filter);
+    // The user asked to see the selected kind's files in the size list, or on the map.
+    void listAsked();
+    void mapAsked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +58,7 @@ private:
     QLabel* mNotice;
     QTreeView* mTree;
     KindTableModel* mModel;
+    QMenu* mMenu;
     const KindComparison* mComparison = nullptr;
     // The kind selected, as handed to the window.
     std::shared_ptr<const KindFilter> mFilter;

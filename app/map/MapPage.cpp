@@ -2,14 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <tuple>
-#include <utility>
 
 #include "AgeFilterBar.h"
 #include "FileKind.h"
+#include "LegendLayout.h"
 #include "MapView.h"
 #include "RowText.h"
 
@@ -46,38 +46,62 @@ MapPage::MapPage(ResultListView& sizeList, QWidget* parent) : QWidget(parent), m
     mView->setAccessibleName(QStringLiteral("ﾏｯﾌﾟ"));
     layout->addWidget(mView, 1);
 
-    // The legend and the folder's path are cut at the page's edge rather than widening the
-    // window: the page must fit the window's designed size like the others.
-    auto* legendRow = new QWidget(this);
-    legendRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* legend = new QHBoxLayout(legendRow);
+    // The folder's path is cut at the page's edge rather than widening the window: the page must
+    // fit the window's designed size like the others. The legend wraps instead, so that each of
+    // its entries reads whole there.
+    mLegend = new QWidget(this);
+    mLegend->setObjectName(QStringLiteral("MapLegend"));
+    mLegend->setAccessibleName(QStringLiteral("凡例"));
+    auto* legend = new LegendLayout(mLegend);
     legend->setContentsMargins(2, 0, 2, 2);
-    legend->setSpacing(6);
-    const auto entry = [this, legend, legendRow](const QColor& colour, const QString& caption) {
+    // A colour and its caption, kept together on one line.
+    const auto entry = [this, legend](const QColor& colour, const QString& caption,
+                                      const QString& tip = QString()) {
+        auto* item = new QWidget(mLegend);
+        item->setAccessibleName(caption);
+        item->setToolTip(tip);
+        auto* pair = new QHBoxLayout(item);
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(3);
         const int side = fontMetrics().ascent();
         QPixmap square(side, side);
         square.fill(colour);
-        auto* box = new QLabel(legendRow);
+        auto* box = new QLabel(item);
+        box->setObjectName(QStringLiteral("MapLegendColour"));
         box->setPixmap(square);
         box->setAccessibleName(caption);
-        auto* text = new QLabel(caption, legendRow);
+        auto* text = new QLabel(caption, item);
         text->setTextFormat(Qt::PlainText);
-        legend->addWidget(box);
-        legend->addWidget(text);
-        return std::pair<QWidget*, QWidget*>(box, text);
+        pair->addWidget(box);
+        pair->addWidget(text);
+        legend->addWidget(item);
+        return item;
     };
     for (int kind = 0; kind < kFileKindCount; ++kind)
         entry(MapView::kindColour(FileKind(kind)), MapView::kindCaption(FileKind(kind)));
-    entry(MapView::restColour(), QStringLiteral("小さなﾌｧｲﾙ"));
-    std::tie(mHeldBackBox, mHeldBackCaption) =
-        entry(MapView::heldBackColour(), QStringLiteral("絞り込みで除いたﾌｧｲﾙ"));
-    mHeldBackBox->hide();
-    mHeldBackCaption->hide();
-    legend->addStretch(1);
-    layout->addWidget(legendRow);
+    entry(MapView::restColour(), QStringLiteral("小さなﾌｧｲﾙ"),
+          QStringLiteral("一覧に載らないﾌｧｲﾙと、小さすぎて描けないもの"));
+    // Folders draw in greys darker the deeper they lie; the legend shows the grey of the folders
+    // directly inside the outermost one shown.
+    entry(MapView::folderColour(2), QStringLiteral("ﾌｫﾙﾀﾞ"),
+          QStringLiteral("ﾌｫﾙﾀﾞの枠と、中を描くには小さすぎるﾌｫﾙﾀﾞ (深いほど濃い灰色)"));
+    mHeldBack = entry(MapView::heldBackColour(), QStringLiteral("絞り込みで除いたﾌｧｲﾙ"));
+    mHeldBack->hide();
+    layout->addWidget(mLegend);
+
+    mMenu = new QMenu(this);
+    mMenu->setObjectName(QStringLiteral("MapPopupMenu"));
+    mMenu->setAccessibleName(QStringLiteral("ﾏｯﾌﾟのｺﾝﾃｷｽﾄﾒﾆｭｰ"));
+    mMenu->addAction(mView->zoomInAction());
+    mMenu->addAction(mView->zoomOutAction());
 
     connect(mUp, &QToolButton::clicked, mView, &MapView::zoomOut);
     connect(mView, &MapView::zoomChanged, this, &MapPage::showZoom);
+}
+
+void MapPage::setWindowCommands(const QList<QAction*>& commands) {
+    mMenu->addSeparator();
+    mMenu->addActions(commands);
 }
 
 void MapPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
@@ -88,8 +112,7 @@ void MapPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
 void MapPage::applyAgeFilter() {
     const AgeFilter filter = mAgeFilter ? mAgeFilter->filter() : AgeFilter();
     mView->setAgeFilter(filter);
-    mHeldBackBox->setVisible(filter.active());
-    mHeldBackCaption->setVisible(filter.active());
+    mHeldBack->setVisible(filter.active());
 }
 
 void MapPage::updateResults(const std::shared_ptr<const ShownResults>& shown) {

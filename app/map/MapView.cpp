@@ -1,10 +1,12 @@
 #include "MapView.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 
 #include "RowText.h"
@@ -30,11 +32,6 @@ namespace {
 // Rectangles at least this many device pixels wide and high get the cushion's light-to-dark
 // gradient and an edge; smaller ones are filled flat, which is all a few pixels can show.
 constexpr int kCushionLeast = 4;
-
-QColor folderColour(std::uint16_t depth) {
-    const int grey = std::max(0x38, 0x90 - 0x0c * int(depth));
-    return QColor(grey, grey, grey + 0x08);
-}
 
 // The device pixels a rectangle of the layout covers: each edge rounded to the nearest pixel
 // boundary, so that neighbours share their edge, a frame is whole pixels wide and no fill or edge
@@ -72,6 +69,15 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The commands' keys are the map's own (keyPressEvent); their texts name the keys where a menu
+    // shows a shortcut, in our words: Qt's Japanese name of Backspace is misspelt.
+    mZoomIn = new QAction(QStringLiteral("ﾌｫﾙﾀﾞを拡大表示(&Z)\tCtrl+Enter"), this);
+    mZoomIn->setObjectName(QStringLiteral("MapMenuZoomIn"));
+    mZoomOut = new QAction(QStringLiteral("上のﾌｫﾙﾀﾞを表示(&U)\tBackspace"), this);
+    mZoomOut->setObjectName(QStringLiteral("MapMenuZoomOut"));
+    connect(mZoomIn, &QAction::triggered, this, &MapView::zoomIntoMarkedFolder);
+    connect(mZoomOut, &QAction::triggered, this, &MapView::zoomOut);
+    updateZoomActions();
 }
 
 // The worker holds what it reads; it is only told to stop, never waited for.
@@ -121,6 +127,11 @@ QString MapView::kindCaption(FileKind kind) {
 
 QColor MapView::restColour() { return QColor(0xc8, 0xc8, 0xc8); }
 
+QColor MapView::folderColour(std::uint16_t depth) {
+    const int grey = std::max(0x38, 0x90 - 0x0c * int(depth));
+    return QColor(grey, grey, grey + 0x08);
+}
+
 // Lighter than the rest, so that a held-back file stands apart from the small files around it.
 QColor MapView::heldBackColour() { return QColor(0xe8, 0xe8, 0xe8); }
 
@@ -144,12 +155,14 @@ void MapView::setResults(std::shared_ptr<const ShownResults> shown) {
     mIndex.reset();
     mPicture = Picture();
     mMark = MarkKind::None;
-    mMarkedTile = mPointedTile = -1;
+    mMarkedTile = -1;
+    stopPointing();
     mKindFilter.reset();
     if (mZoom != kNoFolder) {
         mZoom = kNoFolder;
         Q_EMIT zoomChanged(mZoom);
     }
+    updateZoomActions();
     update();
     relayout();
 }
@@ -164,6 +177,7 @@ void MapView::followResults(std::shared_ptr<const ShownResults> shown) {
         mZoom = kNoFolder;
         Q_EMIT zoomChanged(mZoom);
     }
+    updateZoomActions();
     // The index is made again with the rows left out; the picture shown stays until then.
     if (mStop) *mStop = true;
     mPictures.drop();
@@ -266,7 +280,9 @@ void MapView::pictureMade(Picture picture) {
     if (!mIndex) mIndex = picture.index;
     if (!picture.stopped) {
         mPicture = std::move(picture);
-        mPointedTile = -1;
+        // The tile pointed at is of the picture gone: its text would stay in the status bar,
+        // and on other pages, until the pointer moves over the map again.
+        stopPointing();
         resolveMark();
         update();
         Q_EMIT pictureShown();
@@ -316,6 +332,7 @@ void MapView::selectFolder(FolderId folder) {
 
 void MapView::resolveMark() {
     mMarkedTile = -1;
+    updateZoomActions();
     if (mMark == MarkKind::None || !mStore || mPicture.tiles.empty()) return;
     const std::vector<TreemapTile>& tiles = mPicture.tiles;
     FolderId folder = mMarkId;
@@ -347,7 +364,41 @@ void MapView::markTile(int tile) {
     mMark = marked.kind == TreemapTile::Kind::File ? MarkKind::Row : MarkKind::Folder;
     mMarkId = marked.id;
     mMarkedTile = tile;
+    updateZoomActions();
     update();
+}
+
+void MapView::markByKey(int tile) {
+    markTile(tile);
+    const TreemapTile& marked = mPicture.tiles[std::size_t(tile)];
+    if (heldBack(marked))
+        Q_EMIT folderActivated(mStore->folder(marked.id));
+    else if (marked.kind == TreemapTile::Kind::File)
+        Q_EMIT rowActivated(marked.id);
+    else if (marked.id != kNoFolder)
+        Q_EMIT folderActivated(marked.id);
+}
+
+FolderId MapView::markedFolder() const {
+    if (!mStore) return kNoFolder;
+    FolderId folder = kNoFolder;
+    if (mMark == MarkKind::Row && mMarkId < mStore->rowCount())
+        folder = mStore->folder(mMarkId);
+    else if (mMark == MarkKind::Folder && mMarkId < mStore->folderCount())
+        folder = mMarkId;
+    if (folder == kNoFolder || !mShown || mShown->folderRemoved(folder)) return kNoFolder;
+    return folder;
+}
+
+void MapView::zoomIntoMarkedFolder() {
+    // Nothing marked is no folder to show, not every searched folder.
+    if (const FolderId folder = markedFolder(); folder != kNoFolder) zoomInto(folder);
+}
+
+void MapView::updateZoomActions() {
+    const FolderId folder = markedFolder();
+    mZoomIn->setEnabled(folder != kNoFolder && folder != mZoom);
+    mZoomOut->setEnabled(mStore && mZoom != kNoFolder);
 }
 
 void MapView::zoomInto(FolderId folder) {
@@ -355,6 +406,7 @@ void MapView::zoomInto(FolderId folder) {
         return;
     mZoom = folder;
     Q_EMIT zoomChanged(mZoom);
+    updateZoomActions();
     relayout();
 }
 
@@ -407,12 +459,24 @@ void MapView::paintEvent(QPaintEvent*) {
         painter.drawImage(0, 0, mPicture.image);
     else
         painter.drawImage(QRectF(rect()), mPicture.image);
-    if (const TreemapTile* tile = markedTile()) {
+    const TreemapTile* tile = markedTile();
+    if (tile) {
         const QRectF mark = widgetRect(*tile).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(Qt::black, 3));
         painter.drawRect(mark);
         painter.setPen(QPen(Qt::white, 1));
         painter.drawRect(mark);
+    }
+    if (hasFocus()) {
+        // Where the arrow keys start from: a dotted line inside the mark, black on white so that
+        // it shows on every colour, or inside the map's edge while nothing is marked.
+        QRectF focus = tile ? widgetRect(*tile).adjusted(3.5, 3.5, -3.5, -3.5)
+                            : QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (tile && (focus.width() < 1 || focus.height() < 1)) focus = widgetRect(*tile);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(focus);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(focus);
     }
 }
 
@@ -453,6 +517,18 @@ void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
     const int tile = tileAt(event->position());
     if (tile < 0) return;
     const TreemapTile& clicked = mPicture.tiles[std::size_t(tile)];
+    if (event->modifiers() & Qt::ControlModifier) {
+        // Into the folder that holds what was clicked, whatever it is: a file's tile fills its
+        // folder's inside, so its frame is hard to hit.
+        if (clicked.kind == TreemapTile::Kind::Top) return;
+        if (heldBack(clicked)) {
+            zoomInto(mStore->folder(clicked.id));
+            return;
+        }
+        markTile(tile);
+        zoomIntoMarkedFolder();
+        return;
+    }
     if (heldBack(clicked))
         zoomInto(mStore->folder(clicked.id));
     else if (clicked.kind == TreemapTile::Kind::File)
@@ -469,6 +545,24 @@ void MapView::mouseMoveEvent(QMouseEvent* event) {
         Q_EMIT pointed(describe(mPicture.tiles[std::size_t(tile)]));
     else
         Q_EMIT pointed(QString());
+}
+
+void MapView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void MapView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+QVariant MapView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImCursorRectangle) {
+        if (const TreemapTile* tile = markedTile()) return widgetRect(*tile).toAlignedRect();
+        return rect();
+    }
+    return QWidget::inputMethodQuery(query);
 }
 
 void MapView::leaveEvent(QEvent* event) {
@@ -488,12 +582,61 @@ void MapView::stopPointing() {
 }
 
 void MapView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Backspace) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Backspace && modifiers == Qt::NoModifier) {
         zoomOut();
         return;
     }
+    if (enter && modifiers == Qt::ControlModifier) {
+        zoomIntoMarkedFolder();
+        return;
+    }
     const TreemapTile* tile = markedTile();
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && tile) {
+    const std::span<const TreemapTile> tiles = mPicture.tiles;
+    // Whether a tile holds no others: the tiles the arrow keys go between.
+    const auto leaf = [&tiles](std::size_t t) { return t > 0 && tiles[t].end == t + 1; };
+    const auto firstLeaf = [&](std::size_t from, std::size_t end) {
+        for (std::size_t t = from; t < end; ++t)
+            if (leaf(t)) return int(t);
+        return -1;
+    };
+    std::optional<TreemapLayout::Direction> direction;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            direction = TreemapLayout::Direction::Left;
+            break;
+        case Qt::Key_Right:
+            direction = TreemapLayout::Direction::Right;
+            break;
+        case Qt::Key_Up:
+            direction = TreemapLayout::Direction::Up;
+            break;
+        case Qt::Key_Down:
+            direction = TreemapLayout::Direction::Down;
+            break;
+        default:
+            break;
+    }
+    const bool plain = modifiers == Qt::NoModifier;
+    if (plain && (direction || event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        int next = -1;
+        if (event->key() == Qt::Key_End) {
+            for (std::size_t t = tiles.size(); t-- > 1 && next < 0;)
+                if (leaf(t)) next = int(t);
+        } else if (event->key() == Qt::Key_Home || !tile) {
+            next = firstLeaf(1, tiles.size());
+        } else if (!leaf(std::size_t(mMarkedTile))) {
+            // A folder that shows what it holds is entered: its first tile that holds no others
+            // lies in its largest entry, at its top left.
+            next = firstLeaf(std::size_t(mMarkedTile) + 1, tile->end);
+        } else {
+            next = TreemapLayout::neighbour(tiles, std::size_t(mMarkedTile), *direction);
+        }
+        if (next >= 0 && next != mMarkedTile) markByKey(next);
+        return;
+    }
+    if (enter && plain && tile) {
         if (heldBack(*tile))
             zoomInto(mStore->folder(tile->id));
         else if (tile->kind == TreemapTile::Kind::File)

@@ -16,6 +16,8 @@
 #include "SizeFormat.h"
 #include "TreemapLayout.h"
 
+class QAction;
+
 namespace lumbrix {
 
 // The map of the shown results: every folder a framed rectangle whose area is its bytes, every
@@ -37,8 +39,15 @@ namespace lumbrix {
 //
 // A click selects what is under the pointer and says so (rowActivated, folderActivated); a
 // double-click on a file asks to open it (rowOpened), on a folder or its rest zooms into the
-// folder. Enter does the same for the selected entry; Backspace and the mouse's back button
-// zoom out one folder. Nothing is laid out while the widget is hidden.
+// folder, and with Ctrl held zooms into the folder of whatever it is on. From the keyboard, the
+// arrow keys move the mark to the nearest tile on that side (TreemapLayout::neighbour; from a
+// folder that shows what it holds, into it), Home and End to the first and the
+// last tile, each saying so as a click does; Enter does what a double-click does on the marked
+// tile; Ctrl+Enter zooms into the marked tile's folder and Backspace out one folder, as the
+// mouse's back button does. The same two are commands (zoomInAction, zoomOutAction) for a menu
+// the page gives them, which shows their keys. While the map has the focus, the mark is
+// drawn with a focus line inside it (around the whole map while nothing is marked). Nothing is
+// laid out while the widget is hidden.
 //
 // The size list's age filter greys the files it holds back, where they are: the layout stays.
 // Such a file is not in the list, so a click on it selects its folder, and a double-click zooms
@@ -69,12 +78,22 @@ public:
     QRect rowRect(RowId row) const;
     // The tile marked as selected in the shown picture, or nullptr.
     const TreemapTile* markedTile() const;
+    // Shows the folder of the marked tile whole (a file's or a rest's folder, or the marked
+    // folder); enabled while there is one to show that is not the one shown. Ctrl+Enter.
+    QAction* zoomInAction() const { return mZoomIn; }
+    // zoomOut(), enabled while a folder is shown whole. Backspace.
+    QAction* zoomOutAction() const { return mZoomOut; }
+    // The marked tile's rectangle, where the keyboard's context menu opens.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // The colour files of `kind` are drawn in, and what the legend calls them.
     static QColor kindColour(FileKind kind);
     static QString kindCaption(FileKind kind);
     // The colour of a folder's rest.
     static QColor restColour();
+    // The colour of a folder `depth` levels below the picture's top: its frame, and all of it
+    // where it is too small to show what it holds. Deeper folders are darker.
+    static QColor folderColour(std::uint16_t depth);
     // The colour of a file the age filter holds back.
     static QColor heldBackColour();
 
@@ -115,6 +134,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The pointer is over no entry any more: the status bar's own text comes back.
@@ -153,6 +174,15 @@ private:
     // Marks the shown tile that best stands for the mark (see selectRow).
     void resolveMark();
     void markTile(int tile);
+    // Marks `tile` from the keyboard and says so as a click would; a file the age filter holds
+    // back keeps the mark (so the arrows go on from it) and selects its folder.
+    void markByKey(int tile);
+    // The folder zoomInAction would show, or kNoFolder.
+    FolderId markedFolder() const;
+    // Shows markedFolder() whole, where there is one.
+    void zoomIntoMarkedFolder();
+    // Enables the zoom commands for the mark and the zoom as they are now.
+    void updateZoomActions();
     // The tile's text for the status bar, and its size's part of it.
     QString describe(const TreemapTile& tile) const;
     QString sizeText(std::uint64_t bytes) const;
@@ -172,6 +202,8 @@ private:
     std::uint32_t mMarkId = 0;
     int mMarkedTile = -1;
     int mPointedTile = -1;
+    QAction* mZoomIn;
+    QAction* mZoomOut;
     // The picture of the store and rows shown; one of those shown before is dropped.
     GuiDelivery mPictures{*this};
 };

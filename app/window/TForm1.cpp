@@ -31,8 +31,10 @@
 
 #include "AgeFilterBar.h"
 #include "BlockingCall.h"
+#include "CleanupView.h"
 #include "CommandEnabler.h"
 #include "Computer.h"
+#include "ContextMenuKey.h"
 #include "DuplicatesPage.h"
 #include "FileActions.h"
 #include "FolderArgument.h"
@@ -118,6 +120,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     mSizeUnits = new SizeUnitsOption(this);
     connect(mSizeUnits, &SizeUnitsOption::changed, this, &TForm1::showSizesAs);
     createMenus();
+    MapPage1->setWindowCommands(PopupMenu1->actions());
+    ContextMenuKey::install(this, {Memo1, FolderPage1->tree(), FolderPage1->cleanupView()->list(),
+                                   MapView1, KindsPage1->tree()});
     createToolBar();
     // The tabs come after the target list with the keyboard, as they stand on the window.
     setTabOrder(CmbFolder, PageTabs1);
@@ -304,7 +309,11 @@ void TForm1::createPages() {
 
 void TForm1::connectMapPage() {
     // The map's selection is the size list's: the commands and the context menu act on its rows.
-    connect(MapView1, &MapView::rowActivated, this, &TForm1::selectListRow);
+    connect(MapView1, &MapView::rowActivated, this, [this](RowId row) {
+        selectListRow(row);
+        // The folder page follows the map's file to its folder, as it follows a folder.
+        FolderPage1->selectFolder(resultStore().folder(row));
+    });
     connect(MapView1, &MapView::folderActivated, ListView1, &QAbstractItemView::clearSelection);
     // A folder is selected both ways with the folder page.
     connect(MapView1, &MapView::folderActivated, FolderPage1, &FolderSizePage::selectFolder);
@@ -326,11 +335,15 @@ void TForm1::connectMapPage() {
     MapView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MapView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         UpdateCommands();
-        PopupMenu1->popup(MapView1->mapToGlobal(point));
+        MapPage1->menu()->popup(MapView1->mapToGlobal(point));
     });
 }
 
 void TForm1::connectKindsPage() {
+    connect(KindsPage1, &KindsPage::listAsked, this,
+            [this] { PageControl1->setCurrentWidget(TabSheet1); });
+    connect(KindsPage1, &KindsPage::mapAsked, this,
+            [this] { PageControl1->setCurrentWidget(TabSheetMap); });
     connect(KindsPage1, &KindsPage::kindSelected, this,
             [this](const std::shared_ptr<const KindFilter>& filter) {
                 mSizePage->setKindFilter(filter);

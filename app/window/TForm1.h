@@ -196,7 +196,8 @@ private:
     void createMenus();
     void createToolBar();
     void createPages();
-    // Connects the map page with the size list; its selection is the list's.
+    // Connects the map page with the size list, whose selection is the map's, and the folder
+    // page, which follows the folder of what the map selects.
     void connectMapPage();
     // A kind selected on the kinds page filters the size list and marks the map.
     void connectKindsPage();

@@ -250,6 +250,39 @@ int TreemapLayout::hit(std::span<const TreemapTile> tiles, QPointF point) {
     }
 }
 
+int TreemapLayout::neighbour(std::span<const TreemapTile> tiles, std::size_t from,
+                             Direction direction) {
+    if (from >= tiles.size()) return -1;
+    constexpr double kTouching = 0.5;
+    const QRectF& at = tiles[from].rect;
+    const QPointF centre = at.center();
+    // How far `line` lies outside [low, high].
+    const auto outside = [](double line, double low, double high) {
+        return line < low ? low - line : line > high ? line - high : 0.0;
+    };
+    int best = -1;
+    double bestScore = 0;
+    for (std::size_t t = 1; t < tiles.size(); ++t) {
+        const TreemapTile& tile = tiles[t];
+        if (t == from || tile.end != t + 1) continue;
+        const QRectF& r = tile.rect;
+        const double gap = direction == Direction::Left    ? at.left() - r.right()
+                           : direction == Direction::Right ? r.left() - at.right()
+                           : direction == Direction::Up    ? at.top() - r.bottom()
+                                                           : r.top() - at.bottom();
+        const double across = direction == Direction::Left || direction == Direction::Right
+                                  ? outside(centre.y(), r.top(), r.bottom())
+                                  : outside(centre.x(), r.left(), r.right());
+        if (gap < -kTouching) continue;
+        const double score = std::max(gap, 0.0) + 2 * across;
+        if (best < 0 || score < bestScore) {
+            best = int(t);
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 double TreemapLayout::meanAspect(std::span<const TreemapTile> tiles, double leastArea) {
     double sum = 0;
     std::size_t count = 0;

@@ -76,6 +76,15 @@ public:
 
     // The deepest tile under `point`, or -1 where there is none.
     static int hit(std::span<const TreemapTile> tiles, QPointF point);
+
+    // A side of a tile, as the arrow keys name them.
+    enum class Direction : std::uint8_t { Left, Right, Up, Down };
+    // The tile nearest to tile `from` on its side `direction`, among the tiles that hold no others
+    // (files, rests, and folders too small to show what they hold): of those lying wholly beyond
+    // that edge (within half a pixel), the one whose distance from the edge plus twice the
+    // distance of `from`'s centre line from its sides is least, so that a tile straight ahead wins
+    // over a nearer one off to the side; on a tie the earlier tile. -1 when none lies that way.
+    static int neighbour(std::span<const TreemapTile> tiles, std::size_t from, Direction direction);
     // The mean ratio of the longer side to the shorter over the tiles that hold no others and
     // cover at least `leastArea` square pixels.
     static double meanAspect(std::span<const TreemapTile> tiles, double leastArea = 0);

@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include <QContextMenuEvent>
 #include <QFile>
+#include <QMenu>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void aKindSelectedFiltersTheSizeListAndMarksTheMap();
     void removalsReachTheKindsAndTheFilter();
     void olderFilesSaySoAndAComparisonShowsTheGrowth();
+    void theMenuOfAKindTurnsToItsFilesOrClearsIt();
 };
 
 namespace {
@@ -209,6 +212,48 @@ void KindsPageTest::olderFilesSaySoAndAComparisonShowsTheGrowth() {
     QVERIFY(form.KindsPage1->notice()->isVisible());
     QVERIFY(
         form.KindsPage1->notice()->text().contains(QStringLiteral("ﾌｧｲﾙの種類が含まれていません")));
+}
+
+// The menu opens on the kind under the pointer, selecting it, and turns to its files in the list
+// or on the map; on no kind, it offers nothing.
+void KindsPageTest::theMenuOfAKindTurnsToItsFilesOrClearsIt() {
+    KindsProgram program;
+    TForm1& form = program.form1;
+    QTreeView* view = form.KindsPage1->tree();
+    QMenu* menu = form.KindsPage1->menu();
+    const auto action = [menu](const char* name) {
+        return menu->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    const auto rightClick = [view](QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    const QPoint iso = view->visualRect(program.kinds().index(1, 0)).center();
+    rightClick(iso);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(program.listed(), std::vector<std::string>{"big.iso"});
+    action("KindsMenuList")->trigger();
+    menu->close();
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
+    QCOMPARE(program.listed(), std::vector<std::string>{"big.iso"});
+
+    form.PageControl1->setCurrentWidget(form.TabSheetKinds);
+    rightClick(iso);
+    QTRY_VERIFY(menu->isVisible());
+    action("KindsMenuMap")->trigger();
+    menu->close();
+    QCOMPARE(form.PageControl1->currentWidget(), form.TabSheetMap);
+
+    form.PageControl1->setCurrentWidget(form.TabSheetKinds);
+    rightClick(iso);
+    QTRY_VERIFY(menu->isVisible());
+    action("KindsMenuClear")->trigger();
+    menu->close();
+    QCOMPARE(program.listed().size(), 3u);
+    rightClick(QPoint(5, view->viewport()->height() - 3));
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(!action("KindsMenuList")->isEnabled());
+    menu->close();
 }
 
 }  // namespace lumbrix::test

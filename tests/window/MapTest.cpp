@@ -5,12 +5,16 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QToolButton>
 #include <QtTest>
 #include <cmath>
 #include <mutex>
+#include <set>
 
 #include "AgeFilterBar.h"
+#include "FolderSizePage.h"
+#include "FolderTreeModel.h"
 #include "FileActions.h"
 #include "FileKind.h"
 #include "MapPage.h"
@@ -34,6 +38,11 @@ private Q_SLOTS:
     void aResultsFileDrawsTheSamePicture();
     void theAgeFilterHidesNewerFilesFromTheListAndGreysThemOnTheMap();
     void thePictureHasAPixelForEachDevicePixel();
+    void keysMoveTheMarkAndTheListAndFolderPageFollow();
+    void aClickOnATileSelectsItsFolderOnTheFolderPage();
+    void aFilesFolderIsZoomedIntoFromTheMenuCtrlDoubleClickAndKeys();
+    void theLegendShowsEveryColourWholeAtAnyWidth();
+    void theStatusBarDropsTheMapsTextOnANewPictureAndOnAnotherPage();
 };
 
 namespace {
@@ -66,8 +75,31 @@ struct MapProgram : Program {
     QPoint centreOf(const std::string& relative) const {
         return form1.MapView1->rowRect(rowOf(relative)).center();
     }
+    FolderId subFolder() const { return form1.resultStore().folder(rowOf("sub/mid.mkv")); }
+    // The folder current on the folder page.
+    FolderId folderPageFolder() const {
+        const FolderSizePage& page = *form1.FolderPage1;
+        return page.model()->folderAt(page.tree()->currentIndex());
+    }
+    // Records the files the window opens instead of opening them.
+    std::shared_ptr<std::vector<std::string>> recordOpened() {
+        auto opened = std::make_shared<std::vector<std::string>>();
+        auto lock = std::make_shared<std::mutex>();
+        form1.fileActions().setOpener([opened, lock](const std::string& path, std::string&) {
+            const std::lock_guard guard(*lock);
+            opened->push_back(path);
+            return true;
+        });
+        openedLock = lock;
+        return opened;
+    }
+    std::vector<std::string> opened(const std::shared_ptr<std::vector<std::string>>& files) const {
+        const std::lock_guard guard(*openedLock);
+        return *files;
+    }
 
     TestTree tree;
+    std::shared_ptr<std::mutex> openedLock;
 };
 
 }  // namespace
@@ -112,19 +144,9 @@ void MapTest::doubleClicksOpenFilesAndZoomIntoFolders() {
     MapProgram program;
     TForm1& form = program.form1;
     MapView* map = form.MapView1;
-    auto opened = std::make_shared<std::vector<std::string>>();
-    auto lock = std::make_shared<std::mutex>();
-    form.fileActions().setOpener([opened, lock](const std::string& path, std::string&) {
-        const std::lock_guard guard(*lock);
-        opened->push_back(path);
-        return true;
-    });
+    const auto opened = program.recordOpened();
     QTest::mouseDClick(map, Qt::LeftButton, {}, program.centreOf("big.iso"));
-    QTRY_COMPARE(([&] {
-                     const std::lock_guard guard(*lock);
-                     return *opened;
-                 }()),
-                 std::vector<std::string>{program.tree / "big.iso"});
+    QTRY_COMPARE(program.opened(opened), std::vector<std::string>{program.tree / "big.iso"});
 
     // A double-click on the subfolder's frame shows it whole; Backspace goes back out.
     const QRect before = map->rowRect(program.rowOf("sub/mid.mkv"));
@@ -158,10 +180,10 @@ void MapTest::theContextMenuActsOnTheFileUnderThePointer() {
     QTest::mousePress(map, Qt::RightButton, {}, at);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at, map->mapToGlobal(at));
     QApplication::sendEvent(map, &menu);
-    QTRY_VERIFY(form.PopupMenu1->isVisible());
+    QTRY_VERIFY(form.MapPage1->menu()->isVisible());
     QVERIFY(form.PopupMenuExecExplorer->isEnabled());
     QCOMPARE(form.ListView1->selectedRows(), std::vector<int>{program.placeOf("sub/small.zip")});
-    form.PopupMenu1->close();
+    form.MapPage1->menu()->close();
     QTest::mouseRelease(map, Qt::RightButton, {}, at);
 }
 
@@ -287,6 +309,246 @@ void MapTest::thePictureHasAPixelForEachDevicePixel() {
         QVERIFY(!ofKind(left - 1, y, file.hue) && !ofKind(right, y, file.hue));
         QVERIFY(!ofKind(x, top - 1, file.hue) && !ofKind(x, bottom, file.hue));
     }
+}
+
+// The keyboard reaches what the mouse does: every move marks a tile that holds no others and
+// selects it as a click would, in the size list and on the folder page.
+void MapTest::keysMoveTheMarkAndTheListAndFolderPageFollow() {
+    MapProgram program;
+    TForm1& form = program.form1;
+    MapView* map = form.MapView1;
+    const ResultStore& store = form.resultStore();
+    const auto opened = program.recordOpened();
+    form.activateWindow();
+    map->setFocus();
+    QTRY_VERIFY(map->hasFocus());
+    const auto followed = [&] {
+        const TreemapTile* tile = map->markedTile();
+        QVERIFY(tile);
+        QVERIFY(tile->kind == TreemapTile::Kind::File || tile->kind == TreemapTile::Kind::Rest);
+        if (tile->kind == TreemapTile::Kind::File) {
+            QCOMPARE(form.ListView1->selectedCount(), 1);
+            QCOMPARE(form.ListView1->resultModel()->rowId(form.ListView1->selectedRows().front()),
+                     RowId(tile->id));
+            QCOMPARE(program.folderPageFolder(), store.folder(tile->id));
+        } else {
+            QCOMPARE(form.ListView1->selectedCount(), 0);
+            QCOMPARE(program.folderPageFolder(), FolderId(tile->id));
+        }
+    };
+
+    // Nothing marked: an arrow starts at the first tile, as Home does; End goes to the last.
+    QTest::keyClick(map, Qt::Key_Right);
+    followed();
+    const QRectF first = map->markedTile()->rect;
+    QTest::keyClick(map, Qt::Key_End);
+    followed();
+    QVERIFY(map->markedTile()->rect != first);
+    QTest::keyClick(map, Qt::Key_Home);
+    QCOMPARE(map->markedTile()->rect, first);
+
+    // From the big file towards the subfolder, whichever side it lies on: into the subfolder.
+    const QRect big = map->rowRect(program.rowOf("big.iso"));
+    const QRect mid = map->rowRect(program.rowOf("sub/mid.mkv"));
+    const Qt::Key towards = mid.left() >= big.right()   ? Qt::Key_Right
+                            : mid.right() <= big.left() ? Qt::Key_Left
+                            : mid.top() >= big.bottom() ? Qt::Key_Down
+                                                        : Qt::Key_Up;
+    form.ListView1->setCurrentIndex(
+        form.ListView1->resultModel()->index(program.placeOf("big.iso"), 0));
+    QTest::keyClick(map, towards);
+    followed();
+    QCOMPARE(map->markedTile()->kind == TreemapTile::Kind::File
+                 ? store.folder(map->markedTile()->id)
+                 : FolderId(map->markedTile()->id),
+             program.subFolder());
+
+    // A folder that shows what it holds is entered at its largest file; Enter opens a file, as
+    // a double-click does.
+    map->selectFolder(program.subFolder());
+    QVERIFY(map->markedTile()->kind == TreemapTile::Kind::Folder);
+    QTest::keyClick(map, Qt::Key_Down);
+    followed();
+    QCOMPARE(map->markedTile()->id, program.rowOf("sub/mid.mkv"));
+    QTest::keyClick(map, Qt::Key_Return);
+    QTRY_COMPARE(program.opened(opened), std::vector<std::string>{program.tree / "sub/mid.mkv"});
+
+    // The mark shows where the keys start while the map has the focus, and only then: the
+    // focus line is drawn inside the marked tile.
+    QTRY_VERIFY(map->upToDate());
+    const QImage focused = map->grab().toImage();
+    form.ListView1->setFocus();
+    QTRY_VERIFY(!map->hasFocus());
+    const QImage unfocused = map->grab().toImage();
+    QVERIFY(focused != unfocused);
+    const QRectF mark = QRectF(map->rowRect(program.rowOf("sub/mid.mkv"))).adjusted(-1, -1, 1, 1);
+    const qreal ratio = focused.devicePixelRatio();
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            if (focused.pixel(x, y) != unfocused.pixel(x, y))
+                QVERIFY2(mark.contains(QPointF(x, y) / ratio), qPrintable(QString::number(x)));
+}
+
+void MapTest::aClickOnATileSelectsItsFolderOnTheFolderPage() {
+    MapProgram program;
+    TForm1& form = program.form1;
+    MapView* map = form.MapView1;
+    const FolderId top = form.resultStore().folder(program.rowOf("big.iso"));
+    QTest::mouseClick(map, Qt::LeftButton, {}, program.centreOf("sub/mid.mkv"));
+    QCOMPARE(program.folderPageFolder(), program.subFolder());
+    QTest::mouseClick(map, Qt::LeftButton, {}, program.centreOf("big.iso"));
+    QCOMPARE(program.folderPageFolder(), top);
+    QTest::mouseClick(map, Qt::LeftButton, {}, program.centreOf("sub/small.zip"));
+    // Shown when the page is turned, the map's file still selected in the list.
+    form.PageControl1->setCurrentWidget(form.TabSheet4);
+    QTreeView* tree = form.FolderPage1->tree();
+    QCOMPARE(program.folderPageFolder(), program.subFolder());
+    QVERIFY(tree->viewport()->rect().intersects(tree->visualRect(tree->currentIndex())));
+    QCOMPARE(form.ListView1->selectedRows(), std::vector<int>{program.placeOf("sub/small.zip")});
+}
+
+void MapTest::aFilesFolderIsZoomedIntoFromTheMenuCtrlDoubleClickAndKeys() {
+    MapProgram program;
+    TForm1& form = program.form1;
+    MapView* map = form.MapView1;
+    const FolderId sub = program.subFolder();
+    const FolderId out = form.resultStore().parentFolder(sub);
+    const auto opened = program.recordOpened();
+
+    // The context menu on a file: the zoom commands above the window's.
+    const QPoint at = program.centreOf("sub/small.zip");
+    QTest::mousePress(map, Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, map->mapToGlobal(at));
+    QApplication::sendEvent(map, &menu);
+    QMenu* popup = form.MapPage1->menu();
+    QTRY_VERIFY(popup->isVisible());
+    QCOMPARE(popup->actions().front(), map->zoomInAction());
+    QVERIFY(popup->actions().contains(form.PopupMenuExecExplorer));
+    QVERIFY(map->zoomInAction()->isEnabled());
+    QVERIFY(!map->zoomOutAction()->isEnabled());
+    map->zoomInAction()->trigger();
+    popup->close();
+    QTest::mouseRelease(map, Qt::RightButton, {}, at);
+    QCOMPARE(map->zoomFolder(), sub);
+    // Its folder is shown already; out is one folder up.
+    QVERIFY(!map->zoomInAction()->isEnabled());
+    QVERIFY(map->zoomOutAction()->isEnabled());
+    map->zoomOutAction()->trigger();
+    QCOMPARE(map->zoomFolder(), out);
+    QTRY_VERIFY(map->upToDate());
+
+    // Ctrl and a double-click inside a file: its folder, the file not opened.
+    QTest::mouseDClick(map, Qt::LeftButton, Qt::ControlModifier, program.centreOf("sub/mid.mkv"));
+    QCOMPARE(map->zoomFolder(), sub);
+    QTest::keyClick(map, Qt::Key_Backspace);
+    QCOMPARE(map->zoomFolder(), out);
+    QTRY_VERIFY(map->upToDate());
+
+    // Ctrl+Enter on the file the list selected, then Backspace.
+    form.ListView1->setCurrentIndex(
+        form.ListView1->resultModel()->index(program.placeOf("sub/small.zip"), 0));
+    QTest::keyClick(map, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(map->zoomFolder(), sub);
+    QTest::keyClick(map, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(map->zoomFolder(), sub);
+    // Nothing marked is no folder to zoom into, nor a way out.
+    map->selectFolder(kNoFolder);
+    QTest::keyClick(map, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(map->zoomFolder(), sub);
+    QTest::keyClick(map, Qt::Key_Backspace);
+    QCOMPARE(map->zoomFolder(), out);
+    QTest::qWait(50);
+    QCOMPARE(program.opened(opened), std::vector<std::string>{});
+}
+
+// The legend names every colour the map draws, folders included, each entry whole: in lines as
+// the page's width needs at the designed size, on one line where there is room.
+void MapTest::theLegendShowsEveryColourWholeAtAnyWidth() {
+    MapProgram program;
+    TForm1& form = program.form1;
+    QWidget* legend = form.MapPage1->legend();
+    const auto entries = [legend] {
+        QList<QWidget*> shown;
+        for (QWidget* entry : legend->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (entry->isVisible()) shown.append(entry);
+        return shown;
+    };
+    const auto colours = [&entries] {
+        std::vector<QRgb> found;
+        for (QWidget* entry : entries()) {
+            const auto* swatch = entry->findChild<QLabel*>(QStringLiteral("MapLegendColour"));
+            found.push_back(swatch->pixmap().toImage().pixel(0, 0));
+        }
+        std::ranges::sort(found);
+        return found;
+    };
+    const auto expected = [](bool heldBack) {
+        std::vector<QRgb> drawn;
+        for (int kind = 0; kind < kFileKindCount; ++kind)
+            drawn.push_back(MapView::kindColour(FileKind(kind)).rgb());
+        drawn.push_back(MapView::restColour().rgb());
+        drawn.push_back(MapView::folderColour(2).rgb());
+        if (heldBack) drawn.push_back(MapView::heldBackColour().rgb());
+        std::ranges::sort(drawn);
+        return drawn;
+    };
+    const auto lines = [&] {
+        std::set<int> tops;
+        const QRect page = form.MapPage1->rect();
+        for (QWidget* entry : entries()) {
+            const QRect on = QRect(entry->mapTo(form.MapPage1, QPoint(0, 0)), entry->size());
+            [&] { QVERIFY2(page.contains(on), qPrintable(entry->accessibleName())); }();
+            [&] { QVERIFY(entry->width() >= entry->sizeHint().width()); }();
+            for (QLabel* part : entry->findChildren<QLabel*>())
+                [&] { QVERIFY(part->width() >= part->sizeHint().width()); }();
+            for (QWidget* other : entries())
+                if (other != entry)
+                    [&] { QVERIFY(!other->geometry().intersects(entry->geometry())); }();
+            tops.insert(entry->y());
+        }
+        return tops.size();
+    };
+
+    QCOMPARE(form.size(), QSize(373, 298));
+    QCOMPARE(colours(), expected(false));
+    QVERIFY(lines() > 1);
+    QVERIFY(form.MapView1->height() > 100);
+    form.ListFilterBar1->checkBox()->setChecked(true);
+    QCOMPARE(colours(), expected(true));
+    QVERIFY(lines() > 1);
+    form.resize(1600, 1000);
+    QTRY_COMPARE(lines(), std::size_t(1));
+    form.ListFilterBar1->checkBox()->setChecked(false);
+    QCOMPARE(colours(), expected(false));
+}
+
+// Whatever the pointer was over is gone with its picture: the status bar says the window's own
+// status again, and keeps it when the page is turned.
+void MapTest::theStatusBarDropsTheMapsTextOnANewPictureAndOnAnotherPage() {
+    MapProgram program;
+    TForm1& form = program.form1;
+    MapView* map = form.MapView1;
+    const QString own = QStringLiteral("検索終了");
+    form.setStatusText(own);
+    // Sent as they come, apart from what QTest remembers of the mouse in earlier tests.
+    const auto hover = [map](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, map->mapToGlobal(at), Qt::NoButton, {}, {});
+        QApplication::sendEvent(map, &move);
+    };
+    hover(program.centreOf("sub/mid.mkv"));
+    QTRY_VERIFY(form.StatusBar1->text().contains(QStringLiteral("mid.mkv")));
+    map->selectFolder(program.subFolder());
+    QTest::keyClick(map, Qt::Key_Return);
+    QTRY_VERIFY(map->upToDate());
+    QCOMPARE(form.StatusBar1->text(), own);
+
+    hover(program.centreOf("sub/small.zip"));
+    QTRY_VERIFY(form.StatusBar1->text().contains(QStringLiteral("small.zip")));
+    form.resize(form.width() + 40, form.height());
+    QTRY_VERIFY(map->upToDate());
+    form.PageControl1->setCurrentWidget(form.TabSheet4);
+    QCOMPARE(form.StatusBar1->text(), own);
+    QCOMPARE(form.StatusBar1->toolTip(), own);
 }
 
 }  // namespace lumbrix::test

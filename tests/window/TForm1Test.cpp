@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +30,8 @@
 #include "FolderSizePage.h"
 #include "FolderTreeModel.h"
 #include "HelpSystem.h"
+#include "KindsPage.h"
+#include "MapView.h"
 #include "Program.h"
 #include "ResultListModel.h"
 #include "ResultListView.h"
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void theReportCanBeSelectedButNotChanged();
     void aFolderNamedOrDroppedBecomesTheTarget();
     void contextMenuKeysOpenTheListsMenu();
+    void shiftF10OpensTheMenuOfTheOtherPagesAtTheirCurrentItem();
     void namesShowTabsTheirWholeTextAndTheirShare();
     void everyControlHasAnAccessibleNameOfItsOwn();
     void theFolderDialogOpensAtTheTarget();
@@ -397,6 +401,61 @@ void TForm1Test::contextMenuKeysOpenTheListsMenu() {
     }
     QTest::keyClick(form.ListView1, Qt::Key_F10);
     QVERIFY(!form.PopupMenu1->isVisible());
+}
+
+// Shift+F10 does what the Menu key does on the pages that are not lists: the menu opens where
+// the keyboard is, not where the mouse happens to be.
+void TForm1Test::shiftF10OpensTheMenuOfTheOtherPagesAtTheirCurrentItem() {
+    TestTree tree;
+    tree.sparse("big", 3 << 20);
+    tree.folder("sub");
+    tree.sparse("sub/mid", 4 << 20);
+    Program program;
+    program.search(tree.path());
+    TForm1& form = program.form1;
+    form.activateWindow();
+    QCursor::setPos(form.mapToGlobal(QPoint(2, 2)));
+    const auto opensAt = [&form](QWidget* page, QWidget* widget, QPoint at) {
+        form.PageControl1->setCurrentWidget(page);
+        widget->setFocus();
+        QVERIFY(!QApplication::activePopupWidget());
+        QTest::keyClick(widget, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        QWidget* menu = QApplication::activePopupWidget();
+        QVERIFY2(menu->geometry().adjusted(-4, -4, 4, 4).contains(at),
+                 qPrintable(widget->objectName()));
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    };
+
+    QTreeView* folders = form.FolderPage1->tree();
+    form.PageControl1->setCurrentWidget(form.TabSheet4);
+    const QModelIndex sub = form.FolderPage1->model()->index(0, 0, folders->model()->index(0, 0));
+    folders->setCurrentIndex(sub);
+    opensAt(form.TabSheet4, folders,
+            folders->viewport()->mapToGlobal(folders->visualRect(sub).bottomLeft()));
+
+    form.PageControl1->setCurrentWidget(form.TabSheetMap);
+    QTRY_VERIFY(form.MapView1->upToDate());
+    form.ListView1->setCurrentIndex(form.ListView1->resultModel()->index(0, 0));
+    QVERIFY(form.MapView1->markedTile());
+    opensAt(form.TabSheetMap, form.MapView1,
+            form.MapView1->mapToGlobal(
+                form.MapView1->rowRect(form.ListView1->resultModel()->rowId(0)).center()));
+
+    QTreeView* kinds = form.KindsPage1->tree();
+    form.PageControl1->setCurrentWidget(form.TabSheetKinds);
+    kinds->setCurrentIndex(kinds->model()->index(0, 0));
+    QVERIFY(kinds->currentIndex().isValid());
+    opensAt(form.TabSheetKinds, kinds,
+            kinds->viewport()->mapToGlobal(kinds->visualRect(kinds->currentIndex()).bottomLeft()));
+
+    QTextCursor end = form.Memo1->textCursor();
+    end.movePosition(QTextCursor::Start);
+    end.movePosition(QTextCursor::Down);
+    form.Memo1->setTextCursor(end);
+    opensAt(form.TabSheet3, form.Memo1,
+            form.Memo1->viewport()->mapToGlobal(form.Memo1->cursorRect().center()));
 }
 
 void TForm1Test::namesShowTabsTheirWholeTextAndTheirShare() {

@@ -367,6 +367,54 @@ TEST(TreemapLayoutTest, HitTestingFindsTheDeepestTileUnderAPoint) {
     }
 }
 
+// Hand-made tiles, in widget pixels:
+//
+//   +------+------+ +------+       A 0,0 50x64     B 50,0 50x20    C 50,20 50x44
+//   |  A   |  B   | |  G   |       D 0,64 100x36   G a folder 110,0 40x100 holding H, whose
+//   |      +------+ | +--+ |       inside starts 2 px in, and I below it
+//   |      |  C   | | |H | |
+//   +------+------+ | +--+ |
+//   |      D      | |  I   |
+//   +-------------+ +------+
+TEST(TreemapLayoutTest, ArrowsGoToTheNearestTileOnThatSide) {
+    using Direction = TreemapLayout::Direction;
+    const std::vector<TreemapTile> tiles = {
+        {QRectF(0, 0, 150, 100), 0, kNoFolder, 8, 0, Kind::Top},
+        {QRectF(0, 0, 50, 64), 0, 1, 2, 1, Kind::File},       // 1 A
+        {QRectF(50, 0, 50, 20), 0, 2, 3, 1, Kind::File},      // 2 B
+        {QRectF(50, 20, 50, 44), 0, 3, 4, 1, Kind::File},     // 3 C
+        {QRectF(0, 64, 100, 36), 0, 4, 5, 1, Kind::Rest},     // 4 D
+        {QRectF(110, 0, 40, 100), 0, 5, 8, 1, Kind::Folder},  // 5 G
+        {QRectF(112, 2, 36, 60), 0, 6, 7, 2, Kind::File},     // 6 H
+        {QRectF(112, 62, 36, 36), 0, 7, 8, 2, Kind::Rest},    // 7 I
+    };
+    struct Move {
+        std::size_t from;
+        Direction direction;
+        int to;
+    };
+    const Move moves[] = {
+        {1, Direction::Right, 3},  // C lies straight ahead of A's centre, B beside it
+        {3, Direction::Left, 1},   {2, Direction::Left, 1},
+        {2, Direction::Down, 3},   {3, Direction::Down, 4},
+        {4, Direction::Up, 1},     // A and C touch D alike: the earlier tile
+        {3, Direction::Up, 2},
+        {3, Direction::Right, 6},  // across the gap and the frame, past the folder G itself
+        {2, Direction::Right, 6},  {4, Direction::Right, 7},
+        {6, Direction::Left, 3},   {7, Direction::Left, 4},
+        {6, Direction::Down, 7},   {7, Direction::Up, 6},
+        {1, Direction::Left, -1},  {2, Direction::Up, -1},  // nothing beyond the picture's edge
+        {4, Direction::Down, -1},  {6, Direction::Right, -1},
+        {5, Direction::Left, 3},   // from a folder's own edge too
+        {99, Direction::Left, -1},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(testing::Message()
+                     << "from " << move.from << " towards " << int(move.direction));
+        EXPECT_EQ(TreemapLayout::neighbour(tiles, move.from, move.direction), move.to);
+    }
+}
+
 TEST(FileKindTest, ExtensionsNameTheKind) {
     const std::pair<std::string_view, FileKind> names[] = {
         {"film.MKV", FileKind::Video},
