@@ -32,6 +32,7 @@
 #include "AgeFilterBar.h"
 #include "BlockingCall.h"
 #include "CommandEnabler.h"
+#include "CopiesCommands.h"
 #include "Computer.h"
 #include "DuplicatesPage.h"
 #include "FileActions.h"
@@ -117,7 +118,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     createToolBar();
     mCommandEnabler = std::make_unique<CommandEnabler>(CommandEnabler::Commands{
         ViewMenuSortByCompressedSize, ViewMenuSortByRate, EditMenuSelectAll,
-        ViewMenuArrangeAll->menuAction(), FileMenuExecExplorer, PopupMenuExecExplorer,
+        ViewMenuArrangeAll->menuAction(), ViewMenuSortByWaste, ViewMenuSortByCount,
+        FileMenuExecExplorer, PopupMenuExecExplorer,
         EditMenuMoveTrash, EditMenuDeleteFile});
     mResultsFile = std::make_unique<ResultsFileCommands>(
         static_cast<ResultsFileCommands::Host&>(*this),
@@ -131,8 +133,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         RunMrenuRunClick();
         mNcduExport.dropPrepared();
     });
-    connect(FileMenuExportCsv, &QAction::triggered, this,
-            [this] { mResultsFile->exportCsv(activeList()); });
+    connect(FileMenuExportCsv, &QAction::triggered, this, [this] {
+        // A page that shows more than a list of files exports what it shows.
+        const ResultsPage* page = mPresenter.pageOn(PageControl1->currentWidget());
+        if (page && page->offers(ResultsPage::Command::ExportCsv))
+            mResultsFile->exportCsv(page->csv(mPresenter.shown()));
+        else
+            mResultsFile->exportCsv(activeList());
+    });
 
     StatusBar1 = new QLabel(kNoSearchYet);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -394,12 +402,15 @@ void TForm1::createMenus() {
     EditMenuSelectAll = addItem(MainMenuEdit, QStringLiteral("EditMenuSelectAll"),
                                 QStringLiteral("すべて選択(&A)"));
     EditMenuSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    EditMenuSelectCopies = addItem(MainMenuEdit, QStringLiteral("EditMenuSelectCopies"),
-                                   QStringLiteral("古いものを残してｺﾋﾟｰを選択(&K)"));
-    EditMenuSelectCopies->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    EditMenuSelectCopiesOutside =
-        addItem(MainMenuEdit, QStringLiteral("EditMenuSelectCopiesOutside"),
-                QStringLiteral("ﾌｫﾙﾀﾞ外のものを残してｺﾋﾟｰを選択(&U)..."));
+    mCopies = new CopiesCommands(
+        *DuplicatesPage1, this,
+        {[this] {
+             const int selected = CmbFolder->currentIndex();
+             return selected <= 0 ? QByteArrayLiteral("/") : targetBytes(selected);
+         },
+         [this] {
+             if (mHelp) mHelp->showTopic(180);
+         }});
 
     MainMenuView = bar->addMenu(QStringLiteral("表示(&V)"));
     MainMenuView->setObjectName(QStringLiteral("MainMenuView"));
@@ -421,8 +432,14 @@ void TForm1::createMenus() {
         sortItem(QStringLiteral("ViewMenuSortByRate"), QStringLiteral("圧縮率順(&R)"), 4);
     ViewMenuSortBypath =
         sortItem(QStringLiteral("ViewMenuSortBypath"), QStringLiteral("場所順(&P)"), 5);
+    ViewMenuSortByWaste =
+        sortItem(QStringLiteral("ViewMenuSortByWaste"), QStringLiteral("空き容量順(&W)"), 6);
+    ViewMenuSortByCount =
+        sortItem(QStringLiteral("ViewMenuSortByCount"), QStringLiteral("ﾌｧｲﾙ数順(&M)"), 7);
     ViewMenuSortByCompressedSize->setEnabled(false);
     ViewMenuSortByRate->setEnabled(false);
+    ViewMenuSortByWaste->setEnabled(false);
+    ViewMenuSortByCount->setEnabled(false);
 
     MainMenuRun = bar->addMenu(QStringLiteral("実行(&R)"));
     MainMenuRun->setObjectName(QStringLiteral("MainMenuRun"));
@@ -459,6 +476,7 @@ void TForm1::createMenus() {
     PopupMenu1->addSeparator();
     PopupMenuEnv =
         addItem(PopupMenu1, QStringLiteral("PopupMenuEnv"), QStringLiteral("環境(&E)..."));
+    mCopies->addTo(MainMenuEdit, PopupMenu1);
 
     for (QAction* action : {FileMenuBrowsFolder, PopupMenuBrowsFolder})
         connect(action, &QAction::triggered, this, &TForm1::FileMenuBrowsFolderClick);
@@ -474,10 +492,6 @@ void TForm1::createMenus() {
                 [this, action] { EditMenuMoveTrashClick(action); });
     connect(EditMenuSelectAll, &QAction::triggered, this, &TForm1::EditMenuSelectAllClick);
     connect(RunMenuDuplicates, &QAction::triggered, this, &TForm1::RunMenuDuplicatesClick);
-    connect(EditMenuSelectCopies, &QAction::triggered, this,
-            [this] { EditMenuSelectCopiesClick(false); });
-    connect(EditMenuSelectCopiesOutside, &QAction::triggered, this,
-            [this] { EditMenuSelectCopiesClick(true); });
     connect(HelpMenuAbout, &QAction::triggered, this, &TForm1::HelpMenuAboutClick);
     connect(HelpMenuContents, &QAction::triggered, this, &TForm1::HelpMenuContentsClick);
     connect(HelpMenuSearchforHelpOn, &QAction::triggered, this,
@@ -628,13 +642,11 @@ void TForm1::UpdateCommands() {
         return page && page->offers(command);
     };
     mCommandEnabler->update(activePage(), offered(ResultsPage::Command::SelectAll), activeList());
-    mResultsFile->update(activeList());
+    mResultsFile->update(activeList(), offered(ResultsPage::Command::ExportCsv));
     RunMenuDuplicates->setEnabled(mJob.state() != SearchJob::State::Searching &&
                                   ListView1->rowCount() > 0 &&
                                   !ListView1->resultModel()->fromOtherComputer());
-    const bool copies = offered(ResultsPage::Command::SelectCopies);
-    EditMenuSelectCopies->setEnabled(copies);
-    EditMenuSelectCopiesOutside->setEnabled(copies);
+    mCopies->update(page == DuplicatesPage1, offered(ResultsPage::Command::SelectCopies));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -793,19 +805,6 @@ void TForm1::RunMenuDuplicatesClick() {
         mPresenter.showCopies(std::move(*groups));
 }
 
-void TForm1::EditMenuSelectCopiesClick(bool outside) {
-    std::string folder;
-    if (outside) {
-        // The copies inside the chosen folder go; one outside it stays.
-        const int selected = CmbFolder->currentIndex();
-        const QByteArray chosen = FolderDialog::getFolder(
-            this, selected <= 0 ? QByteArrayLiteral("/") : targetBytes(selected));
-        if (chosen.isEmpty()) return;
-        folder = chosen.toStdString();
-    }
-    DuplicatesPage1->selectCopies(folder);
-}
-
 void TForm1::EditMenuSelectAllClick() {
     if (ResultListView* list = activeList()) FileActions::selectAll(*list);
 }
@@ -815,6 +814,10 @@ void TForm1::HelpMenuAboutClick() {
 }
 
 void TForm1::ViewMenuSortByNameClick(int tag) {
+    if (activePage() == ResultSorting::Page::Copies) {
+        DuplicatesPage1->sortByCommand(tag);
+        return;
+    }
     mSorting->ViewMenuSortByNameClick(tag, activePage());
     showSortKeys();
 }
