@@ -156,8 +156,7 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
         return ok;
     }
     if (mOptions.folders > 0) {
-        ResultsCsv::writeFolders(writeOut, store, folders, walkTotals, &folderComparison,
-                                 replaced);
+        ResultsCsv::writeFolders(writeOut, store, folders, walkTotals, &folderComparison, replaced);
         if (!outputWhole()) return false;
         if (replaced > 0) fail(ResultsCsv::replacedFoldersMessage(replaced));
         return ok;

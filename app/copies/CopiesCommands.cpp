@@ -68,8 +68,8 @@ void CopiesCommands::select(DuplicateGroups::Keep keep, const std::string& folde
     const std::size_t leftAlone = mPage.selectCopies(keep, folder);
     if (leftAlone == 0) return;
     QMessageBox box(QMessageBox::Information, mWindow->windowTitle(),
-                    QStringLiteral("%1 ｸﾞﾙｰﾌﾟには選んだﾌｫﾙﾀﾞ内のﾌｧｲﾙがないため、"
-                                   "そのｸﾞﾙｰﾌﾟのﾌｧｲﾙは選択していません。")
+                    QStringLiteral("%1 ｸﾞﾙｰﾌﾟは選んだﾌｫﾙﾀﾞにﾌｧｲﾙがないため、"
+                                   "選択していません。")
                         .arg(leftAlone),
                     QMessageBox::Ok, mWindow);
     box.setObjectName(QStringLiteral("CopiesLeftAlone"));

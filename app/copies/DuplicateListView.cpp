@@ -77,10 +77,7 @@ void DuplicateListView::paintEvent(QPaintEvent* event) {
     const int below = QTableView::rowAt(event->rect().bottom());
     const int last = below < 0 ? rowCount() - 1 : below;
     QPainter painter(viewport());
-    QFont bold = font();
-    bold.setBold(true);
-    painter.setFont(bold);
-    const QFontMetrics metrics(bold);
+    const QFontMetrics metrics(font());
     auto band = std::lower_bound(mBands.begin(), mBands.end(), first,
                                  [](const Band& b, int r) { return b.row < r; });
     for (; band != mBands.end() && band->row <= last; ++band) {

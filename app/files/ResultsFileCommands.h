@@ -26,12 +26,13 @@ class ResultListView;
 // one (its lists and report take the place of the current ones, sorted largest first, and the
 // status bar names the file), compare the current results with an earlier file (a growth column
 // in both lists, sorted largest growth first, and lines in the report), and export the active list,
-// or what the active page shows (its folders, copies or kinds), as CSV. Rows opened from a file made on another computer are marked so that no command acts on
-// their paths. Every file is read or written off the GUI thread behind a BlockingCall, so the
-// window never freezes and a mount that stopped answering can be given up with Cancel: the shown
-// results stay as they were and no half-written file appears under the chosen name. A file is
-// formatted in memory first, so that a write left behind reads nothing of the window's. A file
-// that cannot be read changes nothing shown. The host owns the object and outlives it.
+// or what the active page shows (its folders, copies or kinds), as CSV. Rows opened from a file
+// made on another computer are marked so that no command acts on their paths. Every file is read or
+// written off the GUI thread behind a BlockingCall, so the window never freezes and a mount that
+// stopped answering can be given up with Cancel: the shown results stay as they were and no
+// half-written file appears under the chosen name. A file is formatted in memory first, so that a
+// write left behind reads nothing of the window's. A file that cannot be read changes nothing
+// shown. The host owns the object and outlives it.
 class ResultsFileCommands {
 public:
     // What the commands need of the window that shows the results.

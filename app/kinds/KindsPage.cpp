@@ -115,8 +115,8 @@ bool KindsPage::offers(Command command) const {
 KindsPage::Csv KindsPage::csv(const std::shared_ptr<const ShownResults>& shown) const {
     if (!offers(Command::ExportCsv) || !shown) return {};
     Csv csv;
-    csv.write = [shown, kinds = mModel->kindIds()](
-                    const std::function<bool(std::string_view)>& out, std::uint64_t& replaced) {
+    csv.write = [shown, kinds = mModel->kindIds()](const std::function<bool(std::string_view)>& out,
+                                                   std::uint64_t& replaced) {
         return ResultsCsv::writeKinds(out, shown->kinds(), kinds, shown->kindComparison(),
                                       replaced);
     };

@@ -32,8 +32,8 @@
 #include "AgeFilterBar.h"
 #include "BlockingCall.h"
 #include "CommandEnabler.h"
-#include "CopiesCommands.h"
 #include "Computer.h"
+#include "CopiesCommands.h"
 #include "DuplicatesPage.h"
 #include "FileActions.h"
 #include "FolderArgument.h"
@@ -119,8 +119,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     mCommandEnabler = std::make_unique<CommandEnabler>(CommandEnabler::Commands{
         ViewMenuSortByCompressedSize, ViewMenuSortByRate, EditMenuSelectAll,
         ViewMenuArrangeAll->menuAction(), ViewMenuSortByWaste, ViewMenuSortByCount,
-        FileMenuExecExplorer, PopupMenuExecExplorer,
-        EditMenuMoveTrash, EditMenuDeleteFile});
+        FileMenuExecExplorer, PopupMenuExecExplorer, EditMenuMoveTrash, EditMenuDeleteFile});
     mResultsFile = std::make_unique<ResultsFileCommands>(
         static_cast<ResultsFileCommands::Host&>(*this),
         ResultsFileCommands::Commands{FileMenuOpenResults, FileMenuSaveResults,
@@ -402,15 +401,15 @@ void TForm1::createMenus() {
     EditMenuSelectAll = addItem(MainMenuEdit, QStringLiteral("EditMenuSelectAll"),
                                 QStringLiteral("すべて選択(&A)"));
     EditMenuSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    mCopies = new CopiesCommands(
-        *DuplicatesPage1, this,
-        {[this] {
-             const int selected = CmbFolder->currentIndex();
-             return selected <= 0 ? QByteArrayLiteral("/") : targetBytes(selected);
-         },
-         [this] {
-             if (mHelp) mHelp->showTopic(180);
-         }});
+    mCopies = new CopiesCommands(*DuplicatesPage1, this,
+                                 {[this] {
+                                      const int selected = CmbFolder->currentIndex();
+                                      return selected <= 0 ? QByteArrayLiteral("/")
+                                                           : targetBytes(selected);
+                                  },
+                                  [this] {
+                                      if (mHelp) mHelp->showTopic(180);
+                                  }});
 
     MainMenuView = bar->addMenu(QStringLiteral("表示(&V)"));
     MainMenuView->setObjectName(QStringLiteral("MainMenuView"));

@@ -207,8 +207,8 @@ bool ResultsCsv::writeKinds(const std::function<bool(std::string_view)>& out,
 
 bool ResultsCsv::writeCleanup(const std::function<bool(std::string_view)>& out,
                               const ResultStore& store,
-                              std::span<const CleanupCandidate> candidates,
-                              const Totals& totals, std::uint64_t& replaced) {
+                              std::span<const CleanupCandidate> candidates, const Totals& totals,
+                              std::uint64_t& replaced) {
     replaced = 0;
     std::string text = "\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,規則,場所\r\n";
     for (const CleanupCandidate& candidate : candidates) {

@@ -46,8 +46,7 @@ public:
     // their own order).
     static bool writeDuplicates(const std::function<bool(std::string_view)>& out,
                                 const ResultStore& store, const DuplicateGroups& groups,
-                                std::uint64_t& replaced,
-                                std::span<const std::uint32_t> order = {});
+                                std::uint64_t& replaced, std::span<const std::uint32_t> order = {});
     // A folder's totals as written: the store's, or those a value of results shows now.
     using Totals = std::function<FolderTotals(FolderId)>;
     // The folders `folders` of `store` with their `totals`: total size, size on disk, files,

@@ -104,8 +104,8 @@ struct CopiesWindow : Program {
     std::vector<std::string> selected() const {
         std::vector<std::string> paths;
         for (const int row : list.selectedRows())
-            paths.push_back(std::filesystem::relative(list.resultModel()->filePath(row),
-                                                      files.tree.path()));
+            paths.push_back(
+                std::filesystem::relative(list.resultModel()->filePath(row), files.tree.path()));
         std::sort(paths.begin(), paths.end());
         return paths;
     }
@@ -117,8 +117,8 @@ struct CopiesWindow : Program {
 // What lumbrix-scan prints for the tree with `options`.
 QByteArray scan(const std::string& folder, const QStringList& options) {
     QProcess scanner;
-    scanner.start(QStringLiteral(LUMBRIX_SCAN),
-                  QStringList(options) << QString::fromStdString(folder));
+    scanner.start(QStringLiteral(LUMBRIX_SCAN), QStringList(options)
+                                                    << QString::fromStdString(folder));
     if (!scanner.waitForFinished(60000)) return {};
     return scanner.readAllStandardOutput();
 }
@@ -172,7 +172,8 @@ void CopiesPageTest::eachGroupStandsUnderItsHeaderLine() {
     list.selectRow(0);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, line.center());
     QCOMPARE(list.selectedRows(), std::vector<int>{0});
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(line.center().x(), row.bottom() - 2));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      QPoint(line.center().x(), row.bottom() - 2));
     QCOMPARE(list.selectedRows(), std::vector<int>{3});
     // A right click on a header line selects no file for the context menu's commands.
     QTest::mouseClick(list.viewport(), Qt::RightButton, {}, line.center());
@@ -187,17 +188,22 @@ void CopiesPageTest::theGroupsSortByEachKey_data() {
     QTest::addColumn<int>("sortMark");  // the header's mark: +column ascending, -column descending
     // Sizes: 3, 5 and 4 MiB; files: 3, 2, 3; newest: 3000, 2000, 4000; first names x.bin,
     // big.iso, m1.bin; folders under d1, c2, b3.
-    QTest::newRow("waste, the page's own order turned round") << "ViewMenuSortByWaste" << 1 << std::vector<int>{3, 2, 1} << -1;
-    QTest::newRow("waste, by the group column") << "column 0" << 2 << std::vector<int>{1, 2, 3} << 1;
+    QTest::newRow("waste, the page's own order turned round")
+        << "ViewMenuSortByWaste" << 1 << std::vector<int>{3, 2, 1} << -1;
+    QTest::newRow("waste, by the group column")
+        << "column 0" << 2 << std::vector<int>{1, 2, 3} << 1;
     QTest::newRow("size") << "ViewMenuSortBySize" << 1 << std::vector<int>{2, 3, 1} << -3;
     QTest::newRow("size, turned round") << "column 2" << 2 << std::vector<int>{1, 3, 2} << 3;
-    QTest::newRow("files, equals in their order") << "ViewMenuSortByCount" << 1 << std::vector<int>{1, 3, 2} << 0;
-    QTest::newRow("files, turned round") << "ViewMenuSortByCount" << 2 << std::vector<int>{2, 1, 3} << 0;
+    QTest::newRow("files, equals in their order")
+        << "ViewMenuSortByCount" << 1 << std::vector<int>{1, 3, 2} << 0;
+    QTest::newRow("files, turned round")
+        << "ViewMenuSortByCount" << 2 << std::vector<int>{2, 1, 3} << 0;
     QTest::newRow("name") << "ViewMenuSortByName" << 1 << std::vector<int>{2, 3, 1} << 2;
     QTest::newRow("location") << "ViewMenuSortBypath" << 1 << std::vector<int>{3, 2, 1} << 6;
     QTest::newRow("location by its column") << "column 5" << 1 << std::vector<int>{3, 2, 1} << 6;
     QTest::newRow("newest file") << "column 4" << 1 << std::vector<int>{3, 1, 2} << -5;
-    QTest::newRow("the kind column sorts nothing") << "column 3" << 1 << std::vector<int>{1, 2, 3} << 1;
+    QTest::newRow("the kind column sorts nothing")
+        << "column 3" << 1 << std::vector<int>{1, 2, 3} << 1;
 }
 
 // The groups move as wholes, each file staying in its group in its place, and the selection
@@ -221,9 +227,9 @@ void CopiesPageTest::theGroupsSortByEachKey() {
         if (command.startsWith(QStringLiteral("column "))) {
             const int column = command.mid(7).toInt();
             QHeaderView* header = list.horizontalHeader();
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                              QPoint(header->sectionViewportPosition(column) + 5,
-                                     header->height() / 2));
+            QTest::mouseClick(
+                header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
         } else {
             window.action(command.toLatin1().constData())->trigger();
         }
@@ -258,15 +264,15 @@ void CopiesPageTest::theKeepRulesSelectAllButOneFileOfEachGroup_data() {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<std::vector<std::string>>("selected");
     QTest::addColumn<QString>("told");
-    QTest::newRow("oldest")
-        << int(Keep::Oldest) << QString()
-        << std::vector<std::string>{"d1/b/x.bin", "d1/keep/x.bin", "c2/b/big.iso", "b3/k/m3.bin"}
-        << QString();
-    QTest::newRow("newest")
-        << int(Keep::Newest) << QString()
-        << std::vector<std::string>{"d1/a/x.bin", "d1/keep/x.bin", "c2/a/big.iso", "b3/h/m1.bin",
-                                    "b3/h/m2.bin"}
-        << QString();
+    QTest::newRow("oldest") << int(Keep::Oldest) << QString()
+                            << std::vector<std::string>{"d1/b/x.bin", "d1/keep/x.bin",
+                                                        "c2/b/big.iso", "b3/k/m3.bin"}
+                            << QString();
+    QTest::newRow("newest") << int(Keep::Newest) << QString()
+                            << std::vector<std::string>{"d1/a/x.bin", "d1/keep/x.bin",
+                                                        "c2/a/big.iso", "b3/h/m1.bin",
+                                                        "b3/h/m2.bin"}
+                            << QString();
     QTest::newRow("oldest outside a folder")
         << int(Keep::OldestOutside) << "d1/a"
         << std::vector<std::string>{"d1/a/x.bin", "d1/b/x.bin", "c2/b/big.iso", "b3/k/m3.bin"}
@@ -274,14 +280,14 @@ void CopiesPageTest::theKeepRulesSelectAllButOneFileOfEachGroup_data() {
     QTest::newRow("the one in a folder, two groups without")
         << int(Keep::OldestInside) << "d1/keep"
         << std::vector<std::string>{"d1/a/x.bin", "d1/b/x.bin"}
-        << QStringLiteral("2 ｸﾞﾙｰﾌﾟには選んだﾌｫﾙﾀﾞ内のﾌｧｲﾙがないため");
+        << QStringLiteral("2 ｸﾞﾙｰﾌﾟは選んだﾌｫﾙﾀﾞにﾌｧｲﾙがないため");
     QTest::newRow("the one in a folder, every group with one")
         << int(Keep::OldestInside) << "."
         << std::vector<std::string>{"d1/b/x.bin", "d1/keep/x.bin", "c2/b/big.iso", "b3/k/m3.bin"}
         << QString();
     QTest::newRow("a folder of no group")
         << int(Keep::OldestInside) << "py" << std::vector<std::string>{}
-        << QStringLiteral("3 ｸﾞﾙｰﾌﾟには");
+        << QStringLiteral("3 ｸﾞﾙｰﾌﾟは");
 }
 
 // Each rule leaves one file of every group unselected, the one it names; the rule of a folder
@@ -293,16 +299,18 @@ void CopiesPageTest::theKeepRulesSelectAllButOneFileOfEachGroup() {
     QFETCH(QString, told);
     std::sort(selected.begin(), selected.end());
     CopiesWindow window;
-    const std::string path =
-        folder.isEmpty() ? std::string()
-                         : std::filesystem::path(window.files.tree / folder.toStdString())
-                               .lexically_normal()
-                               .native();
+    const std::string path = folder.isEmpty()
+                                 ? std::string()
+                                 : std::filesystem::path(window.files.tree / folder.toStdString())
+                                       .lexically_normal()
+                                       .native();
     Answerer answerer({QMessageBox::Ok});
-    window.form.copiesCommands().select(Keep(keep), path.ends_with('/') ? path.substr(0, path.size() - 1) : path);
+    window.form.copiesCommands().select(
+        Keep(keep), path.ends_with('/') ? path.substr(0, path.size() - 1) : path);
     QCOMPARE(window.selected(), selected);
     QCOMPARE(answerer.seen.size(), std::size_t(told.isEmpty() ? 0 : 1));
-    if (!told.isEmpty()) QVERIFY2(answerer.seen[0].text.startsWith(told), qPrintable(answerer.seen[0].text));
+    if (!told.isEmpty())
+        QVERIFY2(answerer.seen[0].text.startsWith(told), qPrintable(answerer.seen[0].text));
 
     // The commands and their help are in the Edit menu and, on this page only, in the context
     // menu; the help opens the page's topic.
@@ -356,9 +364,15 @@ void CopiesPageTest::eachPageExportsWhatTheScannerWrites() {
         QStringList options;
     };
     const std::vector<Page> pages = {
-        {form.TabSheet4, form.FolderPage1, {QStringLiteral("--folders"), QStringLiteral("100000"), QStringLiteral("--csv")}},
-        {form.TabSheetDuplicates, form.DuplicatesPage1, {QStringLiteral("--duplicates"), QStringLiteral("--csv")}},
-        {form.TabSheetKinds, form.KindsPage1, {QStringLiteral("--types"), QStringLiteral("100000"), QStringLiteral("--csv")}},
+        {form.TabSheet4,
+         form.FolderPage1,
+         {QStringLiteral("--folders"), QStringLiteral("100000"), QStringLiteral("--csv")}},
+        {form.TabSheetDuplicates,
+         form.DuplicatesPage1,
+         {QStringLiteral("--duplicates"), QStringLiteral("--csv")}},
+        {form.TabSheetKinds,
+         form.KindsPage1,
+         {QStringLiteral("--types"), QStringLiteral("100000"), QStringLiteral("--csv")}},
     };
     const auto exported = [&](const Page& page, const QString& name) {
         form.PageControl1->setCurrentWidget(page.tab);
@@ -397,7 +411,8 @@ void CopiesPageTest::eachPageExportsWhatTheScannerWrites() {
             relative == "." ? window.files.tree.path() : window.files.tree / relative;
         const QByteArray location = ',' + QByteArray::fromStdString(path);
         for (const QByteArray& line : csv.split('\n'))
-            if (line.chopped(1).endsWith(location)) return line.left(line.indexOf(',')).toLongLong();
+            if (line.chopped(1).endsWith(location))
+                return line.left(line.indexOf(',')).toLongLong();
         return -1LL;
     };
     const QByteArray before = exported(pages[0], QStringLiteral("before.csv"));

@@ -267,22 +267,23 @@ TEST(DuplicateGroups, AllButOneKeepsTheFileTheRuleNames) {
         std::size_t leftAlone;
     };
     const std::vector<Case> cases = {
-        {Keep::Oldest, "", {a, c, e, f}, 0},                        // b and d are the oldest
-        {Keep::Oldest, "/home/backup", {a, c, e, f}, 0},            // the folder plays no part
-        {Keep::Newest, "", {b, bLink, c, d, f}, 0},                 // a and e are the newest
-        {Keep::OldestOutside, "/home/backup", {a, b, bLink, e, f}, 0},  // c, then d
+        {Keep::Oldest, "", {a, c, e, f}, 0},                             // b and d are the oldest
+        {Keep::Oldest, "/home/backup", {a, c, e, f}, 0},                 // the folder plays no part
+        {Keep::Newest, "", {b, bLink, c, d, f}, 0},                      // a and e are the newest
+        {Keep::OldestOutside, "/home/backup", {a, b, bLink, e, f}, 0},   // c, then d
         {Keep::OldestOutside, "/home/backup/", {a, b, bLink, e, f}, 0},  // a trailing slash
-        {Keep::OldestOutside, "/home/back", {a, c, e, f}, 0},       // not a folder of these files
-        {Keep::OldestOutside, "/home", {a, c, e, f}, 0},            // all inside: the oldest
-        {Keep::OldestInside, "/home/backup", {a, c}, 1},            // b; no file of d's group
-        {Keep::OldestInside, "/home/photos", {e, f}, 1},            // d; none of a's group
+        {Keep::OldestOutside, "/home/back", {a, c, e, f}, 0},  // not a folder of these files
+        {Keep::OldestOutside, "/home", {a, c, e, f}, 0},       // all inside: the oldest
+        {Keep::OldestInside, "/home/backup", {a, c}, 1},       // b; no file of d's group
+        {Keep::OldestInside, "/home/photos", {e, f}, 1},       // d; none of a's group
         {Keep::OldestInside, "/home/photos/", {e, f}, 1},
-        {Keep::OldestInside, "/home/back", {}, 2},                  // a name's prefix is no folder
-        {Keep::OldestInside, "/home", {a, c, e, f}, 0},             // all inside: the oldest
+        {Keep::OldestInside, "/home/back", {}, 2},       // a name's prefix is no folder
+        {Keep::OldestInside, "/home", {a, c, e, f}, 0},  // all inside: the oldest
         {Keep::OldestInside, "", {}, 2},
     };
     for (const Case& test : cases) {
-        const DuplicateGroups::Selection selection = groups.allButOne(store, test.keep, test.folder);
+        const DuplicateGroups::Selection selection =
+            groups.allButOne(store, test.keep, test.folder);
         EXPECT_EQ(selection.rows, test.removed) << int(test.keep) << " " << test.folder;
         EXPECT_EQ(selection.leftAlone, test.leftAlone) << int(test.keep) << " " << test.folder;
     }
