@@ -135,6 +135,13 @@ void DuplicatesPage::showGroups(const DuplicateGroups& groups) {
     showSummary();
 }
 
+int DuplicatesPage::columnOf(ResultColumns::Field field) const {
+    const auto& columns = mList->resultModel()->columns();
+    const auto column = std::find_if(columns.begin(), columns.end(),
+                                     [field](const auto& c) { return c.field == field; });
+    return int(column - columns.begin());
+}
+
 int DuplicatesPage::compareGroups(std::uint32_t a, std::uint32_t b) const {
     const DuplicateGroups::Group& first = mGroups.groups[a];
     const DuplicateGroups::Group& second = mGroups.groups[b];
@@ -146,12 +153,8 @@ int DuplicatesPage::compareGroups(std::uint32_t a, std::uint32_t b) const {
         return time;
     };
     const auto byColumn = [&](ResultColumns::Field field) {
-        const ResultListModel& model = *mList->resultModel();
-        const auto& columns = model.columns();
-        const auto column = std::find_if(columns.begin(), columns.end(),
-                                         [field](const auto& c) { return c.field == field; });
-        return model.compare(int(column - columns.begin()), first.members.front().row,
-                             second.members.front().row);
+        return mList->resultModel()->compare(columnOf(field), first.members.front().row,
+                                             second.members.front().row);
     };
     switch (mKey) {
         case SortKey::Waste:
@@ -201,11 +204,8 @@ void DuplicatesPage::showRows() {
 
 void DuplicatesPage::showSortMark() {
     // The header shows the sort by a column; the number of files has none.
-    const auto& columns = mList->resultModel()->columns();
-    const auto marked = [&](ResultColumns::Field field, bool ascending) {
-        const auto column = std::find_if(columns.begin(), columns.end(),
-                                         [field](const auto& c) { return c.field == field; });
-        const int key = int(column - columns.begin()) + 1;
+    const auto marked = [this](ResultColumns::Field field, bool ascending) {
+        const int key = columnOf(field) + 1;
         mList->showSortKey(ascending != mReversed ? key : -key);
     };
     switch (mKey) {

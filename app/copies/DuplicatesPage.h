@@ -8,6 +8,7 @@
 
 #include "DuplicateGroups.h"
 #include "FileActions.h"
+#include "ResultColumns.h"
 #include "ResultStore.h"
 #include "ResultsPage.h"
 
@@ -96,6 +97,8 @@ private:
     // Sorts the groups by the page's key and order and shows their rows in it.
     void orderGroups();
     void showRows();
+    // The list's column (0-based) that shows `field`.
+    int columnOf(ResultColumns::Field field) const;
     // Marks the column the groups are sorted by in the header.
     void showSortMark();
     // -1, 0 or 1 as group `a` comes before, with or after group `b` by the page's key, in the
