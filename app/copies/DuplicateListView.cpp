@@ -26,19 +26,22 @@ DuplicateListView::DuplicateListView(const ResultStore& store, QWidget* parent)
 }
 
 void DuplicateListView::setBands(std::vector<Band> bands) {
-    QHeaderView* rows = verticalHeader();
-    for (const Band& band : mBands)
-        if (band.row < rowCount()) rows->resizeSection(band.row, rows->defaultSectionSize());
+    sizeRows(mBands, verticalHeader()->defaultSectionSize());
     mBands = std::move(bands);
     fitBands();
     viewport()->update();
 }
 
-void DuplicateListView::fitBands() {
+void DuplicateListView::fitBands() { sizeRows(mBands, 2 * verticalHeader()->defaultSectionSize()); }
+
+void DuplicateListView::sizeRows(const std::vector<Band>& bands, int height) {
     QHeaderView* rows = verticalHeader();
-    const int height = rows->defaultSectionSize();
-    for (const Band& band : mBands)
-        if (band.row < rowCount()) rows->resizeSection(band.row, 2 * height);
+    // A header whose updates are on works out the place of a resized row at once, a pass over
+    // every row: thousands of groups would cost the square of their number.
+    rows->setUpdatesEnabled(false);
+    for (const Band& band : bands)
+        if (band.row < rowCount()) rows->resizeSection(band.row, height);
+    rows->setUpdatesEnabled(true);
 }
 
 int DuplicateListView::bandOf(int row) const {

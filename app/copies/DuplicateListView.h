@@ -43,6 +43,8 @@ protected:
 private:
     // Makes each band's row taller by a header line, at the list's row height.
     void fitBands();
+    // Gives the rows of `bands` the height `height`.
+    void sizeRows(const std::vector<Band>& bands, int height);
     // The band of row `row`, or -1 where no band is above it.
     int bandOf(int row) const;
 
