@@ -1,7 +1,9 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -389,6 +391,13 @@ void CopiesPageTest::eachPageExportsWhatTheScannerWrites() {
         QVERIFY2(csv.startsWith("\xef\xbb\xbf"), csv.constData());
         QCOMPARE(csv, scan(folder, page.options));
     }
+
+    // A folder under the chosen name is no file to replace: the export fails, and says so.
+    const QString taken = dir.filePath(QStringLiteral("taken.csv"));
+    QVERIFY(QDir().mkdir(taken));
+    QVERIFY(!form.resultsFile().exportCsvFile(form.KindsPage1->csv(form.presenter().shown()), taken,
+                                              true));
+    QVERIFY(QFileInfo(taken).isDir());
 
     // The list of reclaimable folders, shown in place of the tree.
     form.FolderPage1->showCleanup(true);
