@@ -136,6 +136,7 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
     // One CSV holds one table: the options allow one of --duplicates, --folders, --types and
     // --cleanup with --csv.
     std::uint64_t replaced = 0;
+    const auto walkTotals = [&store](FolderId folder) { return store.folderTotals(folder); };
     if (mOptions.duplicates) {
         ResultsCsv::writeDuplicates(writeOut, store, duplicates, replaced);
         if (!outputWhole()) return false;
@@ -149,13 +150,13 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
         return ok;
     }
     if (mOptions.cleanup) {
-        ResultsCsv::writeCleanup(writeOut, store, cleanup, replaced);
+        ResultsCsv::writeCleanup(writeOut, store, cleanup, walkTotals, replaced);
         if (!outputWhole()) return false;
         if (replaced > 0) fail(ResultsCsv::replacedFoldersMessage(replaced));
         return ok;
     }
     if (mOptions.folders > 0) {
-        ResultsCsv::writeFolders(writeOut, store, folders, &folderComparison, replaced);
+        ResultsCsv::writeFolders(writeOut, store, folders, walkTotals, &folderComparison, replaced);
         if (!outputWhole()) return false;
         if (replaced > 0) fail(ResultsCsv::replacedFoldersMessage(replaced));
         return ok;

@@ -6,12 +6,16 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
+#include <numeric>
+#include <unordered_set>
 
 #include "DuplicateJob.h"
+#include "DuplicateListView.h"
 #include "DuplicateSearch.h"
 #include "ResultListModel.h"
-#include "ResultListView.h"
+#include "ResultsCsv.h"
 #include "RowText.h"
 
 namespace lumbrix {
@@ -46,7 +50,7 @@ DuplicatesPage::DuplicatesPage(const ResultStore& store, QWidget* parent) : QWid
     mSummary->setContentsMargins(4, 2, 4, 2);
     mSummary->setWordWrap(true);
     layout->addWidget(mSummary);
-    mList = new ResultListView(store, ResultList::Duplicates, this);
+    mList = new DuplicateListView(store, this);
     mList->setObjectName(QStringLiteral("ListView3"));
     mList->setAccessibleName(QStringLiteral("重複ﾌｧｲﾙ"));
     mList->resultModel()->setNotes([this](ResultColumns::Field field, RowId row) {
@@ -56,10 +60,52 @@ DuplicatesPage::DuplicatesPage(const ResultStore& store, QWidget* parent) : QWid
         return QString::fromUtf8(DuplicateGroups::Group::kindText(group.kind(mMemberOf[row])));
     });
     layout->addWidget(mList);
+    connect(mList, &ResultListView::columnClicked, this, [this](int column) {
+        switch (mList->resultModel()->columns()[std::size_t(column)].field) {
+            case ResultColumns::Field::Group:
+                sortGroups(SortKey::Waste);
+                return;
+            case ResultColumns::Field::Size:
+                sortGroups(SortKey::Size);
+                return;
+            case ResultColumns::Field::Name:
+                sortGroups(SortKey::Name);
+                return;
+            case ResultColumns::Field::Location:
+                sortGroups(SortKey::Location);
+                return;
+            case ResultColumns::Field::Modified:
+                sortGroups(SortKey::Modified);
+                return;
+            default:
+                // The header moved its mark to the column clicked; the order is as it was.
+                showSortMark();
+                return;
+        }
+    });
+}
+
+ResultListView* DuplicatesPage::list() const { return mList; }
+
+ResultListView* DuplicatesPage::commandList() const { return mList; }
+
+QString DuplicatesPage::sizeText(std::uint64_t bytes) const {
+    return mSizeFormat.inUnits() ? mSizeFormat.text(bytes) : RowText::byteCount(bytes);
+}
+
+QString DuplicatesPage::groupText(std::uint32_t index) const {
+    const DuplicateGroups::Group& group = mGroups.groups[index];
+    return QStringLiteral("ｸﾞﾙｰﾌﾟ %1: %2 ﾌｧｲﾙ × %3 (1 つ残すと %4空きます)")
+        .arg(index + 1)
+        .arg(group.members.size())
+        .arg(sizeText(group.size), sizeText(group.waste()));
 }
 
 void DuplicatesPage::setSizeFormat(SizeFormat format) {
+    mSizeFormat = format;
     mList->resultModel()->setSizeFormat(format);
+    showSummary();
+    mList->setBands(groupBands(nullptr));
 }
 
 void DuplicatesPage::showResults(const std::shared_ptr<const ShownResults>& shown) {
@@ -68,6 +114,9 @@ void DuplicatesPage::showResults(const std::shared_ptr<const ShownResults>& show
     model.setFromOtherComputer(shown->fromOtherComputer());
     mStore = shown->store();
     mExported = shown->facts() && !shown->facts()->exporter.empty();
+    // New results start in the groups' own order; a removal keeps the order chosen.
+    mKey = SortKey::Waste;
+    mReversed = false;
     updateResults(shown);
 }
 
@@ -81,7 +130,6 @@ void DuplicatesPage::showGroups(const DuplicateGroups& groups) {
     const std::size_t rows = mStore ? mStore->rowCount() : 0;
     mGroupOf.assign(rows, 0);
     mMemberOf.assign(rows, 0);
-    std::vector<RowId> shown;
     for (std::uint32_t g = 0; g < mGroups.groups.size(); ++g) {
         const DuplicateGroups::Group& group = mGroups.groups[g];
         for (std::uint32_t m = 0; m < group.members.size(); ++m) {
@@ -89,11 +137,161 @@ void DuplicatesPage::showGroups(const DuplicateGroups& groups) {
             if (row >= rows) continue;
             mGroupOf[row] = g + 1;
             mMemberOf[row] = m;
-            shown.push_back(row);
         }
     }
-    mList->resultModel()->setRows(std::move(shown));
+    orderGroups();
+    showRows();
     showSummary();
+}
+
+int DuplicatesPage::columnOf(ResultColumns::Field field) const {
+    const auto& columns = mList->resultModel()->columns();
+    const auto column = std::find_if(columns.begin(), columns.end(),
+                                     [field](const auto& c) { return c.field == field; });
+    return int(column - columns.begin());
+}
+
+int DuplicatesPage::compareGroups(std::uint32_t a, std::uint32_t b) const {
+    const DuplicateGroups::Group& first = mGroups.groups[a];
+    const DuplicateGroups::Group& second = mGroups.groups[b];
+    const auto larger = [](auto x, auto y) { return x > y ? -1 : x < y ? 1 : 0; };
+    const auto newest = [](const DuplicateGroups::Group& group) {
+        std::int64_t time = INT64_MIN;
+        for (const DuplicateGroups::Member& member : group.members)
+            time = std::max(time, member.modified);
+        return time;
+    };
+    const auto byColumn = [&](ResultColumns::Field field) {
+        return mList->resultModel()->compare(columnOf(field), first.members.front().row,
+                                             second.members.front().row);
+    };
+    switch (mKey) {
+        case SortKey::Waste:
+            // The groups' own order is largest waste first.
+            return a < b ? -1 : a > b ? 1 : 0;
+        case SortKey::Size:
+            return larger(first.size, second.size);
+        case SortKey::Count:
+            return larger(first.members.size(), second.members.size());
+        case SortKey::Name:
+            return byColumn(ResultColumns::Field::Name);
+        case SortKey::Location:
+            return byColumn(ResultColumns::Field::Location);
+        case SortKey::Modified:
+            return larger(newest(first), newest(second));
+    }
+    return 0;
+}
+
+void DuplicatesPage::orderGroups() {
+    mOrder.resize(mGroups.groups.size());
+    std::iota(mOrder.begin(), mOrder.end(), 0u);
+    // Groups that compare equal stay in their own order, whichever the direction.
+    std::stable_sort(mOrder.begin(), mOrder.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const int order = compareGroups(a, b);
+        return mReversed ? order > 0 : order < 0;
+    });
+}
+
+void DuplicatesPage::showRows() {
+    std::vector<RowId> shown;
+    std::vector<DuplicateListView::Band> bands = groupBands(&shown);
+    mList->resultModel()->setRows(std::move(shown));
+    mList->setBands(std::move(bands));
+    showSortMark();
+}
+
+std::vector<DuplicateListView::Band> DuplicatesPage::groupBands(std::vector<RowId>* shown) const {
+    const std::size_t rows = mStore ? mStore->rowCount() : 0;
+    std::vector<DuplicateListView::Band> bands;
+    int count = 0;
+    for (const std::uint32_t g : mOrder) {
+        bool first = true;
+        for (const DuplicateGroups::Member& member : mGroups.groups[g].members) {
+            if (member.row >= rows) continue;
+            if (first) bands.push_back({count, groupText(g)});
+            first = false;
+            if (shown) shown->push_back(member.row);
+            ++count;
+        }
+    }
+    return bands;
+}
+
+void DuplicatesPage::showSortMark() {
+    // The header shows the sort by a column; the number of files has none.
+    const auto marked = [this](ResultColumns::Field field, bool ascending) {
+        const int key = columnOf(field) + 1;
+        mList->showSortKey(ascending != mReversed ? key : -key);
+    };
+    switch (mKey) {
+        case SortKey::Waste:
+            marked(ResultColumns::Field::Group, true);
+            break;
+        case SortKey::Size:
+            marked(ResultColumns::Field::Size, false);
+            break;
+        case SortKey::Name:
+            marked(ResultColumns::Field::Name, true);
+            break;
+        case SortKey::Location:
+            marked(ResultColumns::Field::Location, true);
+            break;
+        case SortKey::Modified:
+            marked(ResultColumns::Field::Modified, false);
+            break;
+        case SortKey::Count:
+            mList->showSortKey(0);
+            break;
+    }
+}
+
+void DuplicatesPage::sortGroups(SortKey key) {
+    mReversed = key == mKey && !mReversed;
+    mKey = key;
+    const ResultListModel& model = *mList->resultModel();
+    std::vector<RowId> selected;
+    for (const int row : mList->selectedRows()) selected.push_back(model.rowId(row));
+    orderGroups();
+    showRows();
+    const std::unordered_set<RowId> wanted(selected.begin(), selected.end());
+    mList->suspendUpdates();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (wanted.contains(model.rowId(row))) mList->selectRow(row);
+    mList->resumeUpdates();
+}
+
+void DuplicatesPage::sortByCommand(int tag) {
+    switch (tag) {
+        case 1:
+            sortGroups(SortKey::Name);
+            return;
+        case 3:
+            sortGroups(SortKey::Size);
+            return;
+        case 5:
+            sortGroups(SortKey::Location);
+            return;
+        case 6:
+            sortGroups(SortKey::Waste);
+            return;
+        case 7:
+            sortGroups(SortKey::Count);
+            return;
+        default:
+            return;
+    }
+}
+
+DuplicatesPage::Csv DuplicatesPage::csv(const std::shared_ptr<const ShownResults>& shown) const {
+    if (mGroups.groups.empty() || !shown) return {};
+    Csv csv;
+    csv.write = [shown, order = mOrder](const std::function<bool(std::string_view)>& out,
+                                        std::uint64_t& replaced) {
+        return ResultsCsv::writeDuplicates(out, *shown->store(), shown->copies(), replaced, order);
+    };
+    csv.replacedMessage = &ResultsCsv::replacedMessage;
+    return csv;
 }
 
 void DuplicatesPage::showSummary() {
@@ -114,7 +312,7 @@ void DuplicatesPage::showSummary() {
     mSummary->setText(QStringLiteral("%1 ｸﾞﾙｰﾌﾟ。ｺﾋﾟｰを 1 つずつ残して削除すると %2空きます "
                                      "(ﾘﾝｸと共有は削除しても空きません)。")
                           .arg(mGroups.groups.size())
-                          .arg(RowText::byteCount(waste)));
+                          .arg(sizeText(waste)));
 }
 
 std::optional<DuplicateGroups> DuplicatesPage::search(std::vector<RowId> rows) {
@@ -162,17 +360,18 @@ std::optional<DuplicateGroups> DuplicatesPage::search(std::vector<RowId> rows) {
     return groups;
 }
 
-void DuplicatesPage::selectCopies(const std::string& folder) {
-    if (!mStore || mGroups.groups.empty()) return;
-    const std::vector<RowId> rows = mGroups.allButOne(*mStore, folder);
+std::size_t DuplicatesPage::selectCopies(DuplicateGroups::Keep keep, const std::string& folder) {
+    if (!mStore || mGroups.groups.empty()) return 0;
+    const DuplicateGroups::Selection selection = mGroups.allButOne(*mStore, keep, folder);
     std::vector<bool> wanted(mStore->rowCount(), false);
-    for (const RowId row : rows) wanted[row] = true;
+    for (const RowId row : selection.rows) wanted[row] = true;
     mList->suspendUpdates();
     mList->clearSelection();
     const ResultListModel& model = *mList->resultModel();
     for (int row = 0; row < model.rowCount(); ++row)
         if (wanted[model.rowId(row)]) mList->selectRow(row);
     mList->resumeUpdates();
+    return selection.leftAlone;
 }
 
 QString DuplicatesPage::refusal() const {

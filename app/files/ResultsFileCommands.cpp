@@ -60,10 +60,10 @@ void ResultsFileCommands::runEnded() {
     mHaveResults = true;
 }
 
-void ResultsFileCommands::update(const ResultListView* activeList) const {
+void ResultsFileCommands::update(const ResultListView* activeList, bool pageCsv) const {
     mCommands.save->setEnabled(mHaveResults);
     mCommands.compare->setEnabled(mHaveResults);
-    mCommands.exportCsv->setEnabled(activeList && activeList->rowCount() > 0);
+    mCommands.exportCsv->setEnabled(pageCsv || (activeList && activeList->rowCount() > 0));
 }
 
 void ResultsFileCommands::tell(const QString& message, bool warning) const {
@@ -282,35 +282,58 @@ bool ResultsFileCommands::compareFile(const QString& path, bool quiet) {
     return true;
 }
 
+QString ResultsFileCommands::chooseCsvFile() {
+    return chooseFile(QStringLiteral("CSVﾌｧｲﾙに書き出し"), "csv", true);
+}
+
 void ResultsFileCommands::exportCsv(const ResultListView* list) {
     if (!list || list->rowCount() == 0) return;
-    const QString path = chooseFile(QStringLiteral("CSVﾌｧｲﾙに書き出し"), "csv", true);
+    const QString path = chooseCsvFile();
     if (!path.isEmpty()) exportCsvFile(*list, path);
+}
+
+void ResultsFileCommands::exportCsv(const ResultsPage::Csv& csv) {
+    if (!csv.write) return;
+    const QString path = chooseCsvFile();
+    if (!path.isEmpty()) exportCsvFile(csv, path);
 }
 
 bool ResultsFileCommands::exportCsvFile(const ResultListView& list, const QString& path,
                                         bool quiet) {
     const ResultListModel& model = *list.resultModel();
-    const std::vector<RowId> rows = rowsOf(model);
+    auto rows = std::make_shared<const std::vector<RowId>>(rowsOf(model));
+    const std::shared_ptr<const ShownResults> shown = mHost.shownResults();
+    const ResultsCsv::Columns columns = model.list() == ResultList::Sizes
+                                            ? ResultsCsv::Columns::SizeList
+                                            : ResultsCsv::Columns::CompressedList;
+    ResultsPage::Csv csv;
+    csv.write = [shown, rows, columns](const std::function<bool(std::string_view)>& out,
+                                       std::uint64_t& replaced) {
+        return ResultsCsv::write(out, *shown->store(), *rows, columns, shown->rowComparison(),
+                                 replaced);
+    };
+    csv.replacedMessage = &ResultsCsv::replacedMessage;
+    return exportCsvFile(csv, path, quiet);
+}
+
+bool ResultsFileCommands::exportCsvFile(const ResultsPage::Csv& csv, const QString& path,
+                                        bool quiet) {
+    if (!csv.write) return false;
     std::uint64_t replaced = 0;
     auto bytes = std::make_shared<QByteArray>();
-    const std::shared_ptr<const ShownResults> shown = mHost.shownResults();
+    bool formatted = false;
     BlockingCall::runToEnd(mHost.hostWindow(), QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), [&] {
-        QBuffer buffer(bytes.get());
-        buffer.open(QIODevice::WriteOnly);
-        if (model.list() == ResultList::Duplicates) {
-            ResultsCsv::writeDuplicates(
-                [&buffer](std::string_view block) {
-                    return buffer.write(block.data(), qint64(block.size())) == qint64(block.size());
-                },
-                *shown->store(), shown->copies(), replaced);
-            return;
-        }
-        ResultsCsv::write(buffer, *shown->store(), rows,
-                          model.list() == ResultList::Sizes ? ResultsCsv::Columns::SizeList
-                                                            : ResultsCsv::Columns::CompressedList,
-                          shown->rowComparison(), replaced);
+        formatted = csv.write(
+            [&bytes](std::string_view block) {
+                bytes->append(block.data(), qsizetype(block.size()));
+                return true;
+            },
+            replaced);
     });
+    if (!formatted) {
+        if (!quiet) tell(QStringLiteral("%1 に書き出せません").arg(path), true);
+        return false;
+    }
     QString reason;
     if (!writeFile(QStringLiteral("CSVﾌｧｲﾙに書き出しています..."), path, bytes, reason))
         return false;
@@ -318,8 +341,8 @@ bool ResultsFileCommands::exportCsvFile(const ResultListView& list, const QStrin
     if (quiet) return ok;
     if (!ok)
         tell(QStringLiteral("%1 に書き出せません: %2").arg(path, reason), true);
-    else if (replaced > 0)
-        tell(ResultsCsv::replacedMessage(replaced), false);
+    else if (replaced > 0 && csv.replacedMessage)
+        tell(csv.replacedMessage(replaced), false);
     return ok;
 }
 

@@ -11,6 +11,7 @@
 #include "ResultComparison.h"
 #include "ResultStore.h"
 #include "ResultsFacts.h"
+#include "ResultsPage.h"
 #include "SearchSettings.h"
 #include "ShownResults.h"
 
@@ -24,13 +25,14 @@ class ResultListView;
 // The File menu's commands on whole results: save the current results to a results file, open
 // one (its lists and report take the place of the current ones, sorted largest first, and the
 // status bar names the file), compare the current results with an earlier file (a growth column
-// in both lists, sorted largest growth first, and lines in the report), and export the active list
-// as CSV. Rows opened from a file made on another computer are marked so that no command acts on
-// their paths. Every file is read or written off the GUI thread behind a BlockingCall, so the
-// window never freezes and a mount that stopped answering can be given up with Cancel: the shown
-// results stay as they were and no half-written file appears under the chosen name. A file is
-// formatted in memory first, so that a write left behind reads nothing of the window's. A file
-// that cannot be read changes nothing shown. The host owns the object and outlives it.
+// in both lists, sorted largest growth first, and lines in the report), and export the active list,
+// or what the active page shows (its folders, copies or kinds), as CSV. Rows opened from a file
+// made on another computer are marked so that no command acts on their paths. Every file is read or
+// written off the GUI thread behind a BlockingCall, so the window never freezes and a mount that
+// stopped answering can be given up with Cancel: the shown results stay as they were and no
+// half-written file appears under the chosen name. A file is formatted in memory first, so that a
+// write left behind reads nothing of the window's. A file that cannot be read changes nothing
+// shown. The host owns the object and outlives it.
 class ResultsFileCommands {
 public:
     // What the commands need of the window that shows the results.
@@ -71,13 +73,16 @@ public:
     void runStarted(const SearchSettings& settings);
     // The run has ended and its lists are shown.
     void runEnded();
-    // Enables the commands: saving and comparing need results, exporting a list page with rows.
-    void update(const ResultListView* activeList) const;
+    // Enables the commands: saving and comparing need results, exporting a list page with rows
+    // or a page that offers its CSV (`pageCsv`).
+    void update(const ResultListView* activeList, bool pageCsv = false) const;
 
     void open();
     void save();
     void compare();
     void exportCsv(const ResultListView* list);
+    // Exports what a page shows, its text made by `csv`.
+    void exportCsv(const ResultsPage::Csv& csv);
 
     // The parts of the commands after their file dialogs, for tests: each returns false when the
     // file could not be used, after telling the user (when `quiet` is false), or when the user
@@ -86,6 +91,7 @@ public:
     bool saveFile(const QString& path, bool quiet = false);
     bool compareFile(const QString& path, bool quiet = false);
     bool exportCsvFile(const ResultListView& list, const QString& path, bool quiet = false);
+    bool exportCsvFile(const ResultsPage::Csv& csv, const QString& path, bool quiet = false);
 
     // The name the save dialog proposes: the target's last folder (the computer's name for the
     // whole computer, "root" for "/") and the day its run ended, "Videos-2026-12-16.lumbrix".
@@ -101,6 +107,8 @@ private:
     bool writeFile(const QString& label, const QString& path,
                    const std::shared_ptr<const QByteArray>& bytes, QString& reason);
     void tell(const QString& message, bool warning) const;
+    // Asks for the CSV file's name: the path, or empty when the user cancelled.
+    QString chooseCsvFile();
     // What the status bar says while results of another computer are shown.
     QString otherComputerNote() const;
 

@@ -20,6 +20,8 @@
 #include "FileActions.h"
 #include "FolderTreeModel.h"
 #include "RowText.h"
+#include "LargestFolders.h"
+#include "ResultsCsv.h"
 #include "ShareBarDelegate.h"
 #include "SortMarkHeader.h"
 
@@ -182,6 +184,40 @@ void FolderSizePage::setSizeFormat(SizeFormat format) {
     mModel->setSizeFormat(format);
     mCleanup->model()->setSizeFormat(format);
     keepNumbersWhole();
+}
+
+bool FolderSizePage::offers(Command command) const {
+    if (command != Command::ExportCsv) return false;
+    return cleanupShown() ? mCleanup->model()->rowCount() > 0 : mModel->rowCount() > 0;
+}
+
+FolderSizePage::Csv FolderSizePage::csv(const std::shared_ptr<const ShownResults>& shown) const {
+    if (!offers(Command::ExportCsv) || !shown) return {};
+    Csv csv;
+    csv.replacedMessage = &ResultsCsv::replacedFoldersMessage;
+    const auto totals = [shown](FolderId folder) { return shown->totals(folder); };
+    if (cleanupShown()) {
+        const CleanupListModel& list = *mCleanup->model();
+        std::vector<CleanupCandidate> candidates;
+        for (int row = 0; row < list.rowCount(); ++row)
+            candidates.push_back({list.folderAt(row), list.ruleAt(row)});
+        csv.write = [shown, totals, candidates](const std::function<bool(std::string_view)>& out,
+                                                std::uint64_t& replaced) {
+            return ResultsCsv::writeCleanup(out, *shown->store(), candidates, totals, replaced);
+        };
+        return csv;
+    }
+    csv.write = [shown, totals](const std::function<bool(std::string_view)>& out,
+                                std::uint64_t& replaced) {
+        const ResultStore& store = *shown->store();
+        const std::vector<FolderId> folders = LargestFolders::of(
+            store, store.folderCount(),
+            [&shown](FolderId folder) { return !shown->folderRemoved(folder); },
+            [&shown](FolderId folder) { return shown->totals(folder).size; });
+        return ResultsCsv::writeFolders(out, store, folders, totals, shown->folderComparison(),
+                                        replaced);
+    };
+    return csv;
 }
 
 // Columns of numbers never get narrower than their widest number: the top entries hold the

@@ -45,6 +45,11 @@ public:
     // not for results without totals.
     void showResults(const std::shared_ptr<const ShownResults>& shown) override;
     void updateResults(const std::shared_ptr<const ShownResults>& shown) override;
+    // Exporting what is shown, the tree or the list of reclaimable folders, while it has rows.
+    bool offers(Command command) const override;
+    // The tree's folders, largest total first, as the scanner's CSV of folders; or the list of
+    // reclaimable folders in the order shown, as its CSV of them. Totals as shown now.
+    Csv csv(const std::shared_ptr<const ShownResults>& shown) const override;
 
     QTreeView* tree() const { return mTree; }
     FolderTreeModel* model() const { return mModel; }

@@ -39,6 +39,8 @@ public:
 
     // The kind on `row`, and the row of the kind of `extension` (-1 when it has none).
     const ShownKinds::Kind& kindAt(int row) const;
+    // The kinds in the order shown.
+    const std::vector<KindId>& kindIds() const { return mRows; }
     int rowOf(const FileExtension& extension) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

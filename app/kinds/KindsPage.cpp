@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "KindTableModel.h"
+#include "ResultsCsv.h"
 #include "ShareBarDelegate.h"
 #include "SortMarkHeader.h"
 
@@ -126,6 +127,22 @@ void KindsPage::updateResults(const std::shared_ptr<const ShownResults>& shown) 
     mModel->setComparison(mComparison);
     if (mModel->comparison())
         mTree->sortByColumn(KindTableModel::GrowthColumn, Qt::DescendingOrder);
+}
+
+bool KindsPage::offers(Command command) const {
+    return command == Command::ExportCsv && mModel->rowCount() > 0;
+}
+
+KindsPage::Csv KindsPage::csv(const std::shared_ptr<const ShownResults>& shown) const {
+    if (!offers(Command::ExportCsv) || !shown) return {};
+    Csv csv;
+    csv.write = [shown, kinds = mModel->kindIds()](const std::function<bool(std::string_view)>& out,
+                                                   std::uint64_t& replaced) {
+        return ResultsCsv::writeKinds(out, shown->kinds(), kinds, shown->kindComparison(),
+                                      replaced);
+    };
+    csv.replacedMessage = &ResultsCsv::replacedKindsMessage;
+    return csv;
 }
 
 void KindsPage::selectionChanged() {

@@ -32,6 +32,10 @@ public:
 
     void showResults(const std::shared_ptr<const ShownResults>& shown) override;
     void updateResults(const std::shared_ptr<const ShownResults>& shown) override;
+    // Exporting the kinds while there are any.
+    bool offers(Command command) const override;
+    // The kinds in the order shown, as the scanner's CSV of kinds.
+    Csv csv(const std::shared_ptr<const ShownResults>& shown) const override;
 
     QTreeView* tree() const { return mTree; }
     KindTableModel* model() const { return mModel; }

@@ -56,7 +56,7 @@ public:
     // Adds a row to the selection, leaving the other rows' selection as it is.
     void selectRow(int row);
     // The row at a point of the viewport (the area below the header), or -1 for empty space.
-    int rowAt(const QPoint& point) const;
+    virtual int rowAt(const QPoint& point) const;
     // Stop and restart drawing, for changes to many rows at once. Calls nest: drawing restarts,
     // once, when every suspend has been matched by a resume.
     void suspendUpdates();
@@ -81,6 +81,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // The viewport rectangle of a whole row, across every column: what the focus frame goes
+    // round.
+    virtual QRect rowRect(int row) const;
 
 private:
     // Sets the height of every row to what a cell of one line of text asks for in the current
@@ -97,8 +100,6 @@ private:
     void shareNameWidth();
     // Keeps a column of numbers from being made narrower than its numbers.
     void keepNumbersWhole(int column, int width);
-    // The viewport rectangle of a whole row, across every column.
-    QRect rowRect(int row) const;
 
     ResultListModel* mModel;
     int mSuspended = 0;

@@ -25,6 +25,7 @@ void ResultSorting::ListView2ColumnClick(int index) {
 
 void ResultSorting::ViewMenuSortByNameClick(int tag, Page activePage) {
     switch (activePage) {
+        case Page::Copies:
         case Page::Report:
             return;
         case Page::Sizes:
@@ -41,13 +42,13 @@ void ResultSorting::ViewMenuSortByNameClick(int tag, Page activePage) {
 }
 
 void ResultSorting::sortAfterRun(Page page, std::vector<RowId> rows) {
-    if (page == Page::Report) return;
+    if (page != Page::Sizes && page != Page::Compressed) return;
     (page == Page::Sizes ? SortKey1 : SortKey2) = -2;
     (page == Page::Sizes ? mFileSizes : mCompressedSizes).setRows(std::move(rows));
 }
 
 void ResultSorting::sortBy(Page page, int key) {
-    if (page == Page::Report) return;
+    if (page != Page::Sizes && page != Page::Compressed) return;
     (page == Page::Sizes ? SortKey1 : SortKey2) = key;
     resortWithWaitCursor(page == Page::Sizes ? mFileSizes : mCompressedSizes, key);
 }

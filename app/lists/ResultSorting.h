@@ -17,8 +17,9 @@ class ResultListModel;
 class ResultSorting {
 public:
     // The pages of the main window: the file-size page (ListView1), the compressed-size page
-    // (ListView2) and the report page.
-    enum class Page { Sizes, Compressed, Report };
+    // (ListView2), the copies page (which sorts its groups itself: nothing happens here) and the
+    // pages without a list to sort (Report).
+    enum class Page { Sizes, Compressed, Copies, Report };
 
     // `fileSizes` is the model of ListView1, `compressedSizes` that of ListView2.
     ResultSorting(ResultListModel& fileSizes, ResultListModel& compressedSizes);

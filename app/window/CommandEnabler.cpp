@@ -18,7 +18,9 @@ void CommandEnabler::update(ResultSorting::Page page, bool listPage,
         mCommands.sortByRate->setEnabled(compressedPage);
     }
     mCommands.selectAll->setEnabled(listPage && hasRows);
-    // A page whose list the sort commands do not sort (the copies') offers none.
+    mCommands.sortByWaste->setEnabled(page == ResultSorting::Page::Copies);
+    mCommands.sortByCount->setEnabled(page == ResultSorting::Page::Copies);
+    // A page without a list for the sort commands offers none.
     mCommands.arrangeAll->setEnabled(page != ResultSorting::Page::Report && hasRows);
     for (QAction* command : {mCommands.fileExecExplorer, mCommands.popupExecExplorer,
                              mCommands.moveTrash, mCommands.deleteFile})

@@ -20,6 +20,10 @@ public:
         QAction* sortByRate;
         QAction* selectAll;
         QAction* arrangeAll;  // the sort submenu's own item
+        // The sorts of the copies page alone: by what removing the copies frees, by the number
+        // of files.
+        QAction* sortByWaste;
+        QAction* sortByCount;
         QAction* fileExecExplorer;
         QAction* popupExecExplorer;
         QAction* moveTrash;
@@ -31,7 +35,8 @@ public:
     // `page` is the list the sort commands sort on the active page (Report for none), `listPage`
     // whether the page offers to select all its rows and `list` the list the commands
     // act on (nullptr on the report page). The two compressed-size sort commands follow the list
-    // pages only and keep their state on the other pages. The commands that act on files
+    // pages only and keep their state on the other pages; the copies page's own sorts are enabled
+    // there only. The commands that act on files
     // need a selection of rows listed on this computer.
     void update(ResultSorting::Page page, bool listPage, const ResultListView* list) const;
 

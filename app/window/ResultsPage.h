@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "FileActions.h"
 #include "ResultSorting.h"
@@ -26,13 +30,27 @@ public:
     virtual void updateResults(const std::shared_ptr<const ShownResults>& shown) = 0;
 
     // The window's commands that a page offers or not, beside those on its list's rows.
-    enum class Command { SelectAll, SelectCopies };
+    enum class Command { SelectAll, SelectCopies, ExportCsv };
     // Whether `command` may be used on this page now.
     virtual bool offers(Command /*command*/) const { return false; }
     // The list whose selected rows the window's file commands act on; null where none do.
     virtual ResultListView* commandList() const { return nullptr; }
     // Which list the View menu's sort commands sort on this page; Report where they sort none.
     virtual ResultSorting::Page sortPage() const { return ResultSorting::Page::Report; }
+    // What the File menu's CSV export writes of a page that offers it: what the page shows, in
+    // the scanner's CSV form. `write` hands the text to its sink block by block and returns false
+    // as soon as the sink does; it reads only the value of results it was made from and what it
+    // copied of the page, so it may run on another thread. `replacedMessage` says how many
+    // entries were written with U+FFFD.
+    struct Csv {
+        std::function<bool(const std::function<bool(std::string_view)>& out,
+                           std::uint64_t& replaced)>
+            write;
+        QString (*replacedMessage)(std::uint64_t replaced) = nullptr;
+    };
+    // The CSV of what the page shows of `shown`, the value it was last given; empty where the
+    // page does not offer Command::ExportCsv.
+    virtual Csv csv(const std::shared_ptr<const ShownResults>& /*shown*/) const { return {}; }
     // Moves the files of the selected rows to the trash or deletes them, after the page's
     // questions; what left the disk reaches every page through `actions`.
     virtual void remove(FileActions& actions, FileActions::Removal removal) {

@@ -35,6 +35,7 @@
 #include "CommandEnabler.h"
 #include "Computer.h"
 #include "ContextMenuKey.h"
+#include "CopiesCommands.h"
 #include "DuplicatesPage.h"
 #include "FileActions.h"
 #include "FolderArgument.h"
@@ -128,8 +129,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setTabOrder(CmbFolder, PageTabs1);
     mCommandEnabler = std::make_unique<CommandEnabler>(CommandEnabler::Commands{
         ViewMenuSortByCompressedSize, ViewMenuSortByRate, EditMenuSelectAll,
-        ViewMenuArrangeAll->menuAction(), FileMenuExecExplorer, PopupMenuExecExplorer,
-        EditMenuMoveTrash, EditMenuDeleteFile});
+        ViewMenuArrangeAll->menuAction(), ViewMenuSortByWaste, ViewMenuSortByCount,
+        FileMenuExecExplorer, PopupMenuExecExplorer, EditMenuMoveTrash, EditMenuDeleteFile});
     mResultsFile = std::make_unique<ResultsFileCommands>(
         static_cast<ResultsFileCommands::Host&>(*this),
         ResultsFileCommands::Commands{FileMenuOpenResults, FileMenuSaveResults,
@@ -142,8 +143,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         RunMrenuRunClick();
         mNcduExport.dropPrepared();
     });
-    connect(FileMenuExportCsv, &QAction::triggered, this,
-            [this] { mResultsFile->exportCsv(activeList()); });
+    connect(FileMenuExportCsv, &QAction::triggered, this, [this] {
+        // A page that shows more than a list of files exports what it shows.
+        const ResultsPage* page = mPresenter.pageOn(PageControl1->currentWidget());
+        if (page && page->offers(ResultsPage::Command::ExportCsv))
+            mResultsFile->exportCsv(page->csv(mPresenter.shown()));
+        else
+            mResultsFile->exportCsv(activeList());
+    });
 
     StatusBar1 = new QLabel(kNoSearchYet);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -416,12 +423,15 @@ void TForm1::createMenus() {
     EditMenuSelectAll = addItem(MainMenuEdit, QStringLiteral("EditMenuSelectAll"),
                                 QStringLiteral("すべて選択(&A)"));
     EditMenuSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    EditMenuSelectCopies = addItem(MainMenuEdit, QStringLiteral("EditMenuSelectCopies"),
-                                   QStringLiteral("古いものを残してｺﾋﾟｰを選択(&K)"));
-    EditMenuSelectCopies->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    EditMenuSelectCopiesOutside =
-        addItem(MainMenuEdit, QStringLiteral("EditMenuSelectCopiesOutside"),
-                QStringLiteral("ﾌｫﾙﾀﾞ外のものを残してｺﾋﾟｰを選択(&U)..."));
+    mCopies = new CopiesCommands(*DuplicatesPage1, this,
+                                 {[this] {
+                                      const int selected = CmbFolder->currentIndex();
+                                      return selected <= 0 ? QByteArrayLiteral("/")
+                                                           : targetBytes(selected);
+                                  },
+                                  [this] {
+                                      if (mHelp) mHelp->showTopic(180);
+                                  }});
 
     MainMenuView = bar->addMenu(QStringLiteral("表示(&V)"));
     MainMenuView->setObjectName(QStringLiteral("MainMenuView"));
@@ -443,8 +453,14 @@ void TForm1::createMenus() {
         sortItem(QStringLiteral("ViewMenuSortByRate"), QStringLiteral("圧縮率順(&R)"), 4);
     ViewMenuSortBypath =
         sortItem(QStringLiteral("ViewMenuSortBypath"), QStringLiteral("場所順(&P)"), 5);
+    ViewMenuSortByWaste =
+        sortItem(QStringLiteral("ViewMenuSortByWaste"), QStringLiteral("空き容量順(&W)"), 6);
+    ViewMenuSortByCount =
+        sortItem(QStringLiteral("ViewMenuSortByCount"), QStringLiteral("ﾌｧｲﾙ数順(&M)"), 7);
     ViewMenuSortByCompressedSize->setEnabled(false);
     ViewMenuSortByRate->setEnabled(false);
+    ViewMenuSortByWaste->setEnabled(false);
+    ViewMenuSortByCount->setEnabled(false);
     MainMenuView->addSeparator();
     MainMenuView->addAction(mSizeUnits->action());
 
@@ -483,6 +499,7 @@ void TForm1::createMenus() {
     PopupMenu1->addSeparator();
     PopupMenuEnv =
         addItem(PopupMenu1, QStringLiteral("PopupMenuEnv"), QStringLiteral("環境(&E)..."));
+    mCopies->addTo(MainMenuEdit, PopupMenu1);
 
     for (QAction* action : {FileMenuBrowsFolder, PopupMenuBrowsFolder})
         connect(action, &QAction::triggered, this, &TForm1::FileMenuBrowsFolderClick);
@@ -498,10 +515,6 @@ void TForm1::createMenus() {
                 [this, action] { EditMenuMoveTrashClick(action); });
     connect(EditMenuSelectAll, &QAction::triggered, this, &TForm1::EditMenuSelectAllClick);
     connect(RunMenuDuplicates, &QAction::triggered, this, &TForm1::RunMenuDuplicatesClick);
-    connect(EditMenuSelectCopies, &QAction::triggered, this,
-            [this] { EditMenuSelectCopiesClick(false); });
-    connect(EditMenuSelectCopiesOutside, &QAction::triggered, this,
-            [this] { EditMenuSelectCopiesClick(true); });
     connect(HelpMenuAbout, &QAction::triggered, this, &TForm1::HelpMenuAboutClick);
     connect(HelpMenuContents, &QAction::triggered, this, &TForm1::HelpMenuContentsClick);
     connect(HelpMenuSearchforHelpOn, &QAction::triggered, this,
@@ -659,13 +672,11 @@ void TForm1::UpdateCommands() {
         return page && page->offers(command);
     };
     mCommandEnabler->update(activePage(), offered(ResultsPage::Command::SelectAll), activeList());
-    mResultsFile->update(activeList());
+    mResultsFile->update(activeList(), offered(ResultsPage::Command::ExportCsv));
     RunMenuDuplicates->setEnabled(mJob.state() != SearchJob::State::Searching &&
                                   ListView1->rowCount() > 0 &&
                                   !ListView1->resultModel()->fromOtherComputer());
-    const bool copies = offered(ResultsPage::Command::SelectCopies);
-    EditMenuSelectCopies->setEnabled(copies);
-    EditMenuSelectCopiesOutside->setEnabled(copies);
+    mCopies->update(page == DuplicatesPage1, offered(ResultsPage::Command::SelectCopies));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -824,19 +835,6 @@ void TForm1::RunMenuDuplicatesClick() {
         mPresenter.showCopies(std::move(*groups));
 }
 
-void TForm1::EditMenuSelectCopiesClick(bool outside) {
-    std::string folder;
-    if (outside) {
-        // The copies inside the chosen folder go; one outside it stays.
-        const int selected = CmbFolder->currentIndex();
-        const QByteArray chosen = FolderDialog::getFolder(
-            this, selected <= 0 ? QByteArrayLiteral("/") : targetBytes(selected));
-        if (chosen.isEmpty()) return;
-        folder = chosen.toStdString();
-    }
-    DuplicatesPage1->selectCopies(folder);
-}
-
 void TForm1::EditMenuSelectAllClick() {
     if (ResultListView* list = activeList()) FileActions::selectAll(*list);
 }
@@ -846,6 +844,10 @@ void TForm1::HelpMenuAboutClick() {
 }
 
 void TForm1::ViewMenuSortByNameClick(int tag) {
+    if (activePage() == ResultSorting::Page::Copies) {
+        DuplicatesPage1->sortByCommand(tag);
+        return;
+    }
     mSorting->ViewMenuSortByNameClick(tag, activePage());
     showSortKeys();
 }

@@ -33,6 +33,7 @@ namespace lumbrix {
 
 class AgeFilterBar;
 class CommandEnabler;
+class CopiesCommands;
 class DuplicatesPage;
 class FileActions;
 class FolderSizePage;
@@ -151,6 +152,8 @@ public:
     QAction* ViewMenuSortBySize;
     QAction* ViewMenuSortByRate;
     QAction* ViewMenuSortBypath;
+    QAction* ViewMenuSortByWaste;
+    QAction* ViewMenuSortByCount;
     QAction* RunMrenuRun;
     QAction* RunMenuDuplicates;
     QAction* OptionMenuEnv;
@@ -164,6 +167,8 @@ public:
     SizeUnitsOption& sizeUnits() { return *mSizeUnits; }
     FileActions& fileActions() { return *mFileActions; }
     ResultsFileCommands& resultsFile() { return *mResultsFile; }
+    // The commands that select copies on the copies page.
+    CopiesCommands& copiesCommands() { return *mCopies; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -180,8 +185,8 @@ private:
     QAction* FileMenuOpenResults;
     QAction* FileMenuCompareResults;
     QAction* FileMenuExit;
-    QAction* EditMenuSelectCopies;
-    QAction* EditMenuSelectCopiesOutside;
+    // The Edit menu's and the context menu's commands that select copies to remove.
+    CopiesCommands* mCopies;
     QMenu* MainMenuView;
     QMenu* MainMenuRun;
     QMenu* MainMenuOption;
@@ -233,9 +238,6 @@ private:
     void EditMenuSelectAllClick();
     // Searches the shown results for copies and shows them on their page.
     void RunMenuDuplicatesClick();
-    // Selects all copies but one in each group; `outside` first asks for the folder whose copies
-    // go where a copy outside it can stay.
-    void EditMenuSelectCopiesClick(bool outside);
     void ListViewXDblClick(const ResultListView* sender);
     // A right press on a list adds the row under the mouse to the selection, or clears the
     // selection on empty space, and updates the commands before the context menu opens. Returns

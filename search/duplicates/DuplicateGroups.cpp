@@ -54,26 +54,39 @@ bool inside(const std::string& path, std::string_view folder) {
 
 }  // namespace
 
-std::vector<RowId> DuplicateGroups::allButOne(const ResultStore& store,
-                                              std::string_view folder) const {
-    std::vector<RowId> rows;
+DuplicateGroups::Selection DuplicateGroups::allButOne(const ResultStore& store, Keep keep,
+                                                      std::string_view folder) const {
+    Selection selection;
     for (const Group& group : groups) {
+        // The best file so far, and whether it stands where the rule wants it.
         std::uint32_t kept = 0;
-        bool keptOutside = false;
+        bool placed = false;
+        std::uint32_t files = 0;
         for (std::uint32_t i = 0; i < group.members.size(); ++i) {
             const Member& member = group.members[i];
             if (member.file != i) continue;
-            const bool outside = !inside(store.filePath(member.row), folder);
-            const bool older = member.modified < group.members[kept].modified;
-            if (i == 0 || (outside && !keptOutside) || (outside == keptOutside && older)) {
+            ++files;
+            const bool in = inside(store.filePath(member.row), folder);
+            const bool wanted = keep == Keep::OldestOutside  ? !in
+                                : keep == Keep::OldestInside ? in
+                                                             : true;
+            const std::int64_t best = group.members[kept].modified;
+            const bool better =
+                keep == Keep::Newest ? member.modified > best : member.modified < best;
+            if (i == 0 || (wanted && !placed) || (wanted == placed && better)) {
                 kept = i;
-                keptOutside = outside;
+                placed = wanted;
             }
         }
+        if (keep == Keep::OldestInside && !placed) {
+            // The names of a single file have nothing to select anyway.
+            if (files > 1) ++selection.leftAlone;
+            continue;
+        }
         for (const Member& member : group.members)
-            if (member.file != kept) rows.push_back(member.row);
+            if (member.file != kept) selection.rows.push_back(member.row);
     }
-    return rows;
+    return selection;
 }
 
 void DuplicateGroups::sort() {

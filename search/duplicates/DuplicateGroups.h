@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -67,10 +68,20 @@ struct DuplicateGroups {
 
     // Orders the groups largest waste first, then largest size, then by their first row.
     void sort();
+    // Which file of each group is kept when the others are selected: the oldest (earliest
+    // modified, the first of a tie), the newest (latest modified, the first of a tie), the
+    // oldest outside a folder (the oldest of all where every file is inside it), or the oldest
+    // inside a folder (no file kept, and none selected, in a group with no file inside it).
+    enum class Keep { Oldest, Newest, OldestOutside, OldestInside };
+    struct Selection {
+        std::vector<RowId> rows;
+        // Groups of several files left with nothing selected, having no file inside the folder.
+        std::size_t leftAlone = 0;
+    };
     // The rows to remove so that each group keeps one file: every member but the names of the
-    // kept file, which is the oldest (earliest modified, the first of a tie) of the files outside
-    // `folder` (a path; empty for none), or the oldest of all where every file is inside it.
-    std::vector<RowId> allButOne(const ResultStore& store, std::string_view folder = {}) const;
+    // file `keep` names, `folder` being a path (a "/" at its end names the same folder; empty for
+    // none: no file is inside it).
+    Selection allButOne(const ResultStore& store, Keep keep, std::string_view folder = {}) const;
 };
 
 }  // namespace lumbrix

@@ -121,13 +121,16 @@ bool ResultsCsv::write(const std::function<bool(std::string_view)>& out, const R
 
 bool ResultsCsv::writeDuplicates(const std::function<bool(std::string_view)>& out,
                                  const ResultStore& store, const DuplicateGroups& groups,
-                                 std::uint64_t& replaced) {
+                                 std::uint64_t& replaced, std::span<const std::uint32_t> order) {
     replaced = 0;
     std::string text = "\xef\xbb\xbf";
     text += "ｸﾞﾙｰﾌﾟ,ｻｲｽﾞ,種類,名前,場所\r\n";
-    std::uint64_t number = 0;
-    for (const DuplicateGroups::Group& group : groups.groups) {
-        ++number;
+    const std::size_t count = order.empty() ? groups.groups.size() : order.size();
+    for (std::size_t place = 0; place < count; ++place) {
+        const std::size_t index = order.empty() ? place : order[place];
+        if (index >= groups.groups.size()) continue;
+        const DuplicateGroups::Group& group = groups.groups[index];
+        const std::uint64_t number = index + 1;
         for (std::uint32_t i = 0; i < group.members.size(); ++i) {
             const RowId row = group.members[i].row;
             text += std::to_string(number);
@@ -149,22 +152,23 @@ bool ResultsCsv::writeDuplicates(const std::function<bool(std::string_view)>& ou
 
 bool ResultsCsv::writeFolders(const std::function<bool(std::string_view)>& out,
                               const ResultStore& store, std::span<const FolderId> folders,
-                              const FolderComparison* comparison, std::uint64_t& replaced) {
+                              const Totals& totals, const FolderComparison* comparison,
+                              std::uint64_t& replaced) {
     const bool growth = comparison && comparison->active();
     replaced = 0;
     std::string text = "\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,場所";
     if (growth) text += ",増減";
     text += "\r\n";
     for (const FolderId folder : folders) {
-        const FolderTotals totals = store.folderTotals(folder);
-        for (const std::uint64_t number : {totals.size, totals.diskSize, totals.files}) {
+        const FolderTotals shown = totals(folder);
+        for (const std::uint64_t number : {shown.size, shown.diskSize, shown.files}) {
             text += std::to_string(number);
             text += ',';
         }
         if (!appendTextField(text, store.folderPath(folder))) ++replaced;
         if (growth) {
             text += ',';
-            text += RowText::growth(comparison->growth(folder)).toStdString();
+            text += RowText::growth(comparison->growth(folder, shown.size)).toStdString();
         }
         text += "\r\n";
         if (!handFull(out, text)) return false;
@@ -203,13 +207,13 @@ bool ResultsCsv::writeKinds(const std::function<bool(std::string_view)>& out,
 
 bool ResultsCsv::writeCleanup(const std::function<bool(std::string_view)>& out,
                               const ResultStore& store,
-                              std::span<const CleanupCandidate> candidates,
+                              std::span<const CleanupCandidate> candidates, const Totals& totals,
                               std::uint64_t& replaced) {
     replaced = 0;
     std::string text = "\xef\xbb\xbf合計ｻｲｽﾞ,ﾃﾞｨｽｸ上のｻｲｽﾞ,ﾌｧｲﾙ数,規則,場所\r\n";
     for (const CleanupCandidate& candidate : candidates) {
-        const FolderTotals totals = store.folderTotals(candidate.folder);
-        for (const std::uint64_t number : {totals.size, totals.diskSize, totals.files}) {
+        const FolderTotals shown = totals(candidate.folder);
+        for (const std::uint64_t number : {shown.size, shown.diskSize, shown.files}) {
             text += std::to_string(number);
             text += ',';
         }

@@ -40,27 +40,32 @@ public:
     // write. `replaced` gets the number of rows whose name or location had bytes replaced.
     static bool write(QIODevice& out, const ResultStore& store, std::span<const RowId> rows,
                       Columns columns, const ResultComparison* comparison, std::uint64_t& replaced);
-    // The copies of `groups` (largest waste first), one member a line: group number from 1, size,
-    // kind (ｺﾋﾟｰ, ﾘﾝｸ, 共有), name and location, under the same rules as the lists.
+    // The copies of `groups`, one member a line: group number from 1 (its place among `groups`,
+    // largest waste first), size, kind (ｺﾋﾟｰ, ﾘﾝｸ, 共有), name and location, under the same rules
+    // as the lists. The groups stand in the order of `order` (indices into the groups; empty for
+    // their own order).
     static bool writeDuplicates(const std::function<bool(std::string_view)>& out,
                                 const ResultStore& store, const DuplicateGroups& groups,
-                                std::uint64_t& replaced);
-    // The folders `folders` of `store` with their totals: total size, size on disk, files,
+                                std::uint64_t& replaced, std::span<const std::uint32_t> order = {});
+    // A folder's totals as written: the store's, or those a value of results shows now.
+    using Totals = std::function<FolderTotals(FolderId)>;
+    // The folders `folders` of `store` with their `totals`: total size, size on disk, files,
     // location, and with an active `comparison` the growth. Otherwise as write().
     static bool writeFolders(const std::function<bool(std::string_view)>& out,
                              const ResultStore& store, std::span<const FolderId> folders,
-                             const FolderComparison* comparison, std::uint64_t& replaced);
+                             const Totals& totals, const FolderComparison* comparison,
+                             std::uint64_t& replaced);
     // The kinds `ids` of `kinds`: total size, size on disk, files, the extension with its dot
     // (empty for files without one), and with an active `comparison` the growth. `replaced` gets
     // the number of extensions that are not UTF-8. Otherwise as write().
     static bool writeKinds(const std::function<bool(std::string_view)>& out,
                            const ShownKinds& kinds, std::span<const KindId> ids,
                            const KindComparison* comparison, std::uint64_t& replaced);
-    // The reclaimable folders `candidates` of `store`: total size, size on disk, files, the
-    // rule's key and location. Otherwise as writeFolders().
+    // The reclaimable folders `candidates` of `store`: total size, size on disk, files (their
+    // `totals`), the rule's key and location. Otherwise as writeFolders().
     static bool writeCleanup(const std::function<bool(std::string_view)>& out,
                              const ResultStore& store, std::span<const CleanupCandidate> candidates,
-                             std::uint64_t& replaced);
+                             const Totals& totals, std::uint64_t& replaced);
     // What the user is told when `replaced` rows were written with U+FFFD.
     static QString replacedMessage(std::uint64_t replaced);
     // The same for `replaced` folders, and for `replaced` kinds.

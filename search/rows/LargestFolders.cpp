@@ -5,13 +5,23 @@
 namespace lumbrix {
 
 std::vector<FolderId> LargestFolders::of(const ResultStore& store, std::size_t count) {
+    return of(
+        store, count, [](FolderId) { return true; },
+        [&store](FolderId folder) { return store.folderTotals(folder).size; });
+}
+
+std::vector<FolderId> LargestFolders::of(const ResultStore& store, std::size_t count,
+                                         const std::function<bool(FolderId)>& listed,
+                                         const std::function<std::uint64_t(FolderId)>& size) {
     std::vector<FolderId> folders;
-    for (FolderId f = 0; f < store.folderCount(); ++f)
-        if (store.folderHasTotals(f)) folders.push_back(f);
-    const auto larger = [&store](FolderId a, FolderId b) {
-        const std::uint64_t sizeA = store.folderTotals(a).size;
-        const std::uint64_t sizeB = store.folderTotals(b).size;
-        return sizeA != sizeB ? sizeA > sizeB : a < b;
+    std::vector<std::uint64_t> sizes(store.folderCount(), 0);
+    for (FolderId f = 0; f < store.folderCount(); ++f) {
+        if (!store.folderHasTotals(f) || !listed(f)) continue;
+        folders.push_back(f);
+        sizes[f] = size(f);
+    }
+    const auto larger = [&sizes](FolderId a, FolderId b) {
+        return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
     };
     const std::size_t kept = std::min(count, folders.size());
     std::partial_sort(folders.begin(), folders.begin() + std::ptrdiff_t(kept), folders.end(),

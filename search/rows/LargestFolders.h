@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "ResultStore.h"
@@ -14,6 +15,11 @@ public:
     // equal size stand in the store's order (the walk's: a parent before its subfolders). Takes
     // time linear in the folders plus count log count.
     static std::vector<FolderId> of(const ResultStore& store, std::size_t count);
+    // The same among the folders that have totals and that `listed` keeps, by the sizes `size`
+    // gives them (the totals a value of results shows after removals).
+    static std::vector<FolderId> of(const ResultStore& store, std::size_t count,
+                                    const std::function<bool(FolderId)>& listed,
+                                    const std::function<std::uint64_t(FolderId)>& size);
 };
 
 }  // namespace lumbrix

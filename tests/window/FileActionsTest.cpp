@@ -406,7 +406,7 @@ void FileActionsTest::theCopiesPageNeverRemovesTheLastCopy() {
     QCOMPARE(seen.size(), std::size_t(1));
     QVERIFY(seen[0].text.contains(QStringLiteral("すべて選択されています")));
 
-    form.DuplicatesPage1->selectCopies({});
+    form.DuplicatesPage1->selectCopies(DuplicateGroups::Keep::Oldest);
     QCOMPARE(window.rows(list).size(), std::size_t(3));
     QCOMPARE(list->selectedCount(), 2);
     for (const int row : list->selectedRows())
@@ -425,7 +425,7 @@ void FileActionsTest::theCopiesPageNeverRemovesTheLastCopy() {
     ::truncate((tree / "c").c_str(), 3000);
     form.RunMenuDuplicates->trigger();
     QCOMPARE(form.duplicates().groups.size(), std::size_t(1));
-    form.DuplicatesPage1->selectCopies({});
+    form.DuplicatesPage1->selectCopies(DuplicateGroups::Keep::Oldest);
     seen = remove({QMessageBox::Yes});
     QVERIFY2(seen.size() == 1, qPrintable(seen.back().text));
     QCOMPARE(int(exists(tree / "a")) + int(exists(tree / "b")) + int(exists(tree / "c")), 1);

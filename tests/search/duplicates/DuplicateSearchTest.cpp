@@ -238,33 +238,55 @@ TEST(DuplicateSearch, ReflinkedFilesShareTheirBlocks) {
     EXPECT_EQ(contents.duplicates.groups[0].waste(), group.waste());
 }
 
-// The keep-one rule: every member but the names of one file, the oldest outside the folder.
-TEST(DuplicateGroups, AllButOneKeepsTheOldestOutsideTheFolder) {
+// The keep-one rules: every member but the names of one file, chosen by age and by a folder;
+// a group without a file in the folder to keep is left alone and counted.
+TEST(DuplicateGroups, AllButOneKeepsTheFileTheRuleNames) {
+    using Keep = DuplicateGroups::Keep;
     ResultStore store;
     const FolderId home = store.addFolder(kNoFolder, "/home");
     const FolderId backup = store.addFolder(home, "backup");
+    const FolderId photos = store.addFolder(home, "photos");
     const RowId a = store.addRow(home, "a", 10, 10);
     const RowId b = store.addRow(backup, "b", 10, 10);
     const RowId bLink = store.addRow(backup, "b-link", 10, 10);
     const RowId c = store.addRow(home, "c", 10, 10);
-    // a modified at 300, b (two names) at 100, c at 200.
+    const RowId d = store.addRow(photos, "d", 20, 20);
+    const RowId e = store.addRow(home, "e", 20, 20);
+    const RowId f = store.addRow(photos, "f", 20, 20);
     DuplicateGroups groups;
     groups.computed = true;
+    // a modified at 300, b (two names) at 100, c at 200.
     groups.groups.push_back(
         {10, 0, 0, {{a, 0, 0, 300}, {b, 1, 1, 100}, {bLink, 1, 1, 100}, {c, 3, 3, 200}}});
+    // d and f at the same time, e later: a tie keeps the first.
+    groups.groups.push_back({20, 0, 0, {{d, 0, 0, 50}, {e, 1, 1, 70}, {f, 2, 2, 50}}});
     struct Case {
+        Keep keep;
         std::string folder;
         std::vector<RowId> removed;
+        std::size_t leftAlone;
     };
     const std::vector<Case> cases = {
-        {"", {a, c}},                      // b is the oldest; its names stay
-        {"/home/backup", {a, b, bLink}},   // c is the oldest outside the backup
-        {"/home/backup/", {a, b, bLink}},  // a trailing slash names the same folder
-        {"/home/back", {a, c}},            // not a folder of these files
-        {"/home", {a, c}},                 // all inside: the oldest of all stays
+        {Keep::Oldest, "", {a, c, e, f}, 0},                             // b and d are the oldest
+        {Keep::Oldest, "/home/backup", {a, c, e, f}, 0},                 // the folder plays no part
+        {Keep::Newest, "", {b, bLink, c, d, f}, 0},                      // a and e are the newest
+        {Keep::OldestOutside, "/home/backup", {a, b, bLink, e, f}, 0},   // c, then d
+        {Keep::OldestOutside, "/home/backup/", {a, b, bLink, e, f}, 0},  // a trailing slash
+        {Keep::OldestOutside, "/home/back", {a, c, e, f}, 0},  // not a folder of these files
+        {Keep::OldestOutside, "/home", {a, c, e, f}, 0},       // all inside: the oldest
+        {Keep::OldestInside, "/home/backup", {a, c}, 1},       // b; no file of d's group
+        {Keep::OldestInside, "/home/photos", {e, f}, 1},       // d; none of a's group
+        {Keep::OldestInside, "/home/photos/", {e, f}, 1},
+        {Keep::OldestInside, "/home/back", {}, 2},       // a name's prefix is no folder
+        {Keep::OldestInside, "/home", {a, c, e, f}, 0},  // all inside: the oldest
+        {Keep::OldestInside, "", {}, 2},
     };
-    for (const Case& test : cases)
-        EXPECT_EQ(groups.allButOne(store, test.folder), test.removed) << test.folder;
+    for (const Case& test : cases) {
+        const DuplicateGroups::Selection selection =
+            groups.allButOne(store, test.keep, test.folder);
+        EXPECT_EQ(selection.rows, test.removed) << int(test.keep) << " " << test.folder;
+        EXPECT_EQ(selection.leftAlone, test.leftAlone) << int(test.keep) << " " << test.folder;
+    }
 }
 
 // A copy is removed only while it is the file that was hashed, as it was hashed.
