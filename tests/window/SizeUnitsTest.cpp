@@ -8,6 +8,7 @@
 #include <QtTest>
 #include <string>
 
+#include "DuplicateListView.h"
 #include "DuplicatesPage.h"
 #include "FolderSizePage.h"
 #include "FolderTreeModel.h"
@@ -127,6 +128,9 @@ void SizeUnitsTest::theOptionReachesEveryPageButTheTwoLists() {
     QCOMPARE(program.listCell(form.DuplicatesPage1->list()), QStringLiteral("3.0 MiB"));
     QCOMPARE(program.listCell(form.DuplicatesPage1->list(), Qt::ToolTipRole),
              QStringLiteral("3,145,728 ﾊﾞｲﾄ"));
+    // Its group's header line too.
+    QCOMPARE(form.DuplicatesPage1->groupList()->bands().front().text,
+             QStringLiteral("ｸﾞﾙｰﾌﾟ 1: 2 ﾌｧｲﾙ × 3.0 MiB (1 つ残すと 3.0 MiB空きます)"));
     // The map says both.
     QVERIFY2(program.mapText().endsWith(u"film.mkv  5.0 MiB (5,242,880 ﾊﾞｲﾄ)"),
              qPrintable(program.mapText()));
@@ -140,6 +144,8 @@ void SizeUnitsTest::theOptionReachesEveryPageButTheTwoLists() {
     QCOMPARE(program.folderCell(FolderTreeModel::Size, Qt::ToolTipRole), QString());
     QCOMPARE(program.kindCell(KindTableModel::Size), QStringLiteral("5242880"));
     QCOMPARE(program.listCell(form.DuplicatesPage1->list()), QStringLiteral("3145728"));
+    QVERIFY(form.DuplicatesPage1->groupList()->bands().front().text.contains(
+        u"3,145,728 ﾊﾞｲﾄ"));
     QVERIFY(program.mapText().endsWith(u"film.mkv  5,242,880 ﾊﾞｲﾄ"));
 }
 
