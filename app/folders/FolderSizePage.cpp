@@ -187,6 +187,7 @@ void FolderSizePage::setSizeFormat(SizeFormat format) {
 }
 
 bool FolderSizePage::offers(Command command) const {
+    if (command == Command::Remove) return currentFolder() != kNoFolder && !mOtherComputer;
     if (command != Command::ExportCsv) return false;
     return cleanupShown() ? mCleanup->model()->rowCount() > 0 : mModel->rowCount() > 0;
 }
@@ -283,6 +284,10 @@ void FolderSizePage::showCleanup(bool shown) {
 }
 
 bool FolderSizePage::cleanupShown() const { return mStack->currentWidget() == mCleanup; }
+
+void FolderSizePage::remove(FileActions&, FileActions::Removal removal) {
+    removeCurrent(removal == FileActions::Removal::ForGood);
+}
 
 FolderId FolderSizePage::currentFolder() const {
     return cleanupShown() ? mCleanup->currentFolder() : mModel->folderAt(mTree->currentIndex());

@@ -47,6 +47,9 @@ public:
     void updateResults(const std::shared_ptr<const ShownResults>& shown) override;
     // Exporting what is shown, the tree or the list of reclaimable folders, while it has rows.
     bool offers(Command command) const override;
+    // Moves the current folder (of the tree or of the reclaimable folders' list) to the trash or
+    // deletes it, after its question, through the actions the page was made with.
+    void remove(FileActions& actions, FileActions::Removal removal) override;
     // The tree's folders, largest total first, as the scanner's CSV of folders; or the list of
     // reclaimable folders in the order shown, as its CSV of them. Totals as shown now.
     Csv csv(const std::shared_ptr<const ShownResults>& shown) const override;

@@ -7,8 +7,8 @@
 
 namespace lumbrix {
 
-void CommandEnabler::update(ResultSorting::Page page, bool listPage,
-                            const ResultListView* list) const {
+void CommandEnabler::update(ResultSorting::Page page, bool listPage, const ResultListView* list,
+                            bool removes) const {
     const bool hasRows = list && list->rowCount() > 0;
     const bool hasSelection = hasRows && list->selectionModel()->hasSelection();
     const bool actsOnFiles = hasSelection && !list->resultModel()->fromOtherComputer();
@@ -22,9 +22,10 @@ void CommandEnabler::update(ResultSorting::Page page, bool listPage,
     mCommands.sortByCount->setEnabled(page == ResultSorting::Page::Copies);
     // A page without a list for the sort commands offers none.
     mCommands.arrangeAll->setEnabled(page != ResultSorting::Page::Report && hasRows);
-    for (QAction* command : {mCommands.fileExecExplorer, mCommands.popupExecExplorer,
-                             mCommands.moveTrash, mCommands.deleteFile})
+    for (QAction* command : {mCommands.fileExecExplorer, mCommands.popupExecExplorer})
         command->setEnabled(actsOnFiles);
+    for (QAction* command : {mCommands.moveTrash, mCommands.deleteFile})
+        command->setEnabled(actsOnFiles || removes);
 }
 
 }  // namespace lumbrix

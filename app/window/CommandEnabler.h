@@ -37,8 +37,10 @@ public:
     // act on (nullptr on the report page). The two compressed-size sort commands follow the list
     // pages only and keep their state on the other pages; the copies page's own sorts are enabled
     // there only. The commands that act on files
-    // need a selection of rows listed on this computer.
-    void update(ResultSorting::Page page, bool listPage, const ResultListView* list) const;
+    // need a selection of rows listed on this computer; the removals are enabled too where the
+    // page `removes` something of its own (the folder page's current folder).
+    void update(ResultSorting::Page page, bool listPage, const ResultListView* list,
+                bool removes = false) const;
 
 private:
     Commands mCommands;

@@ -29,8 +29,10 @@ public:
     // can. A comparison new to the page shows its growth, largest first.
     virtual void updateResults(const std::shared_ptr<const ShownResults>& shown) = 0;
 
-    // The window's commands that a page offers or not, beside those on its list's rows.
-    enum class Command { SelectAll, SelectCopies, ExportCsv };
+    // The window's commands that a page offers or not, beside those on its list's rows. Remove:
+    // the page's own remove() has something to act on other than a list's selected rows (the
+    // folder page's current folder).
+    enum class Command { SelectAll, SelectCopies, ExportCsv, Remove };
     // Whether `command` may be used on this page now.
     virtual bool offers(Command /*command*/) const { return false; }
     // The list whose selected rows the window's file commands act on; null where none do.

@@ -325,6 +325,7 @@ void TForm1::connectMapPage() {
     // A folder is selected both ways with the folder page.
     connect(MapView1, &MapView::folderActivated, FolderPage1, &FolderSizePage::selectFolder);
     connect(FolderPage1, &FolderSizePage::folderSelected, MapView1, &MapView::selectFolder);
+    connect(FolderPage1, &FolderSizePage::folderSelected, this, &TForm1::UpdateCommands);
     connect(MapView1, &MapView::rowOpened, this, [this](RowId row) {
         selectListRow(row);
         mFileActions->open(*ListView1);
@@ -671,7 +672,8 @@ void TForm1::UpdateCommands() {
     const auto offered = [page](ResultsPage::Command command) {
         return page && page->offers(command);
     };
-    mCommandEnabler->update(activePage(), offered(ResultsPage::Command::SelectAll), activeList());
+    mCommandEnabler->update(activePage(), offered(ResultsPage::Command::SelectAll), activeList(),
+                            offered(ResultsPage::Command::Remove));
     mResultsFile->update(activeList(), offered(ResultsPage::Command::ExportCsv));
     RunMenuDuplicates->setEnabled(mJob.state() != SearchJob::State::Searching &&
                                   ListView1->rowCount() > 0 &&

@@ -122,11 +122,14 @@ struct RemovalProgram : Program {
         form1.EditMenuDeleteFile->trigger();
         return answerer.seen;
     }
+    // Deletes the folder at `relative` for good from the folder page, through the Edit menu.
     std::vector<Answerer::Seen> removeFolder(const std::string& relative) {
         form1.PageControl1->setCurrentWidget(form1.TabSheet4);
         form1.FolderPage1->selectFolder(folderOf(relative));
+        form1.UpdateCommands();
+        if (!form1.EditMenuDeleteFile->isEnabled()) return {};
         Answerer answerer({QMessageBox::Yes, QMessageBox::Ok});
-        form1.FolderPage1->removeCurrent(true);
+        form1.EditMenuDeleteFile->trigger();
         return answerer.seen;
     }
 
