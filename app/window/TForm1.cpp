@@ -151,11 +151,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 TForm1::~TForm1() = default;
 
-void TForm1::attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help, TAboutDlg* about) {
+void TForm1::attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help,
+                           std::function<TAboutDlg&()> about) {
     mForm2 = form2;
     mForm5 = form5;
     mHelp = help;
-    mAbout = about;
+    mAbout = std::move(about);
 }
 
 void TForm1::createPages() {
@@ -811,7 +812,7 @@ void TForm1::EditMenuSelectAllClick() {
 }
 
 void TForm1::HelpMenuAboutClick() {
-    if (mAbout) mAbout->exec();
+    if (mAbout) mAbout().exec();
 }
 
 void TForm1::ViewMenuSortByNameClick(int tag) {

@@ -437,7 +437,7 @@ void TForm1Test::namesShowTabsTheirWholeTextAndTheirShare() {
 
 void TForm1Test::everyControlHasAnAccessibleNameOfItsOwn() {
     Program program;
-    QList<QWidget*> windows{&program.form1, &program.form2, &program.form5, &program.aboutDlg};
+    QList<QWidget*> windows{&program.form1, &program.form2, &program.form5, &program.aboutDlg()};
     for (QWidget* window : windows) {
         QList<QWidget*> widgets = window->findChildren<QWidget*>();
         widgets.append(window);
