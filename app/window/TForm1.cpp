@@ -83,7 +83,8 @@ void setHelpContext(QWidget* widget, int context) { widget->setProperty("helpCon
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrix.svg")));
+    // The window shows the program's icon (ApplicationSetup); one of its own would be drawn for
+    // the window manager a second time before the first frame.
     setFont(UiFont::gothic(12));
     setHelpContext(this, 10);
     resize(373, 298);
@@ -700,6 +701,8 @@ std::vector<std::string> TForm1::droppedPaths(const QMimeData& data) {
 }
 
 std::vector<QByteArray> TForm1::namedFolders(const std::vector<std::string>& paths) {
+    // Most starts name no folder; they need no thread to look at none.
+    if (paths.empty()) return {};
     std::error_code error;
     const std::string current = std::filesystem::current_path(error).native();
     auto targets = std::make_shared<std::vector<std::string>>();
