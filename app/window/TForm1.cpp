@@ -907,9 +907,7 @@ void TForm1::showRunState(SearchJob::State state) {
         setStatusText(exported);
     if (!mRunOutcome) return;
     const std::shared_ptr<const RunOutcome> outcome = std::move(mRunOutcome);
-    mPresenter.show(std::make_shared<const ShownResults>(outcome->store, outcome->order,
-                                                         outcome->tree, outcome->complete,
-                                                         outcome->hasTotals));
+    if (outcome->shown) mPresenter.show(outcome->shown);
 }
 
 void TForm1::showResults(std::shared_ptr<const ShownResults> shown, const QString& report) {
