@@ -45,7 +45,7 @@ if [[ -z $display ]]; then
     server+=($!)
     sleep 1
 fi
-trap '((${#server[@]})) && kill "${server[@]}" 2>/dev/null' EXIT
+trap 'if ((${#server[@]})); then kill "${server[@]}" 2>/dev/null || true; fi' EXIT
 
 home=$work/startup-home
 mkdir -p "$home/config"
