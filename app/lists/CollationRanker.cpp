@@ -105,9 +105,15 @@ void appendKey(std::vector<std::uint8_t>& bytes, UCollator* collator, const QStr
 
 CollationRanker::CollationRanker(const QLocale& locale) {
     // QCollator compares by code units in the C locale and where ICU cannot open the locale.
-    if (locale.language() == QLocale::C) return;
-    const QByteArray id = locale.bcp47Name().replace(u'-', u'_').toLatin1();
-    if (openCollator(id)) mIcuLocale = id;
+    if (locale.language() != QLocale::C)
+        mLocaleId = locale.bcp47Name().replace(u'-', u'_').toLatin1();
+}
+
+const QByteArray& CollationRanker::icuLocale() const {
+    std::call_once(mLocaleChecked, [this] {
+        if (!mLocaleId.isEmpty() && openCollator(mLocaleId)) mIcuLocale = mLocaleId;
+    });
+    return mIcuLocale;
 }
 
 std::vector<std::uint32_t> CollationRanker::ranks(std::span<const std::string_view> texts) const {
@@ -121,12 +127,13 @@ std::vector<std::uint32_t> CollationRanker::ranks(std::span<const std::string_vi
     const std::size_t share = (count + threads - 1) / threads;
 
     // One collator per thread: ICU does not let two threads use one at the same time.
+    const QByteArray& locale = icuLocale();
     std::vector<Collator> collators;
     for (std::size_t t = 0; t < threads; ++t) {
         collators.emplace_back(nullptr, &ucol_close);
-        if (mIcuLocale.isEmpty()) continue;
-        // The constructor opened this locale already, so only a lack of memory fails here.
-        collators.back() = openCollator(mIcuLocale);
+        if (locale.isEmpty()) continue;
+        // ICU opened this locale already, so only a lack of memory fails here.
+        collators.back() = openCollator(locale);
         if (!collators.back()) throw std::bad_alloc();
     }
 

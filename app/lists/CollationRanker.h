@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QLocale>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,14 @@ public:
     std::vector<std::uint32_t> ranks(std::span<const std::string_view> texts) const;
 
 private:
-    QByteArray mIcuLocale;  // the ICU locale id; empty where code units decide the order
+    // The ICU locale id; empty where code units decide the order. Whether ICU opens the locale is
+    // asked on the first ranking rather than when the ranker is made: the first collator opened
+    // reads ICU's collation data, which the program's window need not wait for to show.
+    const QByteArray& icuLocale() const;
+
+    QByteArray mLocaleId;  // the locale's ICU id; empty for the C locale
+    mutable std::once_flag mLocaleChecked;
+    mutable QByteArray mIcuLocale;
 };
 
 }  // namespace lumbrix

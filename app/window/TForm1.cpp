@@ -88,7 +88,8 @@ void setHelpContext(QWidget* widget, int context) { widget->setProperty("helpCon
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrix.svg")));
+    // The window shows the program's icon (ApplicationSetup); one of its own would be drawn for
+    // the window manager a second time before the first frame.
     setFont(UiFont::gothic(12));
     setHelpContext(this, 10);
     resize(373, 298);
@@ -169,11 +170,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 TForm1::~TForm1() = default;
 
-void TForm1::attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help, TAboutDlg* about) {
+void TForm1::attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help,
+                           std::function<TAboutDlg&()> about) {
     mForm2 = form2;
     mForm5 = form5;
     mHelp = help;
-    mAbout = about;
+    mAbout = std::move(about);
 }
 
 void TForm1::createPages() {
@@ -743,6 +745,8 @@ std::vector<std::string> TForm1::droppedPaths(const QMimeData& data) {
 }
 
 std::vector<QByteArray> TForm1::namedFolders(const std::vector<std::string>& paths) {
+    // Most starts name no folder; they need no thread to look at none.
+    if (paths.empty()) return {};
     std::error_code error;
     const std::string current = std::filesystem::current_path(error).native();
     auto targets = std::make_shared<std::vector<std::string>>();
@@ -842,7 +846,7 @@ void TForm1::EditMenuSelectAllClick() {
 }
 
 void TForm1::HelpMenuAboutClick() {
-    if (mAbout) mAbout->exec();
+    if (mAbout) mAbout().exec();
 }
 
 void TForm1::ViewMenuSortByNameClick(int tag) {
@@ -938,9 +942,7 @@ void TForm1::showRunState(SearchJob::State state) {
         setStatusText(exported);
     if (!mRunOutcome) return;
     const std::shared_ptr<const RunOutcome> outcome = std::move(mRunOutcome);
-    mPresenter.show(std::make_shared<const ShownResults>(outcome->store, outcome->order,
-                                                         outcome->tree, outcome->complete,
-                                                         outcome->hasTotals));
+    if (outcome->shown) mPresenter.show(outcome->shown);
 }
 
 void TForm1::showResults(std::shared_ptr<const ShownResults> shown, const QString& report) {

@@ -2,6 +2,7 @@
 
 #include <QItemSelection>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,8 +65,10 @@ public:
     ~TForm1() override;
 
     // The dialogs the window's commands open; they are made after the window, as the program
-    // starts, and outlive it. `help` answers the help commands; `about` is the About box.
-    void attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help, TAboutDlg* about);
+    // starts, and outlive it. `help` answers the help commands; `about` gives the About box, which
+    // it may make on the first call (the window's first frame does not wait for it).
+    void attachDialogs(TForm2* form2, TForm5* form5, HelpSystem* help,
+                       std::function<TAboutDlg&()> about);
 
     // Enables the commands on results for the active page, its rows and its selection. It runs
     // whenever the event loop is about to wait for more events (Qt has no idle event; this is the
@@ -271,7 +274,7 @@ private:
     TForm2* mForm2 = nullptr;
     TForm5* mForm5 = nullptr;
     HelpSystem* mHelp = nullptr;
-    TAboutDlg* mAbout = nullptr;
+    std::function<TAboutDlg&()> mAbout;
     std::unique_ptr<FileActions> mFileActions;
     std::unique_ptr<CommandEnabler> mCommandEnabler;
     std::unique_ptr<ResultsFileCommands> mResultsFile;

@@ -1,7 +1,6 @@
 #include "DesktopOpener.h"
 
-#include <gio/gio.h>
-
+#include "GioLibrary.h"
 #include "UriList.h"
 
 namespace lumbrix {
@@ -13,9 +12,11 @@ bool DesktopOpener::openPath(std::string_view path, std::string& error) {
 }
 
 bool DesktopOpener::openAddress(std::string_view address, std::string& error) {
+    const GioLibrary::Functions* gio = GioLibrary::functions(error);
+    if (gio == nullptr) return false;
     const std::string uri(address);
     GError* failure = nullptr;
-    if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &failure)) return true;
+    if (gio->launchDefaultForUri(uri.c_str(), nullptr, &failure)) return true;
     error = failure ? failure->message : "";
     g_clear_error(&failure);
     return false;

@@ -1,16 +1,18 @@
 #include "Trash.h"
 
-#include <gio/gio.h>
+#include "GioLibrary.h"
 
 namespace lumbrix {
 
 bool Trash::moveToTrash(const std::string& path, std::string& error) {
-    GFile* file = g_file_new_for_path(path.c_str());
+    const GioLibrary::Functions* gio = GioLibrary::functions(error);
+    if (gio == nullptr) return false;
+    GFile* file = gio->fileNewForPath(path.c_str());
     GError* failure = nullptr;
-    const bool moved = g_file_trash(file, nullptr, &failure);
+    const bool moved = gio->fileTrash(file, nullptr, &failure);
     if (!moved) error = failure ? failure->message : "";
     g_clear_error(&failure);
-    g_object_unref(file);
+    gio->objectUnref(file);
     return moved;
 }
 

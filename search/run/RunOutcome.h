@@ -5,6 +5,7 @@
 #include "FolderTree.h"
 #include "ResultOrder.h"
 #include "ResultStore.h"
+#include "ShownResults.h"
 
 namespace lumbrix {
 
@@ -23,6 +24,11 @@ struct RunOutcome {
     std::shared_ptr<const FolderTree> tree;
     bool complete = false;
     bool hasTotals = false;
+    // The value of results the window's pages show, made from the fields above where the worker
+    // was asked for it (SearchWorker::makeShownResults); null otherwise. A run that ended by
+    // itself had it made on its own thread: on a million rows its kinds and the folders' newest
+    // files keep a thread busy for a while.
+    std::shared_ptr<const ShownResults> shown;
 };
 
 }  // namespace lumbrix

@@ -29,6 +29,7 @@ void SearchJob::start(const SearchSettings& settings, std::shared_ptr<const Volu
     // A run left behind before may still be blocked: it keeps its own sink and store.
     mSink = std::make_shared<QueuedSearchSink>();
     mWorker = std::make_unique<SearchWorker>(std::move(volumes), mSink);
+    mWorker->makeShownResults();
     mOutcome.reset();
     mFailure.clear();
     const std::function<void()> ended = mEnd.forward([this] { workerEnded(); });

@@ -32,6 +32,9 @@ struct SearchWorker::Core {
     bool complete = false;
     ResultOrder::Lists order;
     std::shared_ptr<const FolderTree> tree;
+    // Set before the task starts.
+    bool makeShown = false;
+    std::shared_ptr<const ShownResults> shown;
 };
 
 void SearchWorker::Core::fail(const QString& what) {
@@ -57,6 +60,13 @@ void SearchWorker::Core::work(const SearchSettings& settings) {
     // Running tells of the walk alone: a Cancel after it (while ordering) cut nothing short.
     complete = !failed && run.progress().Running;
     if (!complete) store->clearFolderTotals();
+    if (!makeShown) return;
+    try {
+        shown = std::make_shared<const ShownResults>(store, order, tree, complete,
+                                                     complete && store->hasFolderTotals());
+    } catch (const std::exception& error) {
+        fail(QString::fromLocal8Bit(error.what()));
+    }
 }
 
 SearchWorker::SearchWorker(std::shared_ptr<const VolumeSource> volumes,
@@ -74,6 +84,8 @@ bool SearchWorker::start(const SearchSettings& settings, std::function<void()> o
     }
     return started;
 }
+
+void SearchWorker::makeShownResults() { mCore->makeShown = true; }
 
 bool SearchWorker::waitEnded(std::chrono::milliseconds timeout) { return mTask.waitEnded(timeout); }
 
@@ -104,6 +116,9 @@ RunOutcome SearchWorker::takeOutcome() {
         outcome.order = ResultOrder::endOfRun(*rows);
         outcome.tree = std::make_shared<const FolderTree>(*rows);
         outcome.store = std::move(rows);
+        if (mCore->makeShown)
+            outcome.shown = std::make_shared<const ShownResults>(outcome.store, outcome.order,
+                                                                 outcome.tree, false, false);
         return outcome;
     }
     outcome.store = mCore->store;
@@ -112,6 +127,7 @@ RunOutcome SearchWorker::takeOutcome() {
         mCore->tree ? std::move(mCore->tree) : std::make_shared<const FolderTree>(*mCore->store);
     outcome.complete = mCore->complete;
     outcome.hasTotals = outcome.complete && mCore->store->hasFolderTotals();
+    outcome.shown = std::move(mCore->shown);
     return outcome;
 }
 

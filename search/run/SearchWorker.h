@@ -41,6 +41,8 @@ public:
     // behind first; it must not block. false when no thread could be started: the run has then
     // ended at once, failed.
     bool start(const SearchSettings& settings, std::function<void()> onEnded);
+    // Before start(): the outcome is to carry the value of results shown (RunOutcome::shown).
+    void makeShownResults();
     // Asks the run to stop at its next check. Lock-free, so safe in a signal handler.
     void cancel();
     // Waits up to `timeout` for the run's end; true when it has ended.

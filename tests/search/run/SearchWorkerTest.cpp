@@ -48,5 +48,43 @@ TEST(SearchWorker, OnlyACompleteRunHandsOverTotals) {
     }
 }
 
+// Asked for it, the run's thread makes the value the pages show from what it hands over, kinds
+// and the folders' newest files included where the run is complete; without the request it
+// makes none (the scanner shows no pages).
+TEST(SearchWorker, MakesTheShownValueOnlyWhenAsked) {
+    TestTree tree;
+    tree.sparse("a/big.iso", 3 * kMB);
+    tree.sparse("b/bigger.iso", 4 * kMB);
+    for (const bool asked : {true, false}) {
+        for (const bool cancelled : {false, true}) {
+            SCOPED_TRACE(std::string(asked ? "asked" : "not asked") +
+                         (cancelled ? ", cancelled" : ", complete"));
+            SearchWorker worker(std::make_shared<FakeVolumes>(),
+                                std::make_shared<RecordingSink>());
+            if (asked) worker.makeShownResults();
+            if (cancelled) worker.cancel();
+            ASSERT_TRUE(worker.start(SearchHarness::folderSettings(tree.path()), [] {}));
+            ASSERT_TRUE(worker.waitEnded(std::chrono::seconds(20)));
+            ASSERT_TRUE(worker.join());
+
+            const RunOutcome outcome = worker.takeOutcome();
+            if (!asked) {
+                EXPECT_FALSE(outcome.shown);
+                continue;
+            }
+            ASSERT_TRUE(outcome.shown);
+            const ShownResults& shown = *outcome.shown;
+            EXPECT_EQ(shown.store(), outcome.store);
+            EXPECT_EQ(shown.sizeList(), outcome.order.sizeList);
+            EXPECT_EQ(shown.complete(), outcome.complete);
+            EXPECT_EQ(shown.hasTotals(), outcome.hasTotals);
+            EXPECT_EQ(shown.kinds().known(), !cancelled);
+            if (cancelled) continue;
+            const FolderId root = outcome.tree->roots()[0];
+            EXPECT_NE(shown.newest(root), kUnknownTime);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumbrix::test
