@@ -499,7 +499,7 @@ void TForm1Test::everyControlHasAnAccessibleNameOfItsOwn() {
     FolderDialog folderDialog(nullptr, {QByteArrayLiteral("/")});
     FolderDialog fileDialog(nullptr, {QByteArrayLiteral("/")},
                             FolderDialog::Files{"lumbrix", true});
-    QList<QWidget*> windows{&program.form1,    &program.form2, &program.form5,
+    QList<QWidget*> windows{&program.form1,      &program.form2, &program.form5,
                             &program.aboutDlg(), &folderDialog,  &fileDialog};
     for (QWidget* window : windows) {
         QList<QWidget*> widgets = window->findChildren<QWidget*>();
