@@ -26,7 +26,7 @@ const char* ScanOptions::usage() {
            "  --compressed     ﾃﾞｨｽｸ上のｻｲｽﾞの一覧も出す\n"
            "  --removable, --network, --cdrom\n"
            "                   --computer の検索にそれぞれのﾎﾞﾘｭｰﾑを加える\n"
-           "  --workers N      N 個のｽﾚｯﾄﾞで検索する (1 から 256。既定: ﾊｰﾄﾞｳｪｱｽﾚｯﾄﾞごとに 1 個、\n"
+           "  --workers N      N 個のｽﾚｯﾄﾞで検索する (1 から 256。既定: 使えるﾌﾟﾛｾｯｻごとに 1 個、\n"
            "                   ﾃﾞｨｽｸを待つ間はさらに 2 個)\n"
            "  --save FILE      結果を結果ﾌｧｲﾙにも保存する\n"
            "  --compare FILE   以前の結果ﾌｧｲﾙ (ncdu, gdu のｴｸｽﾎﾟｰﾄも可) と比較する\n"

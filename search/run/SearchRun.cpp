@@ -1,8 +1,8 @@
 #include "SearchRun.h"
 
 #include <QDateTime>
+#include <QThread>
 #include <algorithm>
-#include <thread>
 
 #include "SearchReport.h"
 #include "WalkObserver.h"
@@ -21,11 +21,13 @@ void SearchRun::search(const SearchSettings& settings) {
     mOptions.WantCompressed = settings.wantCompressed;
     mOptions.SkipSmall = settings.skipSmall;
     mOptions.LimitBytes = settings.limitBytes();
-    // Unless told how many, one thread per hardware thread, and a few more that join in only while
-    // the disk keeps the others waiting.
+    // Unless told how many, one thread per processor the run may use (a process held to a few
+    // cores by its affinity or a container gets no more threads than those: any more only take
+    // turns on them, at the kernel's cost), and a few more that join in only while the disk keeps
+    // the others waiting.
     constexpr int kDiskWorkers = 2;
-    mOptions.workers = settings.workers > 0 ? settings.workers
-                                            : std::max(1, int(std::thread::hardware_concurrency()));
+    mOptions.workers =
+        settings.workers > 0 ? settings.workers : std::max(1, QThread::idealThreadCount());
     mOptions.diskWorkers = settings.workers > 0 ? 0 : kDiskWorkers;
     mOptions.mountPoints = MountPoints(mVolumes.mountPoints());
     mOptions.reportMounts = std::holds_alternative<SearchSettings::Folder>(settings.target);

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <QRegularExpression>
 #include <set>
 
@@ -155,6 +157,27 @@ TEST(SearchRun, ASecondRunCountsFromNothing) {
     search.search(SearchHarness::folderSettings(tree.path()));
     EXPECT_EQ(search.run.progress().FileCount.value(), 1);
     EXPECT_EQ(search.run.progress().FolderCount.value(), 0);
+}
+
+// Held to one processor (by its affinity, as a container or taskset holds it), a run with the
+// default number of workers reads with one thread: more would only take turns on it.
+TEST(SearchRun, DefaultWorkersAreTheProcessorsTheRunMayUse) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    TestTree tree;
+    tree.sparse("sub/big", 2 * kMB);
+    SearchHarness search;
+    search.search(SearchHarness::folderSettings(tree.path()));
+    sched_setaffinity(0, sizeof allowed, &allowed);
+    EXPECT_EQ(search.run.options().workers, 1);
+    EXPECT_EQ(search.run.options().diskWorkers, 2);
+    EXPECT_EQ(search.store.rowCount(), 1u);
 }
 
 }  // namespace
