@@ -3,6 +3,7 @@
 #include <unicode/ucol.h>
 
 #include <QString>
+#include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -121,9 +122,11 @@ std::vector<std::uint32_t> CollationRanker::ranks(std::span<const std::string_vi
     std::vector<std::uint32_t> result(count);
     if (count == 0) return result;
 
-    const std::size_t threads =
-        std::clamp<std::size_t>(count / kMinTextsPerThread, 1,
-                                std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
+    // As many threads as the processors this process may use (its affinity), not the machine's.
+    const std::size_t threads = std::clamp<std::size_t>(
+        count / kMinTextsPerThread, 1,
+        std::clamp<std::size_t>(std::size_t(std::max(1, QThread::idealThreadCount())), 1,
+                                kMaxThreads));
     const std::size_t share = (count + threads - 1) / threads;
 
     // One collator per thread: ICU does not let two threads use one at the same time.
