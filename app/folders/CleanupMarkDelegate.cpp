@@ -87,14 +87,25 @@ QSize CleanupMarkDelegate::sizeHint(const QStyleOptionViewItem& option,
     return size;
 }
 
-int CleanupMarkDelegate::leastWidth(const QStyleOptionViewItem& given,
+int CleanupMarkDelegate::leastWidth(const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
+    return widthFor(option, index, true);
+}
+
+int CleanupMarkDelegate::wholeWidth(const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    return widthFor(option, index, false);
+}
+
+int CleanupMarkDelegate::widthFor(const QStyleOptionViewItem& given, const QModelIndex& index,
+                                  bool least) const {
     const QString mark = markOf(index);
     if (mark.isEmpty()) return 0;
     QStyleOptionViewItem option = given;
     initStyleOption(&option, index);
     const QFontMetrics metrics(option.font);
-    const QString name = option.text.size() <= kLeastName.size() ? option.text : kLeastName;
+    const QString name =
+        !least || option.text.size() <= kLeastName.size() ? option.text : kLeastName;
     // What the style puts around the text (the margins) comes with the plain width.
     const int around = QStyledItemDelegate::sizeHint(given, index).width() -
                        metrics.horizontalAdvance(option.text);

@@ -19,8 +19,15 @@ public:
     // The width a cell needs for the mark of `index` with a few characters of its name: what the
     // page keeps the column at; 0 for a folder without a mark.
     int leastWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The same with the whole name: where the page has room to spare.
+    int wholeWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // Where the mark of `index` is drawn in a cell of `option`'s rectangle; empty without one.
     QRect markRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+private:
+    // The width a cell needs for the mark of `index` beside its name, the name shortened to its
+    // least when `least` is true.
+    int widthFor(const QStyleOptionViewItem& option, const QModelIndex& index, bool least) const;
 };
 
 }  // namespace lumbrix

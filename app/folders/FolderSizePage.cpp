@@ -266,15 +266,22 @@ void FolderSizePage::keepMarksWhole(const QModelIndex& parent) {
     option.font = mTree->font();
     option.widget = mTree;
     int least = 0;
+    int whole = 0;
     for (const CleanupCandidate& candidate : store->cleanupCandidates()) {
         if (store->parentFolder(candidate.folder) != above) continue;
         const QModelIndex index = mModel->indexOf(candidate.folder);
-        if (index.isValid())
-            least = std::max(
-                least, mMarks->leastWidth(option, index) + mTree->indentation() * (depth + 1));
+        if (!index.isValid()) continue;
+        const int indent = mTree->indentation() * (depth + 1);
+        least = std::max(least, mMarks->leastWidth(option, index) + indent);
+        whole = std::max(whole, mMarks->wholeWidth(option, index) + indent);
     }
-    if (mTree->header()->sectionSize(FolderTreeModel::Name) < least)
-        mTree->header()->resizeSection(FolderTreeModel::Name, least);
+    // The whole name too where the location, stretched, has more room than it was designed with.
+    QHeaderView* header = mTree->header();
+    const int spare = std::max(0, header->sectionSize(FolderTreeModel::Location) -
+                                      kDesignedWidths[FolderTreeModel::Location]);
+    const int width = header->sectionSize(FolderTreeModel::Name);
+    const int wanted = std::max(least, std::min(whole, width + spare));
+    if (width < wanted) header->resizeSection(FolderTreeModel::Name, wanted);
 }
 
 void FolderSizePage::showCleanup(bool shown) {
@@ -340,6 +347,14 @@ void FolderSizePage::removeCurrent(bool forGood) {
 }
 
 bool FolderSizePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mTree->viewport() && event->type() == QEvent::Resize) {
+        // A wider page may give the marked names their whole width.
+        if (const ResultStore* store = mModel->store())
+            for (const CleanupCandidate& candidate : store->cleanupCandidates()) {
+                const QModelIndex parent = mModel->indexOf(store->parentFolder(candidate.folder));
+                if (!parent.isValid() || mTree->isExpanded(parent)) keepMarksWhole(parent);
+            }
+    }
     // A mouse's context menu comes to the viewport, the keyboard's (Menu, Shift+F10) to the tree.
     QTreeView* view = watched == mCleanup->list() || watched == mCleanup->list()->viewport()
                           ? mCleanup->list()

@@ -87,7 +87,7 @@ protected:
 private:
     void keepNumbersWhole();
     // Widens the name column where a reclaimable subfolder of `parent`, now shown, would not have
-    // room for its mark.
+    // room for its mark, and for its whole name where the stretched location can spare it.
     void keepMarksWhole(const QModelIndex& parent);
     // The folder of the current row of the tree or of the list of reclaimable folders, whichever
     // is shown; kNoFolder for none.

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTreeView>
 #include <QtTest>
 #include <cstdio>
@@ -371,7 +372,10 @@ void RemovalTest::aReclaimableFolderRemovedFromItsListLeavesEveryPageInStep() {
     };
 
     FolderSizePage& page = *form.FolderPage1;
+    // In a window this wide the location has room to spare: the name takes what it needs.
+    form.resize(1600, 1000);
     form.PageControl1->setCurrentWidget(form.TabSheet4);
+    QTRY_VERIFY(page.tree()->viewport()->width() > 1000);
     page.selectFolder(folderOf("web/node_modules"));
     QTreeView* folders = page.tree();
     const QModelIndex marked = folders->currentIndex();
@@ -383,6 +387,12 @@ void RemovalTest::aReclaimableFolderRemovedFromItsListLeavesEveryPageInStep() {
     const QRect mark = page.markDelegate()->markRect(option, marked);
     QVERIFY(option.rect.contains(mark));
     QVERIFY2(mark.right() < folders->viewport()->width(), "the mark is seen whole");
+    // Measured as the tree draws its cells: in its font, for it.
+    QStyleOptionViewItem cell = option;
+    cell.font = folders->font();
+    cell.widget = folders;
+    QVERIFY2(option.rect.width() >= page.markDelegate()->wholeWidth(cell, marked),
+             "the name is seen whole beside it");
 
     page.findChild<QRadioButton*>(QStringLiteral("FolderViewCleanup"))->click();
     QVERIFY(page.cleanupShown());
