@@ -170,6 +170,8 @@ long ListedFile::readCached(int fd, char* buffer, std::size_t length, std::uint6
 
 void ListedFile::adviseSequential(int fd) { ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); }
 
+void ListedFile::adviseRandom(int fd) { ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM); }
+
 void ListedFile::forget(int fd, std::uint64_t offset, std::uint64_t length) {
     ::posix_fadvise(fd, off_t(offset), off_t(length), POSIX_FADV_DONTNEED);
 }

@@ -53,6 +53,8 @@ public:
     static long readCached(int fd, char* buffer, std::size_t length, std::uint64_t offset);
     // Tells the kernel that `fd` is read from start to end, for a larger read-ahead.
     static void adviseSequential(int fd);
+    // Tells the kernel that `fd` is read in a few blocks here and there: no read-ahead.
+    static void adviseRandom(int fd);
     // Lets the page cache drop `length` bytes of `fd` from `offset` (0: to the end): for bytes a
     // search read from the disk once, which would otherwise push out what others use.
     static void forget(int fd, std::uint64_t offset, std::uint64_t length = 0);

@@ -162,13 +162,14 @@ private:
 // cache what other programs (and the next search) use.
 class CachedReads {
 public:
-    explicit CachedReads(int fd) : mFd(fd) {}
+    // `throughEnd`: reads that go on to the file's end, whose read-ahead is let go too (all from
+    // the first byte that came from the disk on); else exactly the bytes read from the disk, for
+    // reads of a few blocks with read-ahead turned off.
+    CachedReads(int fd, bool throughEnd) : mFd(fd), mThroughEnd(throughEnd) {}
     CachedReads(const CachedReads&) = delete;
     CachedReads& operator=(const CachedReads&) = delete;
-    // Lets go of the read-ahead beyond the last read too: all from the first byte that came from
-    // the disk on.
     ~CachedReads() {
-        if (mFromDisk != UINT64_MAX) ListedFile::forget(mFd, mFromDisk);
+        if (mThroughEnd && mFromDisk != UINT64_MAX) ListedFile::forget(mFd, mFromDisk);
     }
 
     // As ListedFile::readAt.
@@ -176,12 +177,17 @@ public:
         if (mAsking) {
             const long got = ListedFile::readCached(mFd, buffer, length, offset);
             if (got >= 0 && std::size_t(got) == length) return 0;
-            mAsking = false;
-            if (got < 0) return ListedFile::readAt(mFd, buffer, length, offset);
+            if (got < 0) {
+                // The kernel cannot tell what is cached: nothing is let go.
+                mAsking = false;
+                return ListedFile::readAt(mFd, buffer, length, offset);
+            }
             buffer += got;
             length -= std::size_t(got);
             offset += std::uint64_t(got);
-            mFromDisk = offset;
+            // Reads that go on to the end find the rest of the file coming from the disk too.
+            if (mThroughEnd) mAsking = false;
+            mFromDisk = std::min(mFromDisk, offset);
         }
         const int error = ListedFile::readAt(mFd, buffer, length, offset);
         if (mFromDisk != UINT64_MAX) ListedFile::forget(mFd, offset, length);
@@ -190,7 +196,8 @@ public:
 
 private:
     int mFd;
-    bool mAsking = true;                // until a read is not all in the cache
+    bool mThroughEnd;
+    bool mAsking = true;
     std::uint64_t mFromDisk = UINT64_MAX;  // none, or where the kernel cannot tell
 };
 
@@ -375,7 +382,8 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
         char* buffer = reader.buffer();
         const std::size_t length = whole ? std::size_t(file.size) : std::size_t(2 * kEdge);
         {
-            CachedReads reads(fd.get());
+            CachedReads reads(fd.get(), whole);
+            if (!whole) ListedFile::adviseRandom(fd.get());
             if (whole) {
                 file.error = reads.read(buffer, length, 0);
                 file.hash = XXH3_128bits(buffer, length);
@@ -473,7 +481,7 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
             if (!state) throw std::bad_alloc();
             char* buffer = reader.buffer();
             XXH3_128bits_reset(state.get());
-            CachedReads reads(fd.get());
+            CachedReads reads(fd.get(), true);
             for (std::uint64_t offset = 0; read && offset < file.size && !token.cancelled();) {
                 const std::size_t length =
                     std::size_t(std::min<std::uint64_t>(kBuffer, file.size - offset));
