@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// openat2 refuses every link with RESOLVE_NO_SYMLINKS, the last name's too as long as it would
+// follow it: so a link where a folder was says ELOOP rather than ENOTDIR.
+constexpr int kBeneathFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 int openBeneath(int folderFd, const std::string& path, int flags) {
     open_how how{};
@@ -64,8 +67,7 @@ std::size_t pieceEnd(std::string_view relative, std::size_t start) {
     return slash == std::string_view::npos || slash <= start ? std::string_view::npos : slash;
 }
 
-// openFolderByFolder() for a file (`lastFlags` kFileFlags) or a folder (kFolderFlags), which is
-// held to the mount of `folderFd` as every folder on the way is.
+// openFolderByFolder() for a file (`lastFlags` kFileFlags) or a folder (kFolderFlags).
 int openByFolder(int folderFd, std::string_view relative, int lastFlags) {
     FileSystem::FolderIdentity start;
     if (const int failure = FileSystem::folderIdentity(folderFd, start); failure != 0)
@@ -103,8 +105,8 @@ int openBelow(int folderFd, std::string_view relative, int lastFlags) {
         const std::size_t end = pieceEnd(relative, start);
         if (end == std::string_view::npos) return -ENAMETOOLONG;
         const bool last = end == relative.size();
-        const int fd = openBeneath(from, std::string(relative.substr(start, end - start)),
-                                   last ? lastFlags : kFolderFlags);
+        const int flags = last && lastFlags == kFileFlags ? kFileFlags : kBeneathFolderFlags;
+        const int fd = openBeneath(from, std::string(relative.substr(start, end - start)), flags);
         if (fd == -ENOSYS) return openByFolder(folderFd, relative, lastFlags);
         if (fd < 0 || last) return fd;
         folder.reset(fd);
@@ -123,8 +125,8 @@ int ListedFile::openFolder(int folderFd, std::string_view relative) {
     return openBelow(folderFd, relative, kFolderFlags);
 }
 
-int ListedFile::openFolderByFolder(int folderFd, std::string_view relative) {
-    return openByFolder(folderFd, relative, kFileFlags);
+int ListedFile::openFolderByFolder(int folderFd, std::string_view relative, bool folder) {
+    return openByFolder(folderFd, relative, folder ? kFolderFlags : kFileFlags);
 }
 
 int ListedFile::status(int fd, Status& status) {

@@ -37,7 +37,9 @@ public:
     // The same without openat2: each folder opened with O_NOFOLLOW | O_DIRECTORY from the one
     // above and refused (EXDEV) when it is on another mount than `folderFd`. A mount point's own
     // root is opened before the check can refuse it; open() is used wherever the kernel allows.
-    static int openFolderByFolder(int folderFd, std::string_view relative);
+    // With `folder`, `relative` names a folder, opened as openFolder() opens it and held to the
+    // mount of `folderFd` as the folders on the way are.
+    static int openFolderByFolder(int folderFd, std::string_view relative, bool folder = false);
 
     // Fills `status` for the open file `fd`. Returns 0, or an errno value.
     static int status(int fd, Status& status);
