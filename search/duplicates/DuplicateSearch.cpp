@@ -12,6 +12,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -33,8 +34,13 @@ constexpr std::uint64_t kEdge = 4096;
 // reading the edges and opening the file again for the rest, and a disk serves a stretch this
 // short in about the time it takes for one block.
 constexpr std::uint64_t kWhole = 64 * 1024;
-constexpr std::size_t kBuffer = std::size_t{1} << 20;
+constexpr std::size_t kBuffer = std::size_t{256} << 10;
 constexpr unsigned kMaxThreads = 4;
+// The most reads in flight once reads wait for the disk.
+constexpr unsigned kMaxReads = 16;
+// Files a thread takes in a row when it first opens them: neighbours in inode order are mostly of
+// one folder, which the thread then opens once.
+constexpr std::size_t kRun = 64;
 constexpr std::uint32_t kNone = UINT32_MAX;
 
 // What the search keeps of a file that has a same-sized file to compare with. Its device and
@@ -86,8 +92,8 @@ private:
 class Reader {
 public:
     // `tops` gives each folder of `store` the folder at the top of its path.
-    Reader(const ResultStore& store, const std::vector<FolderId>& tops,
-           const StartFolders& starts, std::size_t buffer)
+    Reader(const ResultStore& store, const std::vector<FolderId>& tops, const StartFolders& starts,
+           std::size_t buffer)
         : mStore(store), mTops(tops), mStarts(starts), mBuffer(new char[buffer]) {}
 
     char* buffer() { return mBuffer.get(); }
@@ -172,6 +178,9 @@ public:
         if (mThroughEnd && mFromDisk != UINT64_MAX) ListedFile::forget(mFd, mFromDisk);
     }
 
+    // Whether some of the bytes read so far had to come from the disk.
+    bool fromDisk() const { return mFromDisk != UINT64_MAX; }
+
     // As ListedFile::readAt.
     int read(char* buffer, std::size_t length, std::uint64_t offset) {
         if (mAsking) {
@@ -202,21 +211,28 @@ private:
 };
 
 // Runs `work(i, reader)` for i below `count` on up to `threads` threads, in the order of i, each
-// thread with a reader `makeReader()` made for it. An exception (running out of memory) stops
-// every thread at its next file and is thrown again here.
+// thread with a reader `makeReader()` made for it and taking `run` values of i in a row (files of
+// one folder stay with one thread). `work` returns whether it waited for the disk: from the first
+// time it did, up to `moreThreads` more threads join, since a disk serves several reads at once
+// faster than one after the other, while reads from the page cache want no more threads than
+// there are processors. Where no more threads can be had, fewer do the work. An exception
+// (running out of memory) stops every thread at its next file and is thrown again here.
 template <typename MakeReader, typename Work>
-void parallel(std::size_t count, unsigned threads, const CancelToken& token,
-              const MakeReader& makeReader, Work work) {
+void parallel(std::size_t count, std::size_t run, unsigned threads, unsigned moreThreads,
+              const CancelToken& token, const MakeReader& makeReader, Work work) {
     std::atomic<std::size_t> next{0};
+    std::atomic<bool> waited{false};
     std::mutex failureMutex;
     std::exception_ptr failure;
     const auto loop = [&] {
         try {
             auto reader = makeReader();
             while (!token.cancelled()) {
-                const std::size_t i = next.fetch_add(1);
-                if (i >= count) break;
-                work(i, reader);
+                const std::size_t first = next.fetch_add(run);
+                if (first >= count) break;
+                for (std::size_t i = first; i < std::min(count, first + run) && !token.cancelled();
+                     ++i)
+                    if (work(i, reader) && !waited.exchange(true)) waited.notify_all();
             }
         } catch (...) {
             next = count;
@@ -224,9 +240,20 @@ void parallel(std::size_t count, unsigned threads, const CancelToken& token,
             if (!failure) failure = std::current_exception();
         }
     };
+    const auto waitingLoop = [&] {
+        waited.wait(false);
+        if (next < count) loop();
+    };
     std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads && t < count; ++t) helpers.emplace_back(loop);
+    try {
+        for (unsigned t = 1; t < threads && t < count; ++t) helpers.emplace_back(loop);
+        for (unsigned t = 0; t < moreThreads && threads + t < count; ++t)
+            helpers.emplace_back(waitingLoop);
+    } catch (const std::system_error&) {
+    }
     loop();
+    // Those still waiting find nothing left to do.
+    if (!waited.exchange(true)) waited.notify_all();
     for (std::thread& helper : helpers) helper.join();
     if (failure) std::rethrow_exception(failure);
 }
@@ -251,8 +278,8 @@ std::vector<Candidate> candidatesOf(const ResultStore& store, std::span<const Ro
         if (!identity.known() || size == 0) continue;
         auto device = std::find(devices.begin(), devices.end(), identity.device);
         if (device == devices.end()) device = devices.insert(device, identity.device);
-        keys.push_back({size, identity.inode, std::uint32_t(device - devices.begin()),
-                        std::uint32_t(i)});
+        keys.push_back(
+            {size, identity.inode, std::uint32_t(device - devices.begin()), std::uint32_t(i)});
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         return std::tie(b.size, a.device, a.inode, a.position) <
@@ -313,6 +340,7 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
                                       const CancelToken& token, Progress& progress,
                                       Figures* figures, unsigned threads) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 2u, kMaxThreads);
+    const unsigned more = threads < kMaxReads ? kMaxReads - threads : 0;
 
     std::vector<RowId> names;
     std::vector<Candidate> candidates = candidatesOf(store, rows, names);
@@ -352,61 +380,66 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
         for (std::uint32_t i = 0; i < candidates.size(); ++i)
             identities.emplace_back(store.identity(candidates[i].row), i);
         std::sort(identities.begin(), identities.end(), [](const auto& a, const auto& b) {
-            return std::tie(a.first.device, a.first.inode) < std::tie(b.first.device, b.first.inode);
+            return std::tie(a.first.device, a.first.inode) <
+                   std::tie(b.first.device, b.first.inode);
         });
         for (std::size_t i = 0; i < identities.size(); ++i) byInode[i] = identities[i].second;
     }
-    parallel(byInode.size(), threads, token, readers(kWhole),
-             [&](std::size_t k, Reader& reader) {
-        Candidate& file = candidates[byInode[k]];
-        const FileIdentity identity = store.identity(file.row);
-        ListedFile::Status info;
-        const FileDescriptor fd(reader.openListed(file, identity, info));
-        if (!fd.isOpen()) {
-            file.leftOut = true;
+    parallel(
+        byInode.size(), kRun, threads, more, token, readers(kWhole),
+        [&](std::size_t k, Reader& reader) {
+            Candidate& file = candidates[byInode[k]];
+            const FileIdentity identity = store.identity(file.row);
+            ListedFile::Status info;
+            const FileDescriptor fd(reader.openListed(file, identity, info));
+            if (!fd.isOpen()) {
+                file.leftOut = true;
+                progress.files += 1;
+                return false;
+            }
+            file.modified = info.modified;
+            const bool whole = file.size <= kWhole;
+            // Where files cannot share blocks, only a file read again later needs its place.
+            if (!whole || reader.mayShare(fd.get(), identity.device)) {
+                std::vector<FileExtents::Extent>& extents = reader.extents();
+                if (FileExtents::read(fd.get(), extents) && !extents.empty()) {
+                    file.place = extents.front().physical;
+                    if (std::any_of(extents.begin(), extents.end(),
+                                    [](const FileExtents::Extent& e) { return e.shared; }))
+                        file.extents = std::make_unique<std::vector<FileExtents::Extent>>(extents);
+                }
+            }
+            char* buffer = reader.buffer();
+            const std::size_t length = whole ? std::size_t(file.size) : std::size_t(2 * kEdge);
+            bool fromDisk = false;
+            {
+                CachedReads reads(fd.get(), whole);
+                if (!whole) ListedFile::adviseRandom(fd.get());
+                if (whole) {
+                    file.error = reads.read(buffer, length, 0);
+                    file.hash = XXH3_128bits(buffer, length);
+                    file.hashed = true;
+                    file.edges = file.hash.low64;
+                } else {
+                    file.error = reads.read(buffer, kEdge, 0);
+                    if (file.error == 0)
+                        file.error = reads.read(buffer + kEdge, kEdge, file.size - kEdge);
+                    file.edges = XXH3_64bits(buffer, length);
+                }
+                fromDisk = reads.fromDisk();
+            }
+            bytesRead += length;
+            progress.bytes += length;
+            // A file that ended early shrank since the walk; one that changed while read has a hash
+            // of no one state of it.
+            ListedFile::Status after;
+            file.leftOut = file.error != 0 ||
+                           (whole && (ListedFile::status(fd.get(), after) != 0 ||
+                                      after.size != info.size || after.modified != info.modified));
+            if (file.error == ENODATA) file.error = 0;
             progress.files += 1;
-            return;
-        }
-        file.modified = info.modified;
-        const bool whole = file.size <= kWhole;
-        // Where files cannot share blocks, only a file read again later needs its place.
-        if (!whole || reader.mayShare(fd.get(), identity.device)) {
-            std::vector<FileExtents::Extent>& extents = reader.extents();
-            if (FileExtents::read(fd.get(), extents) && !extents.empty()) {
-                file.place = extents.front().physical;
-                if (std::any_of(extents.begin(), extents.end(),
-                                [](const FileExtents::Extent& e) { return e.shared; }))
-                    file.extents = std::make_unique<std::vector<FileExtents::Extent>>(extents);
-            }
-        }
-        char* buffer = reader.buffer();
-        const std::size_t length = whole ? std::size_t(file.size) : std::size_t(2 * kEdge);
-        {
-            CachedReads reads(fd.get(), whole);
-            if (!whole) ListedFile::adviseRandom(fd.get());
-            if (whole) {
-                file.error = reads.read(buffer, length, 0);
-                file.hash = XXH3_128bits(buffer, length);
-                file.hashed = true;
-                file.edges = file.hash.low64;
-            } else {
-                file.error = reads.read(buffer, kEdge, 0);
-                if (file.error == 0)
-                    file.error = reads.read(buffer + kEdge, kEdge, file.size - kEdge);
-                file.edges = XXH3_64bits(buffer, length);
-            }
-        }
-        bytesRead += length;
-        progress.bytes += length;
-        // A file that ended early shrank since the walk; one that changed while read has a hash
-        // of no one state of it.
-        ListedFile::Status after;
-        file.leftOut = file.error != 0 ||
-                       (whole && (ListedFile::status(fd.get(), after) != 0 ||
-                                  after.size != info.size || after.modified != info.modified));
-        if (file.error == ENODATA) file.error = 0;
-        progress.files += 1;
-    });
+            return fromDisk;
+        });
     byInode = {};
     if (token.cancelled()) return {};
 
@@ -452,8 +485,8 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
         i = end;
     }
     {
-        std::vector<std::pair<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>,
-                              std::uint32_t>>
+        std::vector<
+            std::pair<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>, std::uint32_t>>
             places;
         places.reserve(toRead.size());
         for (const std::uint32_t i : toRead) {
@@ -469,40 +502,45 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
     progress.bytesTotal += readBytes;
 
     // The whole content of one file of each storage, in the order of their places on disk.
-    parallel(toRead.size(), threads, token, readers(kBuffer), [&](std::size_t k, Reader& reader) {
-        Candidate& file = candidates[toRead[k]];
-        ListedFile::Status info;
-        const FileDescriptor fd(reader.openListed(file, store.identity(file.row), info));
-        bool read = fd.isOpen() && info.modified == file.modified;
-        if (read) {
-            ListedFile::adviseSequential(fd.get());
-            std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(),
-                                                                           &XXH3_freeState);
-            if (!state) throw std::bad_alloc();
-            char* buffer = reader.buffer();
-            XXH3_128bits_reset(state.get());
-            CachedReads reads(fd.get(), true);
-            for (std::uint64_t offset = 0; read && offset < file.size && !token.cancelled();) {
-                const std::size_t length =
-                    std::size_t(std::min<std::uint64_t>(kBuffer, file.size - offset));
-                file.error = reads.read(buffer, length, offset);
-                read = file.error == 0;
-                if (read) XXH3_128bits_update(state.get(), buffer, length);
-                offset += length;
-                bytesRead += length;
-                progress.bytes += length;
-            }
-            file.hash = XXH3_128bits_digest(state.get());
-            // Changed while read: its hash is of no one state of the file.
-            if (file.error == ENODATA) file.error = 0;
-            ListedFile::Status after;
-            read = read && ListedFile::status(fd.get(), after) == 0 && after.size == info.size &&
-                   after.modified == file.modified;
-        }
-        file.hashed = read;
-        file.leftOut = !read;
-        progress.files += 1;
-    });
+    parallel(toRead.size(), 1, threads, more, token, readers(kBuffer),
+             [&](std::size_t k, Reader& reader) {
+                 Candidate& file = candidates[toRead[k]];
+                 ListedFile::Status info;
+                 const FileDescriptor fd(reader.openListed(file, store.identity(file.row), info));
+                 bool read = fd.isOpen() && info.modified == file.modified;
+                 bool fromDisk = false;
+                 if (read) {
+                     ListedFile::adviseSequential(fd.get());
+                     std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(
+                         XXH3_createState(), &XXH3_freeState);
+                     if (!state) throw std::bad_alloc();
+                     char* buffer = reader.buffer();
+                     XXH3_128bits_reset(state.get());
+                     CachedReads reads(fd.get(), true);
+                     for (std::uint64_t offset = 0;
+                          read && offset < file.size && !token.cancelled();) {
+                         const std::size_t length =
+                             std::size_t(std::min<std::uint64_t>(kBuffer, file.size - offset));
+                         file.error = reads.read(buffer, length, offset);
+                         read = file.error == 0;
+                         if (read) XXH3_128bits_update(state.get(), buffer, length);
+                         offset += length;
+                         bytesRead += length;
+                         progress.bytes += length;
+                     }
+                     file.hash = XXH3_128bits_digest(state.get());
+                     fromDisk = reads.fromDisk();
+                     // Changed while read: its hash is of no one state of the file.
+                     if (file.error == ENODATA) file.error = 0;
+                     ListedFile::Status after;
+                     read = read && ListedFile::status(fd.get(), after) == 0 &&
+                            after.size == info.size && after.modified == file.modified;
+                 }
+                 file.hashed = read;
+                 file.leftOut = !read;
+                 progress.files += 1;
+                 return fromDisk;
+             });
     if (token.cancelled()) return {};
 
     // Groups: in each set, files whose storages hold the same hash.

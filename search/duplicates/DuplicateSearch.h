@@ -15,7 +15,8 @@ namespace lumbrix {
 // by size; each file of a shared size is opened once in inode order, which is near disk order,
 // and read whole at once when it is small, or else by its first and last blocks; files of equal
 // edges are then read whole (XXH3-128), each file once, in the order of their place on disk where
-// the file system tells it. A few worker threads read, so a few reads are in flight at a time.
+// the file system tells it. A few worker threads read from the page cache, and more join once
+// reads wait for the disk, so that a bounded number of reads is in flight at a time.
 // Names of one file are never read twice nor taken for copies; files whose blocks are the same
 // blocks (reflinks) are not read at all beyond their edges: they are one storage. What is read
 // from the page cache is taken from it, and what had to come from the disk leaves it again, so
@@ -29,7 +30,7 @@ namespace lumbrix {
 // while it is read is left out too. A file that could not be read is named in the result's
 // `unreadable`, with the reason.
 //
-// find() blocks its caller until done or cancelled; it checks the token between reads of 1 MiB.
+// find() blocks its caller until done or cancelled; it checks the token between reads of 256 KiB.
 // A read blocked in the kernel blocks it too: its owner leaves the calling thread behind (see
 // DuplicateJob), which holds only what find() was given.
 class DuplicateSearch {

@@ -68,8 +68,8 @@ TEST(ListedFile, OpensBelowAFolderOnlyAsAWalkWould) {
     }
     // A folder to open its files from, as strictly.
     std::vector<Case> folders = {
-        {"a/b", 0},          {deep.substr(0, deep.size() - 5), 0}, {"link", ELOOP},
-        {"a/b/file", ENOTDIR}, {"up", ELOOP},
+        {"a/b", 0},    {deep.substr(0, deep.size() - 5), 0}, {"link", ELOOP}, {"a/b/file", ENOTDIR},
+        {"up", ELOOP},
     };
     if (mounted) folders.push_back({"mount", EXDEV});
     for (const Case& k : folders) {
@@ -105,8 +105,7 @@ TEST(ListedFile, TimesBeyondTheRangeAreHeldAtItsEnds) {
     const struct {
         const char* name;
         std::int64_t modified;
-    } cases[] = {
-        {"late", INT64_MAX}, {"early", INT64_MIN + 1}, {"now", 1'700'000'000'000'000'007}};
+    } cases[] = {{"late", INT64_MAX}, {"early", INT64_MIN + 1}, {"now", 1'700'000'000'000'000'007}};
     for (const auto& c : cases) {
         ListedFile::Status status;
         ASSERT_EQ(ListedFile::entryStatus(tree / c.name, status), 0) << c.name;

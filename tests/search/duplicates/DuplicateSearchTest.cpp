@@ -316,7 +316,8 @@ std::string cached(const std::string& path) {
     const bool told = ::mincore(map, std::size_t(info.st_size), pages.data()) == 0;
     ::munmap(map, std::size_t(info.st_size));
     if (!told) return "unknown";
-    const auto held = std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; });
+    const auto held =
+        std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; });
     return held == 0 ? "none" : std::size_t(held) == pages.size() ? "all" : "some";
 }
 
@@ -326,7 +327,7 @@ std::string cached(const std::string& path) {
 TEST(DuplicateSearch, LeavesThePageCacheAsItFoundIt) {
     TestTree tree;
     const std::vector<std::pair<std::string, std::string>> files = {
-        {"small-cached", content(20'000)}, {"small-read", content(20'000)},
+        {"small-cached", content(20'000)},    {"small-read", content(20'000)},
         {"large-cached", content(3'000'000)}, {"large-read", content(3'000'000)},
         {"unique", content(7'000)},  // in the cache throughout, unless something else empties it
     };
