@@ -50,7 +50,7 @@ struct Candidate {
     RowId row = 0;                  // the file's first listed name
     std::uint32_t names = 0;        // where its names begin
     std::uint32_t storage = kNone;  // the candidate whose blocks these are (itself: kNone)
-    std::int32_t error = 0;  // why it was left out: an errno value, 0 for a file changed since
+    std::int32_t error = 0;         // why it was left out: errno, 0 for one changed since the walk
     std::uint64_t size = 0;
     std::uint64_t place = UINT64_MAX;  // where its first block lies, for the order of reading
     std::uint64_t edges = 0;
@@ -93,8 +93,30 @@ class Reader {
 public:
     // `tops` gives each folder of `store` the folder at the top of its path.
     Reader(const ResultStore& store, const std::vector<FolderId>& tops, const StartFolders& starts,
-           std::size_t buffer)
-        : mStore(store), mTops(tops), mStarts(starts), mBuffer(new char[buffer]) {}
+           std::size_t buffer, DuplicateSearch::Progress& progress,
+           std::atomic<std::uint64_t>& bytesRead)
+        : mStore(store),
+          mTops(tops),
+          mStarts(starts),
+          mBuffer(new char[buffer]),
+          mProgress(progress),
+          mBytesRead(bytesRead) {}
+    ~Reader() { publish(); }
+
+    // Counts a file done after `bytes` were read of it, for the next publish().
+    void done(std::uint64_t bytes) {
+        ++mFiles;
+        mBytes += bytes;
+    }
+    // Adds the files and bytes counted since the last call to the shared counters: once for many
+    // small files, which the threads would otherwise take turns to count.
+    void publish() {
+        if (mFiles == 0) return;
+        mProgress.files += mFiles;
+        mProgress.bytes += mBytes;
+        mBytesRead += mBytes;
+        mFiles = mBytes = 0;
+    }
 
     char* buffer() { return mBuffer.get(); }
     std::vector<FileExtents::Extent>& extents() { return mExtents; }
@@ -155,6 +177,10 @@ private:
     const std::vector<FolderId>& mTops;
     const StartFolders& mStarts;
     std::unique_ptr<char[]> mBuffer;
+    DuplicateSearch::Progress& mProgress;
+    std::atomic<std::uint64_t>& mBytesRead;
+    std::uint64_t mFiles = 0;
+    std::uint64_t mBytes = 0;
     std::vector<FileExtents::Extent> mExtents;
     std::vector<std::pair<std::uint64_t, bool>> mShares;
     FolderId mFolder = kNoFolder;
@@ -233,6 +259,7 @@ void parallel(std::size_t count, std::size_t run, unsigned threads, unsigned mor
                 for (std::size_t i = first; i < std::min(count, first + run) && !token.cancelled();
                      ++i)
                     if (work(i, reader) && !waited.exchange(true)) waited.notify_all();
+                reader.publish();
             }
         } catch (...) {
             next = count;
@@ -367,7 +394,7 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
         if (store.folderHasTotals(top)) starts.open(store, top);
     }
     const auto readers = [&](std::size_t buffer) {
-        return [&, buffer] { return Reader(store, tops, starts, buffer); };
+        return [&, buffer] { return Reader(store, tops, starts, buffer, progress, bytesRead); };
     };
 
     // Every candidate opened once, in inode order (near disk order on most file systems before
@@ -394,7 +421,7 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
             const FileDescriptor fd(reader.openListed(file, identity, info));
             if (!fd.isOpen()) {
                 file.leftOut = true;
-                progress.files += 1;
+                reader.done(0);
                 return false;
             }
             file.modified = info.modified;
@@ -428,8 +455,7 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
                 }
                 fromDisk = reads.fromDisk();
             }
-            bytesRead += length;
-            progress.bytes += length;
+            reader.done(length);
             // A file that ended early shrank since the walk; one that changed while read has a hash
             // of no one state of it.
             ListedFile::Status after;
@@ -437,7 +463,6 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
                            (whole && (ListedFile::status(fd.get(), after) != 0 ||
                                       after.size != info.size || after.modified != info.modified));
             if (file.error == ENODATA) file.error = 0;
-            progress.files += 1;
             return fromDisk;
         });
     byInode = {};
