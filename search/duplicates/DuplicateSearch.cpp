@@ -34,7 +34,7 @@ constexpr std::uint64_t kEdge = 4096;
 // reading the edges and opening the file again for the rest, and a disk serves a stretch this
 // short in about the time it takes for one block.
 constexpr std::uint64_t kWhole = 64 * 1024;
-constexpr std::size_t kBuffer = std::size_t{256} << 10;
+constexpr std::size_t kBuffer = std::size_t{128} << 10;
 constexpr unsigned kMaxThreads = 4;
 // The most reads in flight once reads wait for the disk.
 constexpr unsigned kMaxReads = 16;
@@ -50,18 +50,22 @@ struct Candidate {
     RowId row = 0;                  // the file's first listed name
     std::uint32_t names = 0;        // where its names begin
     std::uint32_t storage = kNone;  // the candidate whose blocks these are (itself: kNone)
-    std::int32_t error = 0;         // why it was left out: errno, 0 for one changed since the walk
+    // Why it was left out: an errno value (all fit), 0 for one changed since the walk.
+    std::int16_t error = 0;
+    bool hashed = false;
+    bool leftOut = false;
     std::uint64_t size = 0;
     std::uint64_t place = UINT64_MAX;  // where its first block lies, for the order of reading
-    std::uint64_t edges = 0;
+    // Of the whole content once `hashed`; until then, in `low64`, of the edges only.
     XXH128_hash_t hash{0, 0};
     std::int64_t modified = 0;
     // Only for a file some of whose blocks are shared: a file without can be no other's storage
     // and shares no bytes with another.
     std::unique_ptr<std::vector<FileExtents::Extent>> extents;
-    bool hashed = false;
-    bool leftOut = false;
+
+    void setError(int value) { error = std::int16_t(value); }
 };
+static_assert(sizeof(Candidate) <= 64);
 
 // The descriptors of the starting folders candidates are opened from, each opened once by its
 // path as the walk opened it (a link the user named is followed), before the workers read them.
@@ -130,11 +134,11 @@ public:
         const int fd = folder < 0 ? folder : ListedFile::open(folder, mStore.name(file.row));
         if (fd < 0) {
             // Gone, replaced by a link or with another mount on the way: changed since the walk.
-            file.error = FileSystem::isGoneError(-fd) || fd == -ELOOP || fd == -EXDEV ? 0 : -fd;
+            file.setError(FileSystem::isGoneError(-fd) || fd == -ELOOP || fd == -EXDEV ? 0 : -fd);
             return -1;
         }
         FileDescriptor owned(fd);
-        file.error = ListedFile::status(fd, status);
+        file.setError(ListedFile::status(fd, status));
         if (file.error != 0 || !status.regular || status.device != identity.device ||
             status.inode != identity.inode || status.size != file.size)
             return -1;
@@ -443,15 +447,14 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
                 CachedReads reads(fd.get(), whole);
                 if (!whole) ListedFile::adviseRandom(fd.get());
                 if (whole) {
-                    file.error = reads.read(buffer, length, 0);
+                    file.setError(reads.read(buffer, length, 0));
                     file.hash = XXH3_128bits(buffer, length);
                     file.hashed = true;
-                    file.edges = file.hash.low64;
                 } else {
-                    file.error = reads.read(buffer, kEdge, 0);
+                    file.setError(reads.read(buffer, kEdge, 0));
                     if (file.error == 0)
-                        file.error = reads.read(buffer + kEdge, kEdge, file.size - kEdge);
-                    file.edges = XXH3_64bits(buffer, length);
+                        file.setError(reads.read(buffer + kEdge, kEdge, file.size - kEdge));
+                    file.hash = {XXH3_64bits(buffer, length), 0};
                 }
                 fromDisk = reads.fromDisk();
             }
@@ -476,8 +479,8 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
         else
             ++counted.leftOut;
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return std::tie(candidates[b].size, candidates[a].edges) <
-               std::tie(candidates[a].size, candidates[b].edges);
+        return std::tie(candidates[b].size, candidates[a].hash.low64) <
+               std::tie(candidates[a].size, candidates[b].hash.low64);
     });
     std::vector<std::pair<std::size_t, std::size_t>> sets;  // [begin, end) in `order`
     std::vector<std::uint32_t> toRead;
@@ -485,7 +488,7 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
         std::size_t end = i;
         const Candidate& first = candidates[order[i]];
         while (end < order.size() && candidates[order[end]].size == first.size &&
-               candidates[order[end]].edges == first.edges)
+               candidates[order[end]].hash.low64 == first.hash.low64)
             ++end;
         if (end - i > 1) {
             sets.emplace_back(i, end);
@@ -546,7 +549,7 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
                           read && offset < file.size && !token.cancelled();) {
                          const std::size_t length =
                              std::size_t(std::min<std::uint64_t>(kBuffer, file.size - offset));
-                         file.error = reads.read(buffer, length, offset);
+                         file.setError(reads.read(buffer, length, offset));
                          read = file.error == 0;
                          if (read) XXH3_128bits_update(state.get(), buffer, length);
                          offset += length;
