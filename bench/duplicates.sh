@@ -19,9 +19,9 @@
 # Copies among every file of DIR (default /usr, mostly small files): `lumbrix-scan --duplicates
 # --all DIR` (and the scanner SCAN of an earlier commit beside it, built in a folder of its own)
 # against jdupes, rmlint and rdfind on all of DIR (fdupes is left out, to keep the run short).
-# Warm: every file of DIR is read once first, since the scanner
-# lets go of the pages it had to bring from the disk; then hyperfine with a warm-up run. Cold:
-# caches dropped before each run (root). Medians, with the load average before and after each
+# Warm: every file of DIR is read once first, since the scanner lets go of the pages it had to
+# bring from the disk; then hyperfine with a warm-up run. Cold: caches dropped before each run
+# (root). Medians, with the load average before and after each
 # batch, and each tool's peak memory (/usr/bin/time). Then the groups compared as above. Set
 # $BENCH_CPUS (say 13,14) to pin every tool alike to those processors.
 set -euo pipefail
