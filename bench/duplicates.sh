@@ -13,15 +13,31 @@
 #
 # Defaults: scale 0.5 (about 1,150 names above 2 MiB, 5 GB on disk), 3 timed runs, 2 cold runs. Uses
 # $LUMBRIX_SCAN or build/bin/lumbrix-scan; trees under $BENCH_DIR (default /tmp/lumbrix-dup-bench).
+#
+#   bench/duplicates.sh --every-file [DIR] [--before SCAN] [--runs R] [--cold-runs C]
+#
+# Copies among every file of DIR (default /usr, mostly small files): `lumbrix-scan --duplicates
+# --all DIR` (and the scanner SCAN of an earlier commit beside it, built in a folder of its own)
+# against jdupes, rmlint and rdfind on all of DIR (fdupes is left out, to keep the run short).
+# Warm: every file of DIR is read once first, since the scanner lets go of the pages it had to
+# bring from the disk; then hyperfine with a warm-up run. Cold: caches dropped before each run
+# (root). Medians, with the load average before and after each
+# batch, and each tool's peak memory (/usr/bin/time). Then the groups compared as above. Set
+# $BENCH_CPUS (say 13,14) to pin every tool alike to those processors.
 set -euo pipefail
 
-scale=0.5 runs=3 coldRuns=2 keep=0
+scale=0.5 runs=3 coldRuns=2 keep=0 everyFile="" before=""
 while (($#)); do
     case $1 in
         --scale) scale=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;
         --cold-runs) coldRuns=$2; shift 2 ;;
         --keep) keep=1; shift ;;
+        --every-file)
+            everyFile=/usr
+            if [[ ${2:-} == /* ]]; then everyFile=$2; shift; fi
+            shift ;;
+        --before) before=$2; shift 2 ;;
         *) sed -n '2,/^set/p' "$0" | grep '^#'; exit 2 ;;
     esac
 done
@@ -45,11 +61,172 @@ if ((${#need[@]})); then
     $sudo apt-get install -y --no-install-recommends "${need[@]}"
 fi
 
+# Compares the groups in the outputs under folder $1 of the tools named after it with those of
+# the first, file by file: a line per tool with its groups, the files in them, and the groups the
+# first found that it did not (missing) and the other way round (extra).
+compareGroups() {
+python3 - "$@" <<'PY'
+import os, sys
+out, tools = sys.argv[1], sys.argv[2:]
+
+def blocks(lines):
+    group = []
+    for line in lines:
+        if line.strip():
+            group.append(line.rstrip("\n"))
+        elif group:
+            yield group
+            group = []
+    if group:
+        yield group
+
+def read(tool):
+    text = open(os.path.join(out, tool + ".out"), encoding="utf-8", errors="surrogateescape")
+    if tool.startswith("lumbrix-scan"):
+        groups = {}
+        for line in text:
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) == 5 and fields[0].isdigit() and fields[1].isdigit():
+                groups.setdefault(fields[0], []).append(fields[4] + "/" + fields[3])
+        return list(groups.values())
+    if tool == "rmlint":
+        return list(blocks(open(os.path.join(out, "rmlint.txt"), errors="surrogateescape")))
+    if tool == "rdfind":
+        groups = {}
+        for line in open(os.path.join(out, "rdfind.txt"), errors="surrogateescape"):
+            if line.startswith("#"):
+                continue
+            fields = line.rstrip("\n").split(" ", 7)
+            groups.setdefault(abs(int(fields[1])), []).append(fields[7])
+        return list(groups.values())
+    return list(blocks(text))
+
+def files(groups):
+    """Each group as the set of files (device, inode) it names; groups of one file dropped."""
+    result = set()
+    for group in groups:
+        inodes = set()
+        for name in group:
+            try:
+                info = os.stat(name)
+            except OSError:  # gone since, or a link to nothing
+                continue
+            inodes.add((info.st_dev, info.st_ino))
+        inodes = frozenset(inodes)
+        if len(inodes) > 1:
+            result.add(inodes)
+    return result
+
+found = {tool: files(read(tool)) for tool in tools}
+reference = found[tools[0]]
+for tool in tools:
+    extra, missing = found[tool] - reference, reference - found[tool]
+    print(f"{tool}\t{len(found[tool])}\t{sum(len(g) for g in found[tool])}\t{len(missing)}\t{len(extra)}")
+PY
+}
+
 cleanup() {
     mountpoint -q "$work/xfs" 2>/dev/null && umount "$work/xfs"
     ((keep)) || rm -rf "$work"
 }
 trap cleanup EXIT
+
+# --- every file of a folder ------------------------------------------------------------------
+if [[ -n $everyFile ]]; then
+    every=$work/every
+    mkdir -p "$every"
+    cd "$every"
+    pin=()
+    [[ -n ${BENCH_CPUS:-} ]] && pin=(taskset -c "$BENCH_CPUS")
+    declare -A command=(
+        [lumbrix-scan]="$scan --duplicates --all $everyFile"
+        [jdupes]="jdupes -r -q $everyFile"
+        [rmlint]="rmlint -T df -o fdupes:$every/rmlint.txt $everyFile"
+        [rdfind]="rdfind -outputname $every/rdfind.txt $everyFile"
+    )
+    tools=(lumbrix-scan)
+    if [[ -n $before ]]; then
+        [[ -x $before ]] || { echo "no scanner at $before"; exit 2; }
+        command[lumbrix-scan-before]="$before --duplicates --all $everyFile"
+        tools+=(lumbrix-scan-before)
+    fi
+    tools+=(jdupes rmlint rdfind)
+    load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+    # Groups, bytes read and peak memory, one run each after the cache holds every file.
+    find "$everyFile" -xdev -type f -print0 | xargs -0 cat >/dev/null 2>&1 || true
+    for tool in "${tools[@]}"; do
+        bash -c "${pin[*]} /usr/bin/time -f %M -o $every/$tool.kib ${command[$tool]} \
+            >$every/$tool.out 2>/dev/null; grep '^rchar' /proc/\$\$/io" |
+            awk '{print $2}' >"$every/$tool.rchar"
+    done
+    compareGroups "$every" "${tools[@]}" >"$every/groups.txt"
+
+    args=()
+    for tool in "${tools[@]}"; do args+=(-n "$tool" "${pin[*]} ${command[$tool]}"); done
+    find "$everyFile" -xdev -type f -print0 | xargs -0 cat >/dev/null 2>&1 || true
+    warmLoad="$(load) to"
+    hyperfine -N -i --warmup 1 --runs "$runs" --export-json "$every/warm.json" "${args[@]}" >/dev/null
+    warmLoad+=" $(load)"
+    coldLoad="-"
+    if ((EUID == 0)) && sync && echo 3 >/proc/sys/vm/drop_caches 2>/dev/null; then
+        coldLoad="$(load) to"
+        hyperfine -N -i --runs "$coldRuns" --prepare 'sh -c "sync; echo 3 > /proc/sys/vm/drop_caches"' \
+            --export-json "$every/cold.json" "${args[@]}" >/dev/null
+        coldLoad+=" $(load)"
+    fi
+
+    files=$(find "$everyFile" -xdev -type f | wc -l)
+    report=$(python3 - "$every" "$everyFile" "$files" "$warmLoad" "$coldLoad" "${tools[@]}" <<'PY'
+import json, os, statistics, sys
+out, folder, files, warm_load, cold_load = sys.argv[1:6]
+tools = sys.argv[6:]
+def times(name):
+    path = os.path.join(out, name + ".json")
+    if not os.path.exists(path):
+        return {}
+    return {r["command"]: (statistics.median(r["times"]), min(r["times"]), max(r["times"]))
+            for r in json.load(open(path))["results"]}
+warm, cold = times("warm"), times("cold")
+groups = {}
+for line in open(os.path.join(out, "groups.txt")):
+    tool, n, members, missing, extra = line.split()
+    groups[tool] = (n, members, missing, extra)
+def cell(t):
+    return f"{t[0]:.2f} ({t[1]:.2f} to {t[2]:.2f})" if t else "-"
+def ratio(table, tool, peer):
+    return f"{table[tool][0] / table[peer][0]:.2f}" if tool in table and peer in table else "-"
+print(f"Every file of {folder} ({int(files):,} files); warm runs at load {warm_load}, "
+      f"cold runs at load {cold_load}.\n")
+print("| Tool | Warm, median (range) s | Cold, median (range) s | Peak memory | Groups | Files in groups | Missing vs lumbrix-scan | Extra | Bytes read (rchar) |")
+print("|---|---|---|---|---|---|---|---|---|")
+for tool in tools:
+    kib = open(os.path.join(out, tool + ".kib")).read().split()[-1]
+    rchar = int(open(os.path.join(out, tool + ".rchar")).read().strip() or 0)
+    n, members, missing, extra = groups[tool]
+    print(f"| {tool} | {cell(warm.get(tool))} | {cell(cold.get(tool))} | {int(kib) / 1024:.1f} MiB "
+          f"| {n} | {members} | {missing} | {extra} | {rchar / 1e6:.0f} MB |")
+for peer in ("jdupes", "rmlint", "rdfind"):
+    print(f"\nlumbrix-scan against {peer}: {ratio(warm, 'lumbrix-scan', peer)} x warm, "
+          f"{ratio(cold, 'lumbrix-scan', peer)} x cold.", end="")
+if "lumbrix-scan-before" in tools:
+    print(f"\nlumbrix-scan against the scanner before: {ratio(warm, 'lumbrix-scan', 'lumbrix-scan-before')} x warm, "
+          f"{ratio(cold, 'lumbrix-scan', 'lumbrix-scan-before')} x cold.", end="")
+print()
+PY
+)
+    echo "$report"
+    {
+        echo
+        echo "## Copies among every file of $everyFile ($(date -u '+%Y-%m-%d %H:%M') UTC)"
+        echo
+        echo "bench/duplicates.sh --every-file $everyFile${before:+ --before SCAN} --runs $runs" \
+             "--cold-runs $coldRuns, on $(nproc) cores${BENCH_CPUS:+, every tool pinned to processors $BENCH_CPUS}."
+        echo
+        echo "$report"
+    } >>"$repo/docs/benchmarks.md"
+    exit 0
+fi
 
 # --- the tree -------------------------------------------------------------------------------
 if [[ ! -f $tree/.made-by-duplicates ]]; then
@@ -83,57 +260,7 @@ for tool in "${tools[@]}"; do
     bash -c "${command[$tool]} >$out/$tool.out 2>/dev/null; grep '^rchar' /proc/\$\$/io" \
         | awk '{print $2}' >"$out/$tool.rchar"
 done
-python3 - "$out" "${tools[@]}" >"$out/groups.txt" <<'PY'
-import os, sys
-out, tools = sys.argv[1], sys.argv[2:]
-
-def blocks(lines):
-    group = []
-    for line in lines:
-        if line.strip():
-            group.append(line.rstrip("\n"))
-        elif group:
-            yield group
-            group = []
-    if group:
-        yield group
-
-def read(tool):
-    text = open(os.path.join(out, tool + ".out"), encoding="utf-8", errors="surrogateescape")
-    if tool == "lumbrix-scan":
-        groups = {}
-        for line in text:
-            fields = line.rstrip("\n").split("\t")
-            if len(fields) == 5 and fields[0].isdigit() and fields[1].isdigit():
-                groups.setdefault(fields[0], []).append(fields[4] + "/" + fields[3])
-        return list(groups.values())
-    if tool == "rmlint":
-        return list(blocks(open(os.path.join(out, "rmlint.txt"), errors="surrogateescape")))
-    if tool == "rdfind":
-        groups = {}
-        for line in open(os.path.join(out, "rdfind.txt"), errors="surrogateescape"):
-            if line.startswith("#"):
-                continue
-            fields = line.rstrip("\n").split(" ", 7)
-            groups.setdefault(abs(int(fields[1])), []).append(fields[7])
-        return list(groups.values())
-    return list(blocks(text))
-
-def files(groups):
-    """Each group as the set of files (device, inode) it names; groups of one file dropped."""
-    result = set()
-    for group in groups:
-        inodes = frozenset((s.st_dev, s.st_ino) for s in map(os.stat, group))
-        if len(inodes) > 1:
-            result.add(inodes)
-    return result
-
-found = {tool: files(read(tool)) for tool in tools}
-reference = found["lumbrix-scan"]
-for tool in tools:
-    extra, missing = found[tool] - reference, reference - found[tool]
-    print(f"{tool}\t{len(found[tool])}\t{sum(len(g) for g in found[tool])}\t{len(missing)}\t{len(extra)}")
-PY
+compareGroups "$out" "${tools[@]}" >"$out/groups.txt"
 
 # --- warm and cold cache ---------------------------------------------------------------------
 args=()

@@ -2,7 +2,9 @@
 
 #include <linux/fiemap.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cstring>
@@ -43,6 +45,12 @@ bool FileExtents::read(int fd, std::vector<Extent>& extents) {
             start = e.fe_logical + e.fe_length;
         }
     }
+}
+
+bool FileExtents::mayShare(int fd) {
+    struct statfs info;
+    if (::fstatfs(fd, &info) != 0) return true;
+    return info.f_type != EXT4_SUPER_MAGIC && info.f_type != TMPFS_MAGIC;
 }
 
 bool FileExtents::sameBlocks(const std::vector<Extent>& a, const std::vector<Extent>& b) {

@@ -21,6 +21,10 @@ public:
     // not tell (no FIEMAP, an extent whose place is not known yet, data kept inline): the file
     // then has no place and shares nothing, as far as the caller can know.
     static bool read(int fd, std::vector<Extent>& extents);
+    // Whether the file system of `fd` may let files share blocks: false for those that never do
+    // (the ext family, tmpfs), where extents tell only where bytes lie; true where it cannot be
+    // told.
+    static bool mayShare(int fd);
     // Whether two files' extent lists name the same blocks for the same bytes: then they hold the
     // same content, and removing one frees nothing the other uses.
     static bool sameBlocks(const std::vector<Extent>& a, const std::vector<Extent>& b);

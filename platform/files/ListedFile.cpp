@@ -4,6 +4,7 @@
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,9 @@ namespace {
 
 constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// openat2 refuses every link with RESOLVE_NO_SYMLINKS, the last name's too as long as it would
+// follow it: so a link where a folder was says ELOOP rather than ENOTDIR.
+constexpr int kBeneathFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 int openBeneath(int folderFd, const std::string& path, int flags) {
     open_how how{};
@@ -63,26 +67,8 @@ std::size_t pieceEnd(std::string_view relative, std::size_t start) {
     return slash == std::string_view::npos || slash <= start ? std::string_view::npos : slash;
 }
 
-}  // namespace
-
-int ListedFile::open(int folderFd, std::string_view relative) {
-    FileDescriptor folder;
-    int from = folderFd;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = pieceEnd(relative, start);
-        if (end == std::string_view::npos) return -ENAMETOOLONG;
-        const bool last = end == relative.size();
-        const int fd = openBeneath(from, std::string(relative.substr(start, end - start)),
-                                   last ? kFileFlags : kFolderFlags);
-        if (fd == -ENOSYS) return openFolderByFolder(folderFd, relative);
-        if (fd < 0 || last) return fd;
-        folder.reset(fd);
-        from = fd;
-        start = end + 1;
-    }
-}
-
-int ListedFile::openFolderByFolder(int folderFd, std::string_view relative) {
+// openFolderByFolder() for a file (`lastFlags` kFileFlags) or a folder (kFolderFlags).
+int openByFolder(int folderFd, std::string_view relative, int lastFlags) {
     FileSystem::FolderIdentity start;
     if (const int failure = FileSystem::folderIdentity(folderFd, start); failure != 0)
         return -failure;
@@ -92,7 +78,8 @@ int ListedFile::openFolderByFolder(int folderFd, std::string_view relative) {
         const std::size_t slash = relative.find('/', begin);
         const std::string name(relative.substr(begin, slash - begin));
         if (name.empty() || name == "." || name == "..") return -EINVAL;
-        if (slash == std::string_view::npos) return openAt(from, name, kFileFlags);
+        const bool last = slash == std::string_view::npos;
+        if (last && lastFlags == kFileFlags) return openAt(from, name, kFileFlags);
         const int fd = openAt(from, name, kFolderFlags);
         if (fd == -ENOTDIR) {
             // O_DIRECTORY refuses a link before O_NOFOLLOW could: say which it was.
@@ -104,9 +91,42 @@ int ListedFile::openFolderByFolder(int folderFd, std::string_view relative) {
         if (fd < 0) return fd;
         folder.reset(fd);
         if (!sameMount(start, fd)) return -EXDEV;
+        if (last) return folder.release();
         from = fd;
         begin = slash + 1;
     }
+}
+
+// open() for a file or a folder, as openByFolder().
+int openBelow(int folderFd, std::string_view relative, int lastFlags) {
+    FileDescriptor folder;
+    int from = folderFd;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = pieceEnd(relative, start);
+        if (end == std::string_view::npos) return -ENAMETOOLONG;
+        const bool last = end == relative.size();
+        const int flags = last && lastFlags == kFileFlags ? kFileFlags : kBeneathFolderFlags;
+        const int fd = openBeneath(from, std::string(relative.substr(start, end - start)), flags);
+        if (fd == -ENOSYS) return openByFolder(folderFd, relative, lastFlags);
+        if (fd < 0 || last) return fd;
+        folder.reset(fd);
+        from = fd;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+int ListedFile::open(int folderFd, std::string_view relative) {
+    return openBelow(folderFd, relative, kFileFlags);
+}
+
+int ListedFile::openFolder(int folderFd, std::string_view relative) {
+    return openBelow(folderFd, relative, kFolderFlags);
+}
+
+int ListedFile::openFolderByFolder(int folderFd, std::string_view relative, bool folder) {
+    return openByFolder(folderFd, relative, folder ? kFolderFlags : kFileFlags);
 }
 
 int ListedFile::status(int fd, Status& status) {
@@ -136,6 +156,26 @@ int ListedFile::readAt(int fd, char* buffer, std::size_t length, std::uint64_t o
     return 0;
 }
 
+long ListedFile::readCached(int fd, char* buffer, std::size_t length, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < length) {
+        const iovec piece{buffer + done, length - done};
+        const ssize_t got = ::preadv2(fd, &piece, 1, off_t(offset + done), RWF_NOWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno == EAGAIN) break;
+        if (got < 0) return done > 0 ? long(done) : -1;
+        if (got == 0) break;
+        done += std::size_t(got);
+    }
+    return long(done);
+}
+
 void ListedFile::adviseSequential(int fd) { ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); }
+
+void ListedFile::adviseRandom(int fd) { ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM); }
+
+void ListedFile::forget(int fd, std::uint64_t offset, std::uint64_t length) {
+    ::posix_fadvise(fd, off_t(offset), off_t(length), POSIX_FADV_DONTNEED);
+}
 
 }  // namespace lumbrix

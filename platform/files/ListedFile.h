@@ -30,10 +30,16 @@ public:
     // Returns the descriptor, or -errno: ELOOP for a symbolic link on the way, EXDEV for another
     // mount, EACCES for a folder or file that may not be read.
     static int open(int folderFd, std::string_view relative);
+    // The folder `relative` below `folderFd`, resolved as open() resolves a file's path, opened
+    // with O_PATH for opening its files from (a search that reads many files of one folder walks
+    // the path once). Returns the descriptor, or -errno as open() does.
+    static int openFolder(int folderFd, std::string_view relative);
     // The same without openat2: each folder opened with O_NOFOLLOW | O_DIRECTORY from the one
     // above and refused (EXDEV) when it is on another mount than `folderFd`. A mount point's own
     // root is opened before the check can refuse it; open() is used wherever the kernel allows.
-    static int openFolderByFolder(int folderFd, std::string_view relative);
+    // With `folder`, `relative` names a folder, opened as openFolder() opens it and held to the
+    // mount of `folderFd` as the folders on the way are.
+    static int openFolderByFolder(int folderFd, std::string_view relative, bool folder = false);
 
     // Fills `status` for the open file `fd`. Returns 0, or an errno value.
     static int status(int fd, Status& status);
@@ -43,8 +49,17 @@ public:
     // Reads exactly `length` bytes at `offset`. Returns 0, or an errno value (ENODATA when the
     // file ended first: it shrank).
     static int readAt(int fd, char* buffer, std::size_t length, std::uint64_t offset);
+    // Reads up to `length` bytes at `offset` from the page cache alone, never waiting for the
+    // disk. Returns how many it read (fewer where the rest is not cached or the file ends), or
+    // -1 where the kernel cannot read this way (then nothing is known of what is cached).
+    static long readCached(int fd, char* buffer, std::size_t length, std::uint64_t offset);
     // Tells the kernel that `fd` is read from start to end, for a larger read-ahead.
     static void adviseSequential(int fd);
+    // Tells the kernel that `fd` is read in a few blocks here and there: no read-ahead.
+    static void adviseRandom(int fd);
+    // Lets the page cache drop `length` bytes of `fd` from `offset` (0: to the end): for bytes a
+    // search read from the disk once, which would otherwise push out what others use.
+    static void forget(int fd, std::uint64_t offset, std::uint64_t length = 0);
 };
 
 }  // namespace lumbrix

@@ -12,10 +12,15 @@
 namespace lumbrix {
 
 // Finds the listed files that hold the same bytes, reading as little as it can: files are grouped
-// by size, then by a hash of their first and last blocks, and only then read whole (XXH3-128),
-// each file once, in the order of their place on disk where the file system tells it, on a few
-// worker threads. Names of one file are never read twice nor taken for copies; files whose blocks
-// are the same blocks (reflinks) are not read at all beyond their edges: they are one storage.
+// by size; each file of a shared size is opened once in inode order, which is near disk order,
+// and read whole at once when it is small, or else by its first and last blocks; files of equal
+// edges are then read whole (XXH3-128), each file once, in the order of their place on disk where
+// the file system tells it. A few worker threads read from the page cache, and more join once
+// reads wait for the disk, so that a bounded number of reads is in flight at a time.
+// Names of one file are never read twice nor taken for copies; files whose blocks are the same
+// blocks (reflinks) are not read at all beyond their edges: they are one storage. What is read
+// from the page cache is taken from it, and what had to come from the disk leaves it again, so
+// that a search does not push out what other programs use.
 //
 // A file is opened only the way the walk reached it: from its starting folder, one name at a
 // time, never through a symbolic link nor across a mount (ListedFile), whatever its depth; then
@@ -25,7 +30,7 @@ namespace lumbrix {
 // while it is read is left out too. A file that could not be read is named in the result's
 // `unreadable`, with the reason.
 //
-// find() blocks its caller until done or cancelled; it checks the token between reads of 1 MiB.
+// find() blocks its caller until done or cancelled; it checks the token between reads of 128 KiB.
 // A read blocked in the kernel blocks it too: its owner leaves the calling thread behind (see
 // DuplicateJob), which holds only what find() was given.
 class DuplicateSearch {

@@ -66,6 +66,24 @@ TEST(ListedFile, OpensBelowAFolderOnlyAsAWalkWould) {
                 << k.relative.substr(0, 40) << (withOpenat2 ? " (openat2)" : " (by folder)");
         }
     }
+    // A folder to open its files from, as strictly.
+    std::vector<Case> folders = {
+        {"a/b", 0},    {deep.substr(0, deep.size() - 5), 0}, {"link", ELOOP}, {"a/b/file", ENOTDIR},
+        {"up", ELOOP},
+    };
+    if (mounted) folders.push_back({"mount", EXDEV});
+    for (const Case& k : folders) {
+        for (const bool withOpenat2 : {true, false}) {
+            const int fd = withOpenat2 ? ListedFile::openFolder(start, k.relative)
+                                       : ListedFile::openFolderByFolder(start, k.relative, true);
+            const FileDescriptor folder(fd < 0 ? -1 : fd);
+            EXPECT_EQ(fd < 0 ? -fd : 0, k.error)
+                << k.relative.substr(0, 40) << (withOpenat2 ? " (openat2)" : " (by folder)");
+            if (fd >= 0) {
+                EXPECT_EQ(::faccessat(fd, "file", F_OK, 0), 0) << k.relative.substr(0, 40);
+            }
+        }
+    }
     // Nothing above the start, whichever way it is named.
     EXPECT_LT(ListedFile::open(start, "up/outside"), 0);
     EXPECT_LT(ListedFile::openFolderByFolder(start, "../outside"), 0);
@@ -87,8 +105,7 @@ TEST(ListedFile, TimesBeyondTheRangeAreHeldAtItsEnds) {
     const struct {
         const char* name;
         std::int64_t modified;
-    } cases[] = {
-        {"late", INT64_MAX}, {"early", INT64_MIN + 1}, {"now", 1'700'000'000'000'000'007}};
+    } cases[] = {{"late", INT64_MAX}, {"early", INT64_MIN + 1}, {"now", 1'700'000'000'000'000'007}};
     for (const auto& c : cases) {
         ListedFile::Status status;
         ASSERT_EQ(ListedFile::entryStatus(tree / c.name, status), 0) << c.name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -322,6 +323,60 @@ TEST(DuplicateSearch, UnchangedTellsAFileChangedSinceHashing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     write(first, content(5000, 10));
     EXPECT_FALSE(DuplicateSearch::unchanged(first, firstIdentity, 5000, member.modified));
+}
+
+// How much of the file at `path` the page cache holds: "all", "none" or "some" of its pages.
+std::string cached(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0) return "unknown";
+    void* map = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) return "unknown";
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> pages(std::size_t((info.st_size + page - 1) / page));
+    const bool told = ::mincore(map, std::size_t(info.st_size), pages.data()) == 0;
+    ::munmap(map, std::size_t(info.st_size));
+    if (!told) return "unknown";
+    const auto held =
+        std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; });
+    return held == 0 ? "none" : std::size_t(held) == pages.size() ? "all" : "some";
+}
+
+// Hashing takes what the page cache holds from it and leaves it there, and lets go of what it had
+// to bring from the disk, whether a file is read whole at first sight or by its edges and then
+// whole: a search of a large tree does not push out of the cache what others use.
+TEST(DuplicateSearch, LeavesThePageCacheAsItFoundIt) {
+    TestTree tree;
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"small-cached", content(20'000)},    {"small-read", content(20'000)},
+        {"large-cached", content(3'000'000)}, {"large-read", content(3'000'000)},
+        {"unique", content(7'000)},  // in the cache throughout, unless something else empties it
+    };
+    for (const auto& [name, bytes] : files) {
+        write(tree / name, bytes);
+        const int fd = ::open((tree / name).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fsync(fd), 0);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+        if (cached(tree / name) != "none")
+            GTEST_SKIP() << "the test folder's file system keeps its pages: " << tree.path();
+    }
+    for (const char* name : {"small-cached", "large-cached", "unique"}) {
+        std::ifstream in(tree / name, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(cached(tree / name), "all") << name;
+    }
+
+    const Found found(tree.path());
+    ASSERT_EQ(found.text(), (std::vector<std::string>{"large-cached:ｺﾋﾟｰ large-read:ｺﾋﾟｰ",
+                                                      "small-cached:ｺﾋﾟｰ small-read:ｺﾋﾟｰ"}));
+    EXPECT_EQ(cached(tree / "small-read"), "none");
+    EXPECT_EQ(cached(tree / "large-read"), "none");
+    if (cached(tree / "unique") != "all") GTEST_SKIP() << "something else emptied the cache";
+    EXPECT_EQ(cached(tree / "small-cached"), "all");
+    EXPECT_EQ(cached(tree / "large-cached"), "all");
 }
 
 // Copies are found at any depth (the walk reaches paths far longer than the kernel takes whole,
