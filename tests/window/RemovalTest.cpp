@@ -373,9 +373,10 @@ void RemovalTest::aReclaimableFolderRemovedFromItsListLeavesEveryPageInStep() {
 
     FolderSizePage& page = *form.FolderPage1;
     // In a window this wide the location has room to spare: the name takes what it needs.
-    form.resize(1600, 1000);
+    const QSize designed = form.size();
+    form.resize(1000, 600);
     form.PageControl1->setCurrentWidget(form.TabSheet4);
-    QTRY_VERIFY(page.tree()->viewport()->width() > 1000);
+    QTRY_VERIFY(page.tree()->viewport()->width() > 900);
     page.selectFolder(folderOf("web/node_modules"));
     QTreeView* folders = page.tree();
     const QModelIndex marked = folders->currentIndex();
@@ -393,6 +394,7 @@ void RemovalTest::aReclaimableFolderRemovedFromItsListLeavesEveryPageInStep() {
     cell.widget = folders;
     QVERIFY2(option.rect.width() >= page.markDelegate()->wholeWidth(cell, marked),
              "the name is seen whole beside it");
+    form.resize(designed);
 
     page.findChild<QRadioButton*>(QStringLiteral("FolderViewCleanup"))->click();
     QVERIFY(page.cleanupShown());
