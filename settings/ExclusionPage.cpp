@@ -7,20 +7,12 @@
 #include <QPushButton>
 #include <string>
 
+#include "DialogControls.h"
 #include "ExclusionPatterns.h"
 
 namespace lumbrix {
 
 namespace {
-
-QPushButton* makeButton(const QString& objectName, const QString& caption, QRect geometry,
-                        QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(objectName);
-    button->setGeometry(geometry);
-    button->setAccessibleName(QString(caption).remove(u'&'));
-    return button;
-}
 
 // Why `text` is refused as a pattern, empty when it is not: the scanner's words, shown beside the
 // pattern marked.
@@ -46,11 +38,11 @@ ExclusionPage::ExclusionPage(QWidget* parent) : QWidget(parent) {
     Label2->setGeometry(8, 6, 170, 14);
     Label2->setBuddy(ListPatterns);
 
-    ButtonAdd = makeButton(QStringLiteral("ButtonAdd"), QStringLiteral("追加(&A)"),
+    ButtonAdd = DialogControls::button(QStringLiteral("ButtonAdd"), QStringLiteral("追加(&A)"),
                            QRect(184, 22, 70, 21), this);
-    ButtonEdit = makeButton(QStringLiteral("ButtonEdit"), QStringLiteral("編集(&E)"),
+    ButtonEdit = DialogControls::button(QStringLiteral("ButtonEdit"), QStringLiteral("編集(&E)"),
                             QRect(184, 45, 70, 21), this);
-    ButtonDelete = makeButton(QStringLiteral("ButtonDelete"), QStringLiteral("削除(&D)"),
+    ButtonDelete = DialogControls::button(QStringLiteral("ButtonDelete"), QStringLiteral("削除(&D)"),
                               QRect(184, 68, 70, 21), this);
 
     LabelRefusal = new QLabel(this);

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
+#include "DialogControls.h"
 #include "ExclusionPage.h"
 #include "LimitRule.h"
 #include "ScreenCentre.h"
@@ -24,25 +25,6 @@ constexpr int kHelpContext = 140;
 
 constexpr int kLimitMinimum = 1;
 constexpr int kLimitMaximum = 99;
-
-QCheckBox* makeCheckBox(const QString& objectName, const QString& caption, QRect geometry,
-                        bool checked, QWidget* page) {
-    auto* box = new QCheckBox(caption, page);
-    box->setObjectName(objectName);
-    box->setGeometry(geometry);
-    box->setChecked(checked);
-    box->setAccessibleName(QString(caption).remove(u'&'));
-    return box;
-}
-
-QPushButton* makeButton(const QString& objectName, const QString& caption, QRect geometry,
-                        QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(objectName);
-    button->setGeometry(geometry);
-    button->setAccessibleName(QString(caption).remove(u'&'));
-    return button;
-}
 
 }  // namespace
 
@@ -74,26 +56,26 @@ TForm2::TForm2(QWidget* parent)
     PageControl1->addTab(TabSheet3, QStringLiteral("除外"));
 
     ChkBoxCDROM =
-        makeCheckBox(QStringLiteral("ChkBoxCDROM"), QStringLiteral("CD-ROMﾄﾞﾗｲﾌﾞを検索する(&C)"),
+        DialogControls::checkBox(QStringLiteral("ChkBoxCDROM"), QStringLiteral("CD-ROMﾄﾞﾗｲﾌﾞを検索する(&C)"),
                      QRect(14, 21, 179, 17), false, TabSheet1);
-    ChkBoxREMOVABLE = makeCheckBox(QStringLiteral("ChkBoxREMOVABLE"),
+    ChkBoxREMOVABLE = DialogControls::checkBox(QStringLiteral("ChkBoxREMOVABLE"),
                                    QStringLiteral("REMOVABLEﾄﾞﾗｲﾌﾞを検索する(&R)"),
                                    QRect(14, 37, 203, 17), false, TabSheet1);
     ChkBoxREMOTE =
-        makeCheckBox(QStringLiteral("ChkBoxREMOTE"), QStringLiteral("NETWORKﾄﾞﾗｲﾌﾞを検索する(&N)"),
+        DialogControls::checkBox(QStringLiteral("ChkBoxREMOTE"), QStringLiteral("NETWORKﾄﾞﾗｲﾌﾞを検索する(&N)"),
                      QRect(14, 53, 187, 17), false, TabSheet1);
 
-    ButtonOK = makeButton(QStringLiteral("ButtonOK"), QStringLiteral("&OK"),
+    ButtonOK = DialogControls::button(QStringLiteral("ButtonOK"), QStringLiteral("&OK"),
                           QRect(105, 176, 75, 25), this);
     ButtonOK->setDefault(true);
-    ButtonCancel = makeButton(QStringLiteral("ButtonCancel"), QStringLiteral("&Cancel"),
+    ButtonCancel = DialogControls::button(QStringLiteral("ButtonCancel"), QStringLiteral("&Cancel"),
                               QRect(185, 176, 75, 25), this);
 
-    ChkBoxCompressed = makeCheckBox(QStringLiteral("ChkBoxCompressed"),
+    ChkBoxCompressed = DialogControls::checkBox(QStringLiteral("ChkBoxCompressed"),
                                     QStringLiteral("NTFSならば圧縮ｻｲｽﾞも求める(&N)"),
                                     QRect(14, 21, 195, 17), false, TabSheet2);
     ChkBoxCompressed->setEnabled(false);
-    ChkBoxSkip = makeCheckBox(QStringLiteral("ChkBoxSkip"),
+    ChkBoxSkip = DialogControls::checkBox(QStringLiteral("ChkBoxSkip"),
                               QStringLiteral("指定ｻｲｽﾞ以下のﾌｧｲﾙを無視する(&S)"),
                               QRect(14, 37, 211, 15), true, TabSheet2);
 
