@@ -95,7 +95,7 @@ FolderSizePage::FolderSizePage(FileActions& actions, QWidget* parent)
     }
     connect(mShowCleanup, &QRadioButton::toggled, this, &FolderSizePage::showCleanup);
     connect(mCleanup, &CleanupView::folderSelected, this, &FolderSizePage::folderSelected);
-    connect(mTree, &QTreeView::expanded, this, &FolderSizePage::keepMarksWhole);
+    connect(mTree, &QTreeView::expanded, this, [this] { keepMarksWhole(); });
     for (int column = 0; column < int(std::size(kDesignedWidths)); ++column)
         mTree->header()->resizeSection(column, kDesignedWidths[column]);
     connect(mTree->header(), &QHeaderView::sectionResized, this,
@@ -164,7 +164,7 @@ void FolderSizePage::showResults(const std::shared_ptr<const ShownResults>& show
         mNotice->setText(kIncompleteNote);
         mNotice->show();
     }
-    keepMarksWhole({});
+    keepMarksWhole();
     if (mModel->rowCount() == 1) mTree->expand(mModel->index(0, 0));
     keepNumbersWhole();
     Q_EMIT treeShown();
@@ -255,12 +255,9 @@ void FolderSizePage::keepNumbersWhole() {
     }
 }
 
-void FolderSizePage::keepMarksWhole(const QModelIndex& parent) {
+void FolderSizePage::keepMarksWhole() {
     const ResultStore* store = mModel->store();
     if (!store) return;
-    const FolderId above = mModel->folderAt(parent);
-    int depth = 0;
-    for (QModelIndex level = parent; level.isValid(); level = level.parent()) ++depth;
     QStyleOptionViewItem option;
     option.initFrom(mTree);
     option.font = mTree->font();
@@ -268,10 +265,13 @@ void FolderSizePage::keepMarksWhole(const QModelIndex& parent) {
     int least = 0;
     int whole = 0;
     for (const CleanupCandidate& candidate : store->cleanupCandidates()) {
-        if (store->parentFolder(candidate.folder) != above) continue;
         const QModelIndex index = mModel->indexOf(candidate.folder);
         if (!index.isValid()) continue;
-        const int indent = mTree->indentation() * (depth + 1);
+        const QModelIndex parent = index.parent();
+        if (parent.isValid() && !mTree->isExpanded(parent)) continue;
+        int depth = 1;
+        for (QModelIndex level = parent; level.isValid(); level = level.parent()) ++depth;
+        const int indent = mTree->indentation() * depth;
         least = std::max(least, mMarks->leastWidth(option, index) + indent);
         whole = std::max(whole, mMarks->wholeWidth(option, index) + indent);
     }
@@ -349,11 +349,7 @@ void FolderSizePage::removeCurrent(bool forGood) {
 bool FolderSizePage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mTree->viewport() && event->type() == QEvent::Resize) {
         // A wider page may give the marked names their whole width.
-        if (const ResultStore* store = mModel->store())
-            for (const CleanupCandidate& candidate : store->cleanupCandidates()) {
-                const QModelIndex parent = mModel->indexOf(store->parentFolder(candidate.folder));
-                if (!parent.isValid() || mTree->isExpanded(parent)) keepMarksWhole(parent);
-            }
+        keepMarksWhole();
     }
     // A mouse's context menu comes to the viewport, the keyboard's (Menu, Shift+F10) to the tree.
     QTreeView* view = watched == mCleanup->list() || watched == mCleanup->list()->viewport()

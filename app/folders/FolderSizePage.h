@@ -86,9 +86,9 @@ protected:
 
 private:
     void keepNumbersWhole();
-    // Widens the name column where a reclaimable subfolder of `parent`, now shown, would not have
+    // Widens the name column where a marked folder shown (its parent expanded) would not have
     // room for its mark, and for its whole name where the stretched location can spare it.
-    void keepMarksWhole(const QModelIndex& parent);
+    void keepMarksWhole();
     // The folder of the current row of the tree or of the list of reclaimable folders, whichever
     // is shown; kNoFolder for none.
     FolderId currentFolder() const;
