@@ -1,6 +1,7 @@
 #include "CleanupListModel.h"
 
 #include <algorithm>
+#include <compare>
 
 #include "RowText.h"
 
@@ -161,27 +162,26 @@ bool CleanupListModel::before(const CleanupCandidate& a, const CleanupCandidate&
     const ResultStore& store = *mShown->store();
     const FolderTotals ta = mShown->totals(a.folder);
     const FolderTotals tb = mShown->totals(b.folder);
-    const auto compare = [](const auto& x, const auto& y) { return x < y ? -1 : y < x ? 1 : 0; };
-    int order = 0;
+    std::weak_ordering order = std::weak_ordering::equivalent;
     switch (mSortColumn) {
         case Name:
             order = RowText::name(store.folderName(a.folder))
-                        .localeAwareCompare(RowText::name(store.folderName(b.folder)));
+                        .localeAwareCompare(RowText::name(store.folderName(b.folder))) <=> 0;
             break;
         case Rule:
-            order = CleanupRules::name(a.rule).localeAwareCompare(CleanupRules::name(b.rule));
+            order = CleanupRules::name(a.rule).localeAwareCompare(CleanupRules::name(b.rule)) <=> 0;
             break;
         case Size:
-            order = compare(ta.size, tb.size);
+            order = ta.size <=> tb.size;
             break;
         case DiskSize:
-            order = compare(ta.diskSize, tb.diskSize);
+            order = ta.diskSize <=> tb.diskSize;
             break;
         case Files:
-            order = compare(ta.files, tb.files);
+            order = ta.files <=> tb.files;
             break;
         case Location:
-            order = compare(store.folderPath(a.folder), store.folderPath(b.folder));
+            order = store.folderPath(a.folder) <=> store.folderPath(b.folder);
             break;
     }
     if (order == 0) return a.folder < b.folder;

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <algorithm>
+#include <compare>
 
 #include "FolderComparison.h"
 #include "RowText.h"
@@ -161,33 +162,32 @@ bool FolderTreeModel::before(FolderId a, FolderId b) const {
     const ResultStore& store = *mShown->store();
     const FolderTotals ta = mShown->totals(a);
     const FolderTotals tb = mShown->totals(b);
-    int order = 0;
-    const auto compare = [](const auto& x, const auto& y) { return x < y ? -1 : y < x ? 1 : 0; };
+    std::weak_ordering order = std::weak_ordering::equivalent;
     switch (mSortColumn) {
         case Name:
             order = RowText::name(store.folderName(a))
-                        .localeAwareCompare(RowText::name(store.folderName(b)));
+                        .localeAwareCompare(RowText::name(store.folderName(b))) <=> 0;
             break;
         case Size:
         case Share:
-            order = compare(ta.size, tb.size);
+            order = ta.size <=> tb.size;
             break;
         case DiskSize:
-            order = compare(ta.diskSize, tb.diskSize);
+            order = ta.diskSize <=> tb.diskSize;
             break;
         case Files:
-            order = compare(ta.files, tb.files);
+            order = ta.files <=> tb.files;
             break;
         case Newest:
-            order = compare(mShown->newest(a), mShown->newest(b));
+            order = mShown->newest(a) <=> mShown->newest(b);
             break;
         case Location:
-            order = compare(store.folderPath(a), store.folderPath(b));
+            order = store.folderPath(a) <=> store.folderPath(b);
             break;
         case GrowthColumn:
             if (mComparison)
-                order = compare(mComparison->sortGrowth(a, ta.size).sortKey(),
-                                mComparison->sortGrowth(b, tb.size).sortKey());
+                order = mComparison->sortGrowth(a, ta.size).sortKey() <=>
+                        mComparison->sortGrowth(b, tb.size).sortKey();
             break;
     }
     if (order == 0) return a < b;

@@ -1,6 +1,7 @@
 #include "KindTableModel.h"
 
 #include <algorithm>
+#include <compare>
 
 #include "KindComparison.h"
 #include "RowText.h"
@@ -87,29 +88,28 @@ int KindTableModel::rowOf(const FileExtension& extension) const {
 bool KindTableModel::before(KindId a, KindId b) const {
     const ShownKinds::Kind& ka = mShown->kinds().kinds()[a];
     const ShownKinds::Kind& kb = mShown->kinds().kinds()[b];
-    const auto compare = [](const auto& x, const auto& y) { return x < y ? -1 : y < x ? 1 : 0; };
-    int order = 0;
+    std::weak_ordering order = std::weak_ordering::equivalent;
     switch (mSortColumn) {
         case Extension:
-            order = compare(ka.extension, kb.extension);
+            order = ka.extension.text() <=> kb.extension.text();
             break;
         case Files:
-            order = compare(ka.files, kb.files);
+            order = ka.files <=> kb.files;
             break;
         case Size:
         case Share:
-            order = compare(ka.size, kb.size);
+            order = ka.size <=> kb.size;
             break;
         case DiskSize:
-            order = compare(ka.diskSize, kb.diskSize);
+            order = ka.diskSize <=> kb.diskSize;
             break;
         case Newest:
-            order = compare(ka.newest, kb.newest);
+            order = ka.newest <=> kb.newest;
             break;
         case GrowthColumn:
             if (mComparison)
-                order = compare(mComparison->sortGrowth(ka.extension, ka.size).sortKey(),
-                                mComparison->sortGrowth(kb.extension, kb.size).sortKey());
+                order = mComparison->sortGrowth(ka.extension, ka.size).sortKey() <=>
+                        mComparison->sortGrowth(kb.extension, kb.size).sortKey();
             break;
     }
     if (order == 0) return ka.extension < kb.extension;
