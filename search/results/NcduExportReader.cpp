@@ -444,6 +444,7 @@ bool NcduExportReader::folderOpened(Entry& entry, Frame& frame) {
     level.totals.size = entry.asize;
     level.totals.diskSize = entry.dsize;
     level.errorReported = false;
+    level.readError = entry.readError;
     if (root) {
         mRoot = entry.name;
         mPath = entry.name;
@@ -515,6 +516,10 @@ bool NcduExportReader::folderClosed() {
     if (frame.elements == 0)
         return malformed(QStringLiteral("ﾌｫﾙﾀﾞの配列が空です"));
     Level& level = mLevels[--mOpenLevels];
+    // A folder that could not be read holds nothing but its own entry; it is one the walk could
+    // not open, and is marked as one. A folder read in part keeps what was read.
+    if (level.readError && frame.elements == 1 && mOpenLevels != 0)
+        level.totals.skipped = FolderTotals::Skipped::Unreadable;
     mStore.setFolderTotals(level.id, level.totals);
     if (mOpenLevels == 0) {
         mRootTotals = level.totals;

@@ -122,6 +122,7 @@ private:
         std::uint64_t device = 0;
         std::size_t pathLength = 0;
         bool errorReported = false;
+        bool readError = false;
         std::unordered_set<std::string> names;
     };
 

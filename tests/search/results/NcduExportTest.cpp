@@ -111,6 +111,8 @@ TEST(NcduExportTest, FolderTotalsRowsAndNamesAsTheWalkWouldGiveThem) {
         EXPECT_EQ(folders.at("/srv/b").files, 0u);
         EXPECT_EQ(folders.at("/srv/b/mnt").skipped, FolderTotals::Skipped::OtherMount);
         EXPECT_TRUE(folders.at("/srv/b/locked").incomplete);
+        EXPECT_EQ(folders.at("/srv/b/locked").skipped, FolderTotals::Skipped::Unreadable);
+        EXPECT_EQ(folders.at("/srv/b").skipped, FolderTotals::Skipped::No);
         EXPECT_FALSE(folders.at("/srv/a").incomplete);
 
         // Rows above 1 MB, both names of the linked file, which knows its two names.
@@ -126,6 +128,16 @@ TEST(NcduExportTest, FolderTotalsRowsAndNamesAsTheWalkWouldGiveThem) {
         EXPECT_THAT(read.contents.report.toStdString(), HasSubstr("検索ｴﾗｰ /srv/b/locked"));
         EXPECT_THAT(read.contents.report.toStdString(), HasSubstr("ｽｷｯﾌﾟ(別ﾎﾞﾘｭｰﾑ) /srv/b/mnt"));
     }
+    // A folder read in part keeps what was read, and is not taken for one that could not be
+    // opened.
+    Read part;
+    readInto(part, "[1,0,{},[{\"name\":\"/x\"},[{\"name\":\"p\",\"asize\":4096,"
+                   "\"read_error\":true},{\"name\":\"f\",\"asize\":7}]]]");
+    ASSERT_TRUE(part.ok);
+    EXPECT_EQ(part.folders().at("/x/p").skipped, FolderTotals::Skipped::No);
+    EXPECT_EQ(part.folders().at("/x/p").size, 4096u + 7);
+    EXPECT_TRUE(part.folders().at("/x/p").incomplete);
+
     // Every file is a row with "all files"; names keep their bytes.
     Read all;
     readInto(all, kExport, listing(1, false));
