@@ -12,11 +12,13 @@
 
 namespace lumbrix::test {
 
-// The program's forms, made as the program makes them, with the main window shown.
+// The program's forms, made as the program makes them, with the main window shown and the
+// pages it builds after its first frame built.
 struct Program : ProgramForms {
     Program() {
         form1.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form1));
+        QTRY_VERIFY(form1.FolderPage1 != nullptr);
     }
 
     // Runs a search through the Run command, as F5 would, and presses the progress dialog's button
