@@ -595,11 +595,14 @@ void TForm1::createToolBar() {
     ToolBar1->setFloatable(false);
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
-    const auto button = [this](const QString& name, const QString& icon, const QString& hint,
+    const auto button = [this](const QString& name, const QString& picture, const QString& hint,
                                QAction* command) {
         auto* tool = new QToolButton(ToolBar1);
         tool->setObjectName(name);
-        tool->setIcon(QIcon(icon));
+        QIcon icon;
+        for (const char* size : {"-16.png", "-32.png"})
+            icon.addFile(QStringLiteral(":/icons/toolbar/") + picture + QLatin1String(size));
+        tool->setIcon(icon);
         tool->setToolTip(hint);
         tool->setAccessibleName(hint);
         tool->setAutoRaise(true);
@@ -608,9 +611,9 @@ void TForm1::createToolBar() {
         ToolBar1->addWidget(tool);
         return tool;
     };
-    ToolButton1 = button(QStringLiteral("ToolButton1"), QStringLiteral(":/icons/run.svg"),
+    ToolButton1 = button(QStringLiteral("ToolButton1"), QStringLiteral("run"),
                          QStringLiteral("実行"), RunMrenuRun);
-    ToolButton2 = button(QStringLiteral("ToolButton2"), QStringLiteral(":/icons/browse-folder.svg"),
+    ToolButton2 = button(QStringLiteral("ToolButton2"), QStringLiteral("browse-folder"),
                          QStringLiteral("検索ﾌｫﾙﾀﾞの指定"), FileMenuBrowsFolder);
     CmbFolder = new QComboBox(ToolBar1);
     CmbFolder->setObjectName(QStringLiteral("CmbFolder"));
