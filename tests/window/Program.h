@@ -20,6 +20,10 @@ struct Program : ProgramForms {
         QVERIFY(QTest::qWaitForWindowExposed(&form1));
         QTRY_VERIFY(form1.FolderPage1 != nullptr);
     }
+    // The forms with the main window not shown yet: it draws no first frame, so the pages it builds
+    // after that frame wait until one of their tabs or a command needs them.
+    struct NotShown {};
+    explicit Program(NotShown) {}
 
     // Runs a search through the Run command, as F5 would, and presses the progress dialog's button
     // once (to cancel, when `cancel`) and then OK when the run is over.
