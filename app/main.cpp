@@ -29,6 +29,8 @@ int runProgram(lumbrix::LumbrixApplication& application, int argc, char** argv) 
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("lumbrix"),
                        QStringLiteral("lumbrix"));
     lumbrix::WindowMemory memory(forms.form1, settings);
+    QObject::connect(&forms.form1, &lumbrix::TForm1::firstFrameDrawn, &application,
+                     &lumbrix::ApplicationSetup::applyIcon);
     forms.form1.show();
     return QApplication::exec();
 }

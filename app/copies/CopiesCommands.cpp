@@ -10,8 +10,8 @@
 
 namespace lumbrix {
 
-CopiesCommands::CopiesCommands(DuplicatesPage& page, QWidget* window, Hooks hooks)
-    : QObject(window), mPage(page), mWindow(window), mHooks(std::move(hooks)) {
+CopiesCommands::CopiesCommands(std::function<DuplicatesPage&()> page, QWidget* window, Hooks hooks)
+    : QObject(window), mPage(std::move(page)), mWindow(window), mHooks(std::move(hooks)) {
     mOldest = add(QStringLiteral("EditMenuSelectCopies"),
                   QStringLiteral("古いものを残してｺﾋﾟｰを選択(&K)"));
     mOldest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
@@ -65,7 +65,7 @@ void CopiesCommands::selectByFolder(DuplicateGroups::Keep keep) {
 }
 
 void CopiesCommands::select(DuplicateGroups::Keep keep, const std::string& folder) {
-    const std::size_t leftAlone = mPage.selectCopies(keep, folder);
+    const std::size_t leftAlone = mPage().selectCopies(keep, folder);
     if (leftAlone == 0) return;
     QMessageBox box(QMessageBox::Information, mWindow->windowTitle(),
                     QStringLiteral("%1 ｸﾞﾙｰﾌﾟは選んだﾌｫﾙﾀﾞにﾌｧｲﾙがないため、"

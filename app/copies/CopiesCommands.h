@@ -32,7 +32,8 @@ public:
         std::function<void()> showHelp;
     };
 
-    CopiesCommands(DuplicatesPage& page, QWidget* window, Hooks hooks);
+    // `page` gives the copies page, built first if need be.
+    CopiesCommands(std::function<DuplicatesPage&()> page, QWidget* window, Hooks hooks);
 
     // Adds the commands to the end of `edit`, and their submenu to the end of `popup`.
     void addTo(QMenu* edit, QMenu* popup);
@@ -55,7 +56,7 @@ private:
     // Asks for the folder of `keep` and selects by it; nothing when the user cancels.
     void selectByFolder(DuplicateGroups::Keep keep);
 
-    DuplicatesPage& mPage;
+    std::function<DuplicatesPage&()> mPage;
     QWidget* mWindow;
     Hooks mHooks;
     QAction* mOldest;

@@ -21,8 +21,9 @@ namespace lumbrix {
 
 ResultListView::ResultListView(const ResultStore& store, ResultList list, QWidget* parent)
     : QTableView(parent), mModel(new ResultListModel(store, list, this)) {
-    setModel(mModel);
+    // The header first: the one the table made would lay itself out for the model's columns too.
     setHorizontalHeader(new SortMarkHeader(this));
+    setModel(mModel);
     setItemDelegate(new RowFocusDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);

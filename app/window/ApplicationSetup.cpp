@@ -16,7 +16,6 @@ void ApplicationSetup::apply(QApplication& application) {
     // program, as the task bar shows it.
     QApplication::setApplicationName(QStringLiteral("lumbrix"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Lumbrix"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrix.svg")));
     // The desktop may give menus and message boxes faces of their own; ours are the window's.
     QApplication::setFont(UiFont::gothic(12));
     for (const char* kind : {"QMenu", "QMenuBar", "QMessageBox"})
@@ -30,6 +29,10 @@ void ApplicationSetup::apply(QApplication& application) {
         QApplication::installTranslator(qtTexts);
     else
         delete qtTexts;
+}
+
+void ApplicationSetup::applyIcon() {
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumbrix.svg")));
 }
 
 }  // namespace lumbrix

@@ -1,5 +1,6 @@
 #include "PageTab.h"
 
+#include <QEvent>
 #include <QStyle>
 #include <QStylePainter>
 
@@ -44,9 +45,15 @@ QSize PageTab::sizeHint() const {
     const QStyleOptionTab option = styleOption();
     const int across = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
     const int down = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
-    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, option.text);
+    if (!mTextSize) mTextSize = fontMetrics().size(Qt::TextShowMnemonic, option.text);
     return style()->sizeFromContents(QStyle::CT_TabBarTab, &option,
-                                     QSize(text.width() + across, text.height() + down), this);
+                                     QSize(mTextSize->width() + across, mTextSize->height() + down),
+                                     this);
+}
+
+void PageTab::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) mTextSize.reset();
+    QAbstractButton::changeEvent(event);
 }
 
 void PageTab::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QStyleOptionTab>
+#include <optional>
 
 namespace lumbrix {
 
@@ -21,12 +22,14 @@ public:
     // The tab's look for the style, as it is now.
     QStyleOptionTab styleOption() const;
 
-    // The size the style gives a tab of this text: the text whole, with the style's spacing.
+    // The size the style gives a tab of this text: the text whole, with the style's spacing. The
+    // bar asks for it many times as it lays its rows out; the text is measured once per font.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Only another page being shown unchecks a tab; a click on the current one leaves it.
     void nextCheckState() override {}
 
@@ -34,6 +37,8 @@ private:
     QStyleOptionTab::TabPosition mPosition = QStyleOptionTab::OnlyOneTab;
     QStyleOptionTab::SelectedPosition mSelected = QStyleOptionTab::NotAdjacent;
     bool mFocusShown = false;
+    // The size of the text in the tab's font, once measured.
+    mutable std::optional<QSize> mTextSize;
 };
 
 }  // namespace lumbrix

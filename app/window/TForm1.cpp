@@ -21,10 +21,12 @@
 #include <QStyle>
 #include <QSysInfo>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -45,6 +47,7 @@
 #include "KindComparison.h"
 #include "KindFilter.h"
 #include "KindsPage.h"
+#include "LatePage.h"
 #include "ListPage.h"
 #include "MapPage.h"
 #include "MapView.h"
@@ -55,8 +58,8 @@
 #include "ResultListView.h"
 #include "ResultsFileCommands.h"
 #include "RowText.h"
-#include "SizeUnitsOption.h"
 #include "SearchReport.h"
+#include "SizeUnitsOption.h"
 #include "TAboutDlg.h"
 #include "TForm2.h"
 #include "TForm5.h"
@@ -106,25 +109,27 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // First: the filter takes "now" for each new value before the pages that read it.
     mPresenter.addPage(nullptr, ListFilterBar1);
     mSizePage->setAgeFilter(ListFilterBar1);
-    MapPage1->setAgeFilter(ListFilterBar1);
     connect(ListFilterBar1, &AgeFilterBar::filterChanged, this, [this] {
         mSizePage->applyFilters();
-        MapPage1->applyAgeFilter();
+        if (MapPage1) MapPage1->applyAgeFilter();
     });
+    const auto late = [this] { return std::make_unique<LatePage>([this] { buildLatePages(); }); };
+    mLateFolders = late();
+    mLateMap = late();
+    mLateCopies = late();
+    mLateKinds = late();
     mPresenter.addPage(TabSheet1, mSizePage.get());
     mPresenter.addPage(TabSheet2, mCompressedPage.get());
-    mPresenter.addPage(TabSheet4, FolderPage1);
-    mPresenter.addPage(TabSheetMap, MapPage1);
-    mPresenter.addPage(TabSheetDuplicates, DuplicatesPage1);
-    mPresenter.addPage(TabSheetKinds, KindsPage1);
+    mPresenter.addPage(TabSheet4, mLateFolders.get());
+    mPresenter.addPage(TabSheetMap, mLateMap.get());
+    mPresenter.addPage(TabSheetDuplicates, mLateCopies.get());
+    mPresenter.addPage(TabSheetKinds, mLateKinds.get());
     mFileActions->setRemovedSink(
         [this](const ShownResults::Removed& removed) { mPresenter.remove(removed); });
     mSizeUnits = new SizeUnitsOption(this);
     connect(mSizeUnits, &SizeUnitsOption::changed, this, &TForm1::showSizesAs);
     createMenus();
-    MapPage1->setWindowCommands(PopupMenu1->actions());
-    ContextMenuKey::install(this, {Memo1, FolderPage1->tree(), FolderPage1->cleanupView()->list(),
-                                   MapView1, KindsPage1->tree()});
+    ContextMenuKey::install(this, {Memo1});
     createToolBar();
     // The tabs come after the target list with the keyboard, as they stand on the window.
     setTabOrder(CmbFolder, PageTabs1);
@@ -165,6 +170,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(&mJob, &SearchJob::rowsArrived, this, &TForm1::rowsArrived);
     connect(&mJob, &SearchJob::outcomeReady, this, &TForm1::showOutcome);
     connect(&mJob, &SearchJob::stateChanged, this, &TForm1::showRunState);
+    connect(this, &TForm1::firstFrameDrawn, this, &TForm1::buildLatePages);
     FormCreate();
 }
 
@@ -203,7 +209,7 @@ void TForm1::createPages() {
         setHelpContext(sheet, context);
         auto* pageLayout = new QVBoxLayout(sheet);
         pageLayout->setContentsMargins(0, 0, 0, 0);
-        pageLayout->addWidget(content);
+        if (content) pageLayout->addWidget(content);
         PageControl1->addTab(sheet, caption);
         return sheet;
     };
@@ -250,48 +256,28 @@ void TForm1::createPages() {
     setHelpContext(Memo1, 130);
     panelLayout->addWidget(Memo1);
     TabSheet3 = page(QStringLiteral("TabSheet3"), QStringLiteral("検索ﾚﾎﾟｰﾄ"), 130, Panel1);
-    FolderPage1 = new FolderSizePage(*mFileActions);
-    FolderPage1->setObjectName(QStringLiteral("FolderPage1"));
-    setHelpContext(FolderPage1->tree(), 160);
-    TabSheet4 = page(QStringLiteral("TabSheet4"), QStringLiteral("ﾌｫﾙﾀﾞｻｲｽﾞ"), 160, FolderPage1);
-    MapPage1 = new MapPage(*ListView1);
-    MapPage1->setObjectName(QStringLiteral("MapPage1"));
-    MapView1 = MapPage1->view();
-    TabSheetMap = page(QStringLiteral("TabSheetMap"), QStringLiteral("ﾏｯﾌﾟ"), 170, MapPage1);
-    DuplicatesPage1 = new DuplicatesPage(store);
-    DuplicatesPage1->setObjectName(QStringLiteral("DuplicatesPage1"));
-    TabSheetDuplicates = page(QStringLiteral("TabSheetDuplicates"), QStringLiteral("重複ﾌｧｲﾙ"), 180,
-                              DuplicatesPage1);
-    KindsPage1 = new KindsPage;
-    KindsPage1->setObjectName(QStringLiteral("KindsPage1"));
-    setHelpContext(KindsPage1->tree(), 190);
+    // The pages the first frame does not show get their content in buildLatePages().
+    TabSheet4 = page(QStringLiteral("TabSheet4"), QStringLiteral("ﾌｫﾙﾀﾞｻｲｽﾞ"), 160, nullptr);
+    TabSheetMap = page(QStringLiteral("TabSheetMap"), QStringLiteral("ﾏｯﾌﾟ"), 170, nullptr);
+    TabSheetDuplicates =
+        page(QStringLiteral("TabSheetDuplicates"), QStringLiteral("重複ﾌｧｲﾙ"), 180, nullptr);
     TabSheetKinds =
-        page(QStringLiteral("TabSheetKinds"), QStringLiteral("ﾌｧｲﾙの種類"), 190, KindsPage1);
+        page(QStringLiteral("TabSheetKinds"), QStringLiteral("ﾌｧｲﾙの種類"), 190, nullptr);
     // Seven pages do not fit the window's designed width side by side: their tabs take two rows
     // there, rather than hiding some behind scroll arrows.
     PageTabs1 = new PageTabBar(PageControl1, central);
     PageTabs1->setObjectName(QStringLiteral("PageTabs1"));
     PageTabs1->setAccessibleName(QStringLiteral("ﾍﾟｰｼﾞのﾀﾌﾞ"));
     layout->insertWidget(layout->indexOf(PageControl1), PageTabs1);
-    connectMapPage();
-    connectKindsPage();
+    // A page is built before its tab shows it, whoever turns the pages.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        const QWidget* shown = PageControl1->currentWidget();
+        if (shown == TabSheet4 || shown == TabSheetMap || shown == TabSheetDuplicates ||
+            shown == TabSheetKinds)
+            buildLatePages();
+    });
 
-    for (ResultListView* list : {ListView1, ListView2, DuplicatesPage1->list()}) {
-        // Each list's rows can be dragged out to other programs; the component lives with its
-        // list. Rows moved away by the drop leave every page.
-        new ResultDragOut(list, [this](std::vector<RowId> rows) {
-            mPresenter.remove({std::move(rows), {}});
-        });
-        list->installEventFilter(this);
-        list->viewport()->installEventFilter(this);
-        // The lists fill most of the window: a folder dropped on them is taken as on the rest.
-        list->viewport()->setAcceptDrops(true);
-        list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QWidget::customContextMenuRequested, this,
-                [this, list](const QPoint& point) {
-                    PopupMenu1->popup(list->viewport()->mapToGlobal(point));
-                });
-    }
+    for (ResultListView* list : {ListView1, ListView2}) joinList(list);
     connect(ListView1, &ResultListView::columnClicked, this, [this](int column) {
         mSorting->ListView1ColumnClick(column);
         showSortKeys();
@@ -314,6 +300,78 @@ void TForm1::createPages() {
     };
     pageKey(QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1);
     pageKey(QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1);
+}
+
+void TForm1::joinList(ResultListView* list) {
+    // Each list's rows can be dragged out to other programs; the component lives with its list.
+    // Rows moved away by the drop leave every page.
+    new ResultDragOut(list, [this](std::vector<RowId> rows) {
+        mPresenter.remove({std::move(rows), {}});
+    });
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+    // The lists fill most of the window: a folder dropped on them is taken as on the rest.
+    list->viewport()->setAcceptDrops(true);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& point) {
+        PopupMenu1->popup(list->viewport()->mapToGlobal(point));
+    });
+}
+
+std::vector<ResultListView*> TForm1::commandLists() const {
+    std::vector<ResultListView*> lists{ListView1, ListView2};
+    if (DuplicatesPage1) lists.push_back(DuplicatesPage1->list());
+    return lists;
+}
+
+// The pages are made as the window once made them, in the state they would have reached by now:
+// the size units and the age filter as they are, the size list's current row marked on the map;
+// the column widths the window remembers come with latePagesBuilt(), and the results last.
+void TForm1::buildLatePages() {
+    if (FolderPage1) return;
+    const auto fill = [](QWidget* sheet, QWidget* content) { sheet->layout()->addWidget(content); };
+    FolderPage1 = new FolderSizePage(*mFileActions);
+    FolderPage1->setObjectName(QStringLiteral("FolderPage1"));
+    setHelpContext(FolderPage1->tree(), 160);
+    fill(TabSheet4, FolderPage1);
+    MapPage1 = new MapPage(*ListView1);
+    MapPage1->setObjectName(QStringLiteral("MapPage1"));
+    MapView1 = MapPage1->view();
+    fill(TabSheetMap, MapPage1);
+    DuplicatesPage1 = new DuplicatesPage(*mPresenter.shown()->store());
+    DuplicatesPage1->setObjectName(QStringLiteral("DuplicatesPage1"));
+    fill(TabSheetDuplicates, DuplicatesPage1);
+    KindsPage1 = new KindsPage;
+    KindsPage1->setObjectName(QStringLiteral("KindsPage1"));
+    setHelpContext(KindsPage1->tree(), 190);
+    fill(TabSheetKinds, KindsPage1);
+
+    MapPage1->setAgeFilter(ListFilterBar1);
+    connectMapPage();
+    connectKindsPage();
+    joinList(DuplicatesPage1->list());
+    MapPage1->setWindowCommands(PopupMenu1->actions());
+    ContextMenuKey::install(this, {FolderPage1->tree(), FolderPage1->cleanupView()->list(),
+                                   MapView1, KindsPage1->tree()});
+    showSizesAs(mSizeUnits->format());
+    Q_EMIT latePagesBuilt();
+
+    mLateFolders->attach(*FolderPage1);
+    mLateMap->attach(*MapPage1);
+    mLateCopies->attach(*DuplicatesPage1);
+    mLateKinds->attach(*KindsPage1);
+    if (const QModelIndex current = ListView1->currentIndex(); current.isValid())
+        MapView1->selectRow(ListView1->resultModel()->rowId(current.row()));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The window's first frame is drawn as its surface is first exposed: firstFrameDrawn() comes
+    // once that has been handled.
+    if (!mFirstFrameAwaited && windowHandle()) {
+        mFirstFrameAwaited = true;
+        windowHandle()->installEventFilter(this);
+    }
 }
 
 void TForm1::connectMapPage() {
@@ -426,15 +484,19 @@ void TForm1::createMenus() {
     EditMenuSelectAll = addItem(MainMenuEdit, QStringLiteral("EditMenuSelectAll"),
                                 QStringLiteral("すべて選択(&A)"));
     EditMenuSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    mCopies = new CopiesCommands(*DuplicatesPage1, this,
-                                 {[this] {
-                                      const int selected = CmbFolder->currentIndex();
-                                      return selected <= 0 ? QByteArrayLiteral("/")
-                                                           : targetBytes(selected);
-                                  },
-                                  [this] {
-                                      if (mHelp) mHelp->showTopic(180);
-                                  }});
+    mCopies = new CopiesCommands(
+        [this]() -> DuplicatesPage& {
+            buildLatePages();
+            return *DuplicatesPage1;
+        },
+        this,
+        {[this] {
+             const int selected = CmbFolder->currentIndex();
+             return selected <= 0 ? QByteArrayLiteral("/") : targetBytes(selected);
+         },
+         [this] {
+             if (mHelp) mHelp->showTopic(180);
+         }});
 
     MainMenuView = bar->addMenu(QStringLiteral("表示(&V)"));
     MainMenuView->setObjectName(QStringLiteral("MainMenuView"));
@@ -533,11 +595,14 @@ void TForm1::createToolBar() {
     ToolBar1->setFloatable(false);
     ToolBar1->setIconSize(QSize(16, 16));
     ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
-    const auto button = [this](const QString& name, const QString& icon, const QString& hint,
+    const auto button = [this](const QString& name, const QString& picture, const QString& hint,
                                QAction* command) {
         auto* tool = new QToolButton(ToolBar1);
         tool->setObjectName(name);
-        tool->setIcon(QIcon(icon));
+        QIcon icon;
+        for (const char* size : {"-16.png", "-32.png"})
+            icon.addFile(QStringLiteral(":/icons/toolbar/") + picture + QLatin1String(size));
+        tool->setIcon(icon);
         tool->setToolTip(hint);
         tool->setAccessibleName(hint);
         tool->setAutoRaise(true);
@@ -546,9 +611,9 @@ void TForm1::createToolBar() {
         ToolBar1->addWidget(tool);
         return tool;
     };
-    ToolButton1 = button(QStringLiteral("ToolButton1"), QStringLiteral(":/icons/run.svg"),
+    ToolButton1 = button(QStringLiteral("ToolButton1"), QStringLiteral("run"),
                          QStringLiteral("実行"), RunMrenuRun);
-    ToolButton2 = button(QStringLiteral("ToolButton2"), QStringLiteral(":/icons/browse-folder.svg"),
+    ToolButton2 = button(QStringLiteral("ToolButton2"), QStringLiteral("browse-folder"),
                          QStringLiteral("検索ﾌｫﾙﾀﾞの指定"), FileMenuBrowsFolder);
     CmbFolder = new QComboBox(ToolBar1);
     CmbFolder->setObjectName(QStringLiteral("CmbFolder"));
@@ -649,6 +714,8 @@ void TForm1::RunMrenuRunClick() {
 }
 
 void TForm1::showSizesAs(SizeFormat format) {
+    // Pages built later take the format then.
+    if (!FolderPage1) return;
     FolderPage1->setSizeFormat(format);
     MapView1->setSizeFormat(format);
     DuplicatesPage1->setSizeFormat(format);
@@ -680,11 +747,18 @@ void TForm1::UpdateCommands() {
     RunMenuDuplicates->setEnabled(mJob.state() != SearchJob::State::Searching &&
                                   ListView1->rowCount() > 0 &&
                                   !ListView1->resultModel()->fromOtherComputer());
-    mCopies->update(page == DuplicatesPage1, offered(ResultsPage::Command::SelectCopies));
+    mCopies->update(PageControl1->currentWidget() == TabSheetDuplicates,
+                    offered(ResultsPage::Command::SelectCopies));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    for (ResultListView* list : {ListView1, ListView2, DuplicatesPage1->list()}) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, &TForm1::firstFrameDrawn);
+        return false;
+    }
+    const std::vector<ResultListView*> lists = commandLists();
+    for (ResultListView* list : lists) {
         if (watched == list && ListViewXKeyDown(list, *event)) return true;
         if (watched != list->viewport()) continue;
         switch (event->type()) {
@@ -706,7 +780,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::MouseButtonPress;
     const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
     if (press || doubleClick) {
-        for (ResultListView* list : {ListView1, ListView2, DuplicatesPage1->list()}) {
+        for (ResultListView* list : lists) {
             if (watched != list->viewport()) continue;
             const auto& mouse = static_cast<const QMouseEvent&>(*event);
             if (mouse.button() == Qt::LeftButton && list->rowAt(mouse.position().toPoint()) < 0) {
@@ -832,6 +906,7 @@ void TForm1::EditMenuMoveTrashClick(const QAction* item) {
 
 void TForm1::RunMenuDuplicatesClick() {
     if (ListView1->rowCount() == 0) return;
+    buildLatePages();
     PageControl1->setCurrentWidget(TabSheetDuplicates);
     const ResultListModel& sizes = *ListView1->resultModel();
     std::vector<RowId> rows;

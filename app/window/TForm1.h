@@ -40,6 +40,7 @@ class FileActions;
 class FolderSizePage;
 class HelpSystem;
 class KindsPage;
+class LatePage;
 class ListPage;
 class MapPage;
 class MapView;
@@ -58,6 +59,12 @@ class TForm5;
 // (a run's or a results file's) that the presenter hands to every page; the window's commands act
 // on what the active page names, and whatever a command removes from the disk reaches every page
 // through the presenter.
+//
+// The first frame shows the size list; the folder page, the map, the copies and the kinds of file
+// are built right after it, in one go, or before then as soon as one of their tabs is shown or a
+// command needs one (their tabs are there from the start). Until then FolderPage1, MapPage1,
+// MapView1, DuplicatesPage1 and KindsPage1 are null, and the presenter's values wait for them in
+// a LatePage each.
 class TForm1 : public QMainWindow, private ResultsFileCommands::Host {
     Q_OBJECT
 public:
@@ -112,6 +119,14 @@ public:
     // the run reports those it cannot search, as it reports any target it cannot read.
     static std::vector<QByteArray> namedFolders(const std::vector<std::string>& paths);
 
+Q_SIGNALS:
+    // The window's first frame has been drawn: what it did not wait for may come now. Once only.
+    void firstFrameDrawn();
+    // The pages built after the first frame are there now, their columns as made, before they
+    // take the results shown; once only.
+    void latePagesBuilt();
+
+public:
     QToolBar* ToolBar1;
     QComboBox* CmbFolder;
     QFrame* Bevel1;
@@ -122,7 +137,7 @@ public:
     QWidget* TabSheet2;
     QWidget* TabSheet3;
     QWidget* TabSheet4;
-    FolderSizePage* FolderPage1;
+    FolderSizePage* FolderPage1 = nullptr;
     QWidget* TabSheetMap;
     ResultListView* ListView1;
     // The age filter of ListView1 and the map, above the list.
@@ -131,13 +146,13 @@ public:
     QLabel* KindFilterLabel1;
     ResultListView* ListView2;
     QWidget* TabSheetDuplicates;
-    DuplicatesPage* DuplicatesPage1;
+    DuplicatesPage* DuplicatesPage1 = nullptr;
     QWidget* TabSheetKinds;
-    KindsPage* KindsPage1;
+    KindsPage* KindsPage1 = nullptr;
     QFrame* Panel1;
     QPlainTextEdit* Memo1;
-    MapPage* MapPage1;
-    MapView* MapView1;
+    MapPage* MapPage1 = nullptr;
+    MapView* MapView1 = nullptr;
     QLabel* StatusBar1;
 
     QAction* FileMenuBrowsFolder;
@@ -179,6 +194,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The window's own widgets, which nothing outside it needs.
@@ -204,6 +220,14 @@ private:
     void createMenus();
     void createToolBar();
     void createPages();
+    // Builds the folder page, the map, the copies and the kinds of file and joins them to the
+    // window and the presenter, if they are not built yet.
+    void buildLatePages();
+    // The lists whose rows the window's file commands, drags and keys act on, as built so far.
+    std::vector<ResultListView*> commandLists() const;
+    // Lets `list`'s rows be dragged out, its keys and mouse be taken by the window and its
+    // context menu be the window's.
+    void joinList(ResultListView* list);
     // Connects the map page with the size list, whose selection is the map's, and the folder
     // page, which follows the folder of what the map selects.
     void connectMapPage();
@@ -263,12 +287,19 @@ private:
 
     ResultsPresenter mPresenter;
     SearchJob mJob;
+    // The window watches for its first frame (firstFrameDrawn()).
+    bool mFirstFrameAwaited = false;
     // The Run command is starting a run: an F5 that the start lets through is dropped.
     bool mRunStarting = false;
     std::unique_ptr<ResultSorting> mSorting;
     SizeUnitsOption* mSizeUnits;
     std::unique_ptr<ListPage> mSizePage;
     std::unique_ptr<ListPage> mCompressedPage;
+    // The presenter's places of the pages built after the first frame.
+    std::unique_ptr<LatePage> mLateFolders;
+    std::unique_ptr<LatePage> mLateMap;
+    std::unique_ptr<LatePage> mLateCopies;
+    std::unique_ptr<LatePage> mLateKinds;
     // The run's end-of-run value, from its hand-over until its final state shows it.
     std::shared_ptr<const RunOutcome> mRunOutcome;
     TForm2* mForm2 = nullptr;

@@ -102,6 +102,7 @@ WindowMemory::WindowMemory(TForm1& window, QSettings& settings)
     : mWindow(window), mSettings(settings) {
     restore();
     window.installEventFilter(this);
+    connect(&window, &TForm1::latePagesBuilt, this, &WindowMemory::restoreLateColumns);
 }
 
 bool WindowMemory::reachable(const QRect& frame, const QList<QRect>& screens) {
@@ -143,17 +144,25 @@ void WindowMemory::restoreGeometry() {
     if (maximized) mWindow.setWindowState(mWindow.windowState() | Qt::WindowMaximized);
 }
 
-std::array<ResultListView*, 3> WindowMemory::lists() const {
-    return {mWindow.ListView1, mWindow.ListView2, mWindow.DuplicatesPage1->list()};
+std::vector<ResultListView*> WindowMemory::lists() const {
+    std::vector<ResultListView*> lists{mWindow.ListView1, mWindow.ListView2};
+    if (mWindow.DuplicatesPage1) lists.push_back(mWindow.DuplicatesPage1->list());
+    return lists;
 }
 
-std::array<QTreeView*, 3> WindowMemory::trees() const {
+std::vector<QTreeView*> WindowMemory::trees() const {
+    if (!mWindow.FolderPage1) return {};
     return {mWindow.FolderPage1->tree(), mWindow.FolderPage1->cleanupView()->list(),
             mWindow.KindsPage1->tree()};
 }
 
 void WindowMemory::restoreColumns() {
     for (ResultListView* list : lists()) restoreList(mSettings, *list);
+    for (QTreeView* view : trees()) restoreHeader(mSettings, *view);
+}
+
+void WindowMemory::restoreLateColumns() {
+    restoreList(mSettings, *mWindow.DuplicatesPage1->list());
     for (QTreeView* view : trees()) restoreHeader(mSettings, *view);
 }
 

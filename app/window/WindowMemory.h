@@ -3,7 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
-#include <array>
+#include <vector>
 
 class QSettings;
 class QTreeView;
@@ -20,7 +20,8 @@ class TForm1;
 // the window closes. A remembered place on no screen any more (a monitor unplugged) gives way to
 // the window centred on the primary screen, and a size larger than that screen is cut to it; what
 // makes no sense (no number, no size) is not taken: nothing remembered leaves the window as it is
-// made, at its designed size.
+// made, at its designed size. The columns of pages the window builds after its first frame are put
+// back as they are built; pages never built keep what was remembered of them.
 class WindowMemory : public QObject {
     Q_OBJECT
 public:
@@ -42,9 +43,12 @@ private:
     void restore();
     void restoreGeometry();
     void restoreColumns();
-    // The pages' lists and trees whose columns are remembered, each under its object's name.
-    std::array<ResultListView*, 3> lists() const;
-    std::array<QTreeView*, 3> trees() const;
+    // The columns of the pages built after the window's first frame, as they are built.
+    void restoreLateColumns();
+    // The pages' lists and trees whose columns are remembered, each under its object's name, as
+    // far as they are built.
+    std::vector<ResultListView*> lists() const;
+    std::vector<QTreeView*> trees() const;
 
     TForm1& mWindow;
     QSettings& mSettings;

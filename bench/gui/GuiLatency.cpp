@@ -58,17 +58,21 @@ int main(int argc, char** argv) {
     qint64 shownAt = -1;
     QObject::connect(&form1.searchJob(), &lumbrix::SearchJob::outcomeReady,
                      [&] { endedAt = clock.nsecsElapsed(); });
-    QObject::connect(form1.FolderPage1, &lumbrix::FolderSizePage::treeShown, [&] {
-        shownAt = clock.nsecsElapsed();
-        const lumbrix::ResultStore& store = form1.resultStore();
-        std::size_t names = 0;
-        for (lumbrix::FolderId f = 0; f < store.folderCount(); ++f)
-            names += store.folderName(f).size();
-        const double folders = double(std::max<std::size_t>(1, store.folderCount()));
-        std::printf("folder page: %.1f ms after the run's end, folders: %zu, store bytes per "
-                    "folder: 48 + %.1f of name = %.1f\n",
-                    double(shownAt - endedAt) / 1e6, store.folderCount(), double(names) / folders,
-                    48.0 + double(names) / folders);
+    // The folder page is built right after the window's first frame.
+    QObject::connect(&form1, &lumbrix::TForm1::latePagesBuilt, [&] {
+        QObject::connect(form1.FolderPage1, &lumbrix::FolderSizePage::treeShown, [&] {
+            shownAt = clock.nsecsElapsed();
+            const lumbrix::ResultStore& store = form1.resultStore();
+            std::size_t names = 0;
+            for (lumbrix::FolderId f = 0; f < store.folderCount(); ++f)
+                names += store.folderName(f).size();
+            const double folders = double(std::max<std::size_t>(1, store.folderCount()));
+            std::printf(
+                "folder page: %.1f ms after the run's end, folders: %zu, store bytes per "
+                "folder: 48 + %.1f of name = %.1f\n",
+                double(shownAt - endedAt) / 1e6, store.folderCount(), double(names) / folders,
+                48.0 + double(names) / folders);
+        });
     });
     QTimer::singleShot(0, [&] {
         clock.start();

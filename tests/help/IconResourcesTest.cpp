@@ -19,25 +19,31 @@ void IconResourcesTest::initTestCase() {
 
 void IconResourcesTest::iconDrawsAtEverySize_data() {
     QTest::addColumn<QString>("path");
-    QTest::newRow("program") << QStringLiteral(":/icons/lumbrix.svg");
-    QTest::newRow("run") << QStringLiteral(":/icons/run.svg");
-    QTest::newRow("browse folder") << QStringLiteral(":/icons/browse-folder.svg");
+    QTest::addColumn<int>("size");
+    for (const int size : {16, 32, 48})
+        QTest::addRow("program %d", size) << QStringLiteral(":/icons/lumbrix.svg") << size;
+    // The tool bar's pictures come drawn at the sizes it shows them.
+    for (const int size : {16, 32}) {
+        QTest::addRow("run %d", size) << QStringLiteral(":/icons/toolbar/run-%1.png").arg(size)
+                                      << size;
+        QTest::addRow("browse folder %d", size)
+            << QStringLiteral(":/icons/toolbar/browse-folder-%1.png").arg(size) << size;
+    }
 }
 
 // Each size must show a picture: a file that parses but draws nothing would pass a null check.
 void IconResourcesTest::iconDrawsAtEverySize() {
     QFETCH(QString, path);
+    QFETCH(int, size);
     const QIcon icon(path);
     QVERIFY(!icon.isNull());
-    for (const int size : {16, 32, 48}) {
-        const QImage image = icon.pixmap(size).toImage();
-        QCOMPARE(image.size(), QSize(size, size));
-        int opaque = 0;
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) opaque += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
-        }
-        QVERIFY2(opaque > size * size / 4, qPrintable(QString::number(size)));
+    const QImage image = icon.pixmap(size).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+    int opaque = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) opaque += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
     }
+    QVERIFY2(opaque > size * size / 4, qPrintable(QString::number(size)));
 }
 
 QTEST_MAIN(IconResourcesTest)

@@ -269,6 +269,7 @@ std::vector<Text> folderTexts(lumbrix::TForm1& form1) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     lumbrix::ApplicationSetup::apply(application);
+    lumbrix::ApplicationSetup::applyIcon();
     bool dark = false;
     bool compositor = false;
     const char* folder = nullptr;

@@ -222,6 +222,7 @@ void OnScreenTest::numbersAndCaptionsShowWhole() {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     lumbrix::ApplicationSetup::apply(application);
+    lumbrix::ApplicationSetup::applyIcon();
     lumbrix::test::OnScreenTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -12,12 +12,18 @@
 
 namespace lumbrix::test {
 
-// The program's forms, made as the program makes them, with the main window shown.
+// The program's forms, made as the program makes them, with the main window shown and the
+// pages it builds after its first frame built.
 struct Program : ProgramForms {
     Program() {
         form1.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form1));
+        QTRY_VERIFY(form1.FolderPage1 != nullptr);
     }
+    // The forms with the main window not shown yet: it draws no first frame, so the pages it builds
+    // after that frame wait until one of their tabs or a command needs them.
+    struct NotShown {};
+    explicit Program(NotShown) {}
 
     // Runs a search through the Run command, as F5 would, and presses the progress dialog's button
     // once (to cancel, when `cancel`) and then OK when the run is over.
