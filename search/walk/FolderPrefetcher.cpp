@@ -245,7 +245,8 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     folder.error = 0;
     folder.firstJob = kNoJob;
     // Whether reads wait is judged on a sample: asking costs a system call.
-    job.sampled = job.id % kSampleEvery == 0;
+    job.sampled = !mOptions.takeCacheAsCold &&
+                  (!mJudged.load(std::memory_order_relaxed) || job.id % kSampleEvery == 0);
     const std::uint64_t waits = job.sampled ? FileSystem::waitsOfThisThread() : 0;
     const int fd = FileSystem::openFolder(job.parentFd, job.name.c_str());
     if (fd < 0) {
@@ -296,6 +297,7 @@ void FolderPrefetcher::tally(bool waited) {
     if (mSampled < kSample) return;
     const bool diskBound = mSampledWaits * 4 >= mSampled;
     mSampled = mSampledWaits = 0;
+    mJudged.store(true, std::memory_order_relaxed);
     if (diskBound == mDiskBound) return;
     mDiskBound = diskBound;
     if (diskBound) mDiskWorkQueued.notify_all();  // the disk workers join in

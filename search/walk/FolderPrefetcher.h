@@ -165,12 +165,14 @@ private:
     std::size_t mDescriptorsHeld = 0;  // jobs of mListingsAhead that hold their folder's descriptor
     std::size_t mDescriptorBudget;     // how many of those there may be
     bool mStopping = false;
-    // Whether reads wait for the disk, judged on every kSample reads of one in kSampleEvery: read
-    // without the mutex, so that a worker reading a folder can tell whether to queue its
-    // subfolders.
-    static constexpr unsigned kSampleEvery = 4;
+    // Whether reads wait for the disk, judged on every kSample reads sampled: every read until the
+    // first judgement, so that a cold cache is known from the start, then one in kSampleEvery, as
+    // asking costs a system call. Both are read without the mutex: workers are woken, and reads
+    // sampled, without it.
+    static constexpr unsigned kSampleEvery = 16;
     static constexpr unsigned kSample = 32;
     std::atomic<bool> mDiskBound = false;
+    std::atomic<bool> mJudged = false;
     unsigned mSampled = 0;
     unsigned mSampledWaits = 0;
     FolderReader mReader;  // for the folders read on the walk's thread
