@@ -39,19 +39,28 @@ FolderKinds::Range& FolderKinds::rangeOf(std::uint32_t folder) {
 void FolderKinds::setFolder(std::uint32_t folder, const KindTally& tally) {
     mKnown = true;
     Range& range = rangeOf(folder);
-    range.first = std::uint32_t(mCounts.size() + mUnresolved.size());
+    range.first = std::uint32_t(mCounts.size() + mUnresolvedCount);
     range.size = std::uint32_t(tally.entries().size());
-    mUnresolved.insert(mUnresolved.end(), tally.entries().begin(), tally.entries().end());
+    for (const KindTally::Entry& entry : tally.entries()) {
+        if (mUnresolved.empty() || mUnresolved.back().size() == kUnresolvedBlock)
+            mUnresolved.emplace_back().reserve(kUnresolvedBlock);
+        mUnresolved.back().push_back(entry);
+    }
+    mUnresolvedCount += tally.entries().size();
 }
 
 void FolderKinds::resolve() {
-    mCounts.reserve(mCounts.size() + mUnresolved.size());
-    for (const KindTally::Entry& entry : mUnresolved) {
-        const auto files = std::uint32_t(
-            std::min<std::uint64_t>(entry.files, std::numeric_limits<std::uint32_t>::max()));
-        mCounts.push_back({entry.size, entry.diskSize, files, add(entry.extension), entry.newest});
+    mCounts.reserve(mCounts.size() + mUnresolvedCount);
+    for (const std::vector<KindTally::Entry>& block : mUnresolved) {
+        for (const KindTally::Entry& entry : block) {
+            const auto files = std::uint32_t(
+                std::min<std::uint64_t>(entry.files, std::numeric_limits<std::uint32_t>::max()));
+            mCounts.push_back(
+                {entry.size, entry.diskSize, files, add(entry.extension), entry.newest});
+        }
     }
     mUnresolved = {};
+    mUnresolvedCount = 0;
 }
 
 void FolderKinds::setFolder(std::uint32_t folder, std::span<const Count> counts) {
@@ -67,13 +76,15 @@ void FolderKinds::clear() {
     mSlots = {};
     mCounts = {};
     mUnresolved = {};
+    mUnresolvedCount = 0;
     mRanges = {};
     mKnown = false;
 }
 
 std::size_t FolderKinds::memoryBytes() const {
     return mExtensions.capacity() * sizeof(FileExtension) + mSlots.capacity() * sizeof(KindId) +
-           mCounts.capacity() * sizeof(Count) + mUnresolved.capacity() * sizeof(KindTally::Entry) +
+           mCounts.capacity() * sizeof(Count) +
+           mUnresolved.size() * kUnresolvedBlock * sizeof(KindTally::Entry) +
            mRanges.capacity() * sizeof(Range);
 }
 

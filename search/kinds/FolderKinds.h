@@ -97,8 +97,12 @@ private:
     std::vector<KindId> mSlots;
     // Read only once the writer is done, so they may move as they grow.
     std::vector<Count> mCounts;
-    // The tallies' entries not yet resolved, which count on from mCounts' end.
-    std::vector<KindTally::Entry> mUnresolved;
+    // The tallies' entries not yet resolved, which count on from mCounts' end, in blocks that
+    // never move: one array grown by doubling wrote every entry again at each step, into memory
+    // the kernel had to give the process anew, page by page.
+    static constexpr std::size_t kUnresolvedBlock = 1024;
+    std::vector<std::vector<KindTally::Entry>> mUnresolved;
+    std::size_t mUnresolvedCount = 0;
     std::vector<Range> mRanges;
     bool mKnown = false;
 };

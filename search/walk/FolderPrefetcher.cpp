@@ -18,6 +18,27 @@ std::size_t descriptorBudget(std::size_t walkDescriptors) {
     return limit > kept ? std::min(FolderPrefetcher::kDescriptorBudget, limit - kept) : 0;
 }
 
+// Tells the processor this thread is waiting in a loop, so that it spends less on the loop.
+void pauseProcessor() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Takes the mutex through `lock`, which does not hold it, trying again for a moment before it
+// blocks. The prefetcher's mutex is held for well under a microsecond at a time, while a blocked
+// lock costs a sleep and a wake-up in the kernel, tens of microseconds on a virtual machine; 256
+// tries take a few microseconds.
+void lockRetrying(std::unique_lock<std::mutex>& lock) {
+    for (int tries = 0; tries < 256; ++tries) {
+        if (lock.try_lock()) return;
+        pauseProcessor();
+    }
+    lock.lock();
+}
+
 }  // namespace
 
 FolderPrefetcher::FolderPrefetcher(const RunOptions& options, const CancelToken& token,
@@ -62,7 +83,8 @@ std::uint64_t FolderPrefetcher::prefetchSubfolders(int parentFd, const FolderLis
 std::uint64_t FolderPrefetcher::queueSubfolders(int parentFd, const FolderListing& listing,
                                                 std::string_view parentPath,
                                                 std::string_view parentShownPath, bool skipFirst) {
-    std::unique_lock lock(mMutex);
+    std::unique_lock lock(mMutex, std::defer_lock);
+    lockRetrying(lock);
     const std::uint64_t first = mNextId;
     mNextId += listing.folderItems;
     if (mStopping || listing.folderItems <= (skipFirst ? 1u : 0u)) return first;
@@ -100,7 +122,8 @@ std::uint64_t FolderPrefetcher::queueSubfolders(int parentFd, const FolderListin
 }
 
 bool FolderPrefetcher::take(std::uint64_t id, Folder& into) {
-    std::unique_lock lock(mMutex);
+    std::unique_lock lock(mMutex, std::defer_lock);
+    lockRetrying(lock);
     const auto found = mJobs.find(id);
     if (found == mJobs.end()) return false;
     Job* job = found->second;
@@ -109,14 +132,14 @@ bool FolderPrefetcher::take(std::uint64_t id, Folder& into) {
         start(*job);
         lock.unlock();
         read(*job, mReader);
-        lock.lock();
+        lockRetrying(lock);
         finish(*job);
     }
     while (job->stage != Stage::Done) {
         if (Job* other = claimNext()) {
             lock.unlock();
             read(*other, mReader);
-            lock.lock();
+            lockRetrying(lock);
             finish(*other);
         } else {
             mJobDone.wait(lock);
@@ -181,7 +204,8 @@ void FolderPrefetcher::wakeWorkers(bool all) {
 void FolderPrefetcher::work(bool onlyWhileDiskBound) {
     FolderReader reader(mOptions, mToken);
     std::condition_variable& queued = onlyWhileDiskBound ? mDiskWorkQueued : mWorkQueued;
-    std::unique_lock lock(mMutex);
+    std::unique_lock lock(mMutex, std::defer_lock);
+    lockRetrying(lock);
     for (;;) {
         queued.wait(lock, [this, onlyWhileDiskBound] {
             return mStopping ||
@@ -192,7 +216,7 @@ void FolderPrefetcher::work(bool onlyWhileDiskBound) {
         Job* job = claimNext();
         lock.unlock();
         read(*job, reader);
-        lock.lock();
+        lockRetrying(lock);
         finish(*job);
     }
 }
@@ -221,7 +245,8 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     folder.error = 0;
     folder.firstJob = kNoJob;
     // Whether reads wait is judged on a sample: asking costs a system call.
-    job.sampled = job.id % kSampleEvery == 0;
+    job.sampled = !mOptions.takeCacheAsCold &&
+                  (!mJudged.load(std::memory_order_relaxed) || job.id % kSampleEvery == 0);
     const std::uint64_t waits = job.sampled ? FileSystem::waitsOfThisThread() : 0;
     const int fd = FileSystem::openFolder(job.parentFd, job.name.c_str());
     if (fd < 0) {
@@ -248,7 +273,7 @@ void FolderPrefetcher::read(Job& job, FolderReader& reader) {
     // The walk would close it as soon as it took the folder: nothing is opened from it.
     if (folder.listing.folderItems == 0)
         folder.fd.reset();
-    else if (mDiskBound && !folder.listing.cancelled)
+    else if (!folder.listing.cancelled)
         folder.firstJob = queueSubfolders(fd, folder.listing, job.path, job.shownPath, false);
 }
 
@@ -272,6 +297,7 @@ void FolderPrefetcher::tally(bool waited) {
     if (mSampled < kSample) return;
     const bool diskBound = mSampledWaits * 4 >= mSampled;
     mSampled = mSampledWaits = 0;
+    mJudged.store(true, std::memory_order_relaxed);
     if (diskBound == mDiskBound) return;
     mDiskBound = diskBound;
     if (diskBound) mDiskWorkQueued.notify_all();  // the disk workers join in

@@ -27,12 +27,16 @@ namespace lumbrix {
 // are or how fast they were. Workers never touch the store or the sink; a cancel request stops the
 // reader they are using at its next directory entry.
 //
-// While reads wait for the disk (a cold cache), reading ahead goes deeper than the walk: a folder
-// read ahead queues its own subfolders, which a worker may read before the walk has reached their
-// parent, so the workers never run out of folders while the walk is busy in a single subtree; and
-// the disk workers join in, so that more requests are in flight than the processor has threads.
-// While reads find everything in the caches, the workers read only the subfolders of the folders
-// the walk has entered, and the disk workers sleep: more threads would only contend.
+// Reading ahead goes deeper than the walk: a folder read ahead queues its own subfolders, which a
+// worker may read before the walk has reached their parent, so the workers never run out of
+// folders while the walk is busy in a single subtree. A worker that ran out would sleep until the
+// walk entered a folder with subfolders, and each such sleep and wake-up costs both threads more
+// in the kernel than a folder's reads. While reads wait for the disk (a cold cache), the disk
+// workers join in, so that more requests are in flight than the processor has threads; while reads
+// find everything in the caches they sleep: more threads would only contend.
+//
+// The mutex is held for a moment at a time, by the walk and the workers alike, many times a
+// folder: a thread that finds it held tries again for a little while before it sleeps.
 //
 // A queued folder is opened relative to its parent's descriptor, held by the parent's job until the
 // walk takes the parent, and by the walk after that: whoever holds it keeps it open until every
@@ -161,12 +165,14 @@ private:
     std::size_t mDescriptorsHeld = 0;  // jobs of mListingsAhead that hold their folder's descriptor
     std::size_t mDescriptorBudget;     // how many of those there may be
     bool mStopping = false;
-    // Whether reads wait for the disk, judged on every kSample reads of one in kSampleEvery: read
-    // without the mutex, so that a worker reading a folder can tell whether to queue its
-    // subfolders.
-    static constexpr unsigned kSampleEvery = 4;
+    // Whether reads wait for the disk, judged on every kSample reads sampled: every read until the
+    // first judgement, so that a cold cache is known from the start, then one in kSampleEvery, as
+    // asking costs a system call. Both are read without the mutex: workers are woken, and reads
+    // sampled, without it.
+    static constexpr unsigned kSampleEvery = 16;
     static constexpr unsigned kSample = 32;
     std::atomic<bool> mDiskBound = false;
+    std::atomic<bool> mJudged = false;
     unsigned mSampled = 0;
     unsigned mSampledWaits = 0;
     FolderReader mReader;  // for the folders read on the walk's thread

@@ -12,6 +12,7 @@
 
 #include "CancelToken.h"
 #include "FileExtension.h"
+#include "FolderKinds.h"
 #include "FolderTree.h"
 #include "KindTally.h"
 #include "RecordingSink.h"
@@ -80,6 +81,43 @@ TEST(KindTally, ManyKindsAreEachCountedOnce) {
         tally.clear();
         EXPECT_TRUE(tally.entries().empty());
     }
+}
+
+// A walk's counts are kept as they come and given their kinds at its end: every folder gets back
+// its own counts, in the order met, whatever their number, for folders set before and after an
+// earlier end alike.
+TEST(FolderKinds, EachFolderGetsBackItsOwnCounts) {
+    const std::vector<int> kindsOfFolder = {3, 0, 1, 1500, 7, 2100, 2, 1024, 1023};
+    FolderKinds kinds;
+    KindTally tally;
+    auto fill = [&](std::uint32_t folder, int count) {
+        tally.clear();
+        for (int kind = 0; kind < count; ++kind)
+            tally.add(FileExtension::of("f.k" + std::to_string(kind)), std::uint64_t(folder),
+                      std::uint64_t(kind), FileTime(folder * 10000 + kind));
+        kinds.setFolder(folder, tally);
+    };
+    std::uint32_t folder = 0;
+    for (const int round : {0, 1}) {
+        for (const int count : kindsOfFolder) fill(folder++, count + round);
+        kinds.resolve();
+    }
+    ASSERT_TRUE(kinds.known());
+    for (std::uint32_t f = 0; f < folder; ++f) {
+        const int expected =
+            kindsOfFolder[f % kindsOfFolder.size()] + int(f / kindsOfFolder.size());
+        int seen = 0;
+        kinds.forEach(f, [&](const FolderKinds::Count& count) {
+            EXPECT_EQ(kinds.extension(count.kind).text(), "k" + std::to_string(seen)) << f;
+            EXPECT_EQ(count.files, 1u) << f;
+            EXPECT_EQ(count.size, f) << f;
+            EXPECT_EQ(count.diskSize, std::uint64_t(seen)) << f;
+            EXPECT_EQ(count.newest, FileTime(f * 10000 + std::uint32_t(seen))) << f;
+            ++seen;
+        });
+        EXPECT_EQ(seen, expected) << "folder " << f;
+    }
+    EXPECT_EQ(kinds.kindCount(), 2101u);
 }
 
 std::uint64_t entrySize(const std::string& path) {

@@ -116,8 +116,7 @@ struct Walk {
 
 // The walk's whole account of `folder` as text: every sink event, the store row by row with both
 // lists, every folder with its totals, the counters, and how many descriptors it left open.
-// How many threads read, and how they read ahead: only the subfolders of folders the walk has
-// entered (a warm cache), or deeper with the disk workers joining in (a cold one).
+// How many threads read, and whether the disk workers join in (a cold cache) or sleep (a warm one).
 struct Threads {
     int workers;
     int diskWorkers;
