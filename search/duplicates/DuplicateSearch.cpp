@@ -21,6 +21,7 @@
 #include "FileDescriptor.h"
 #include "FileExtents.h"
 #include "FileSystem.h"
+#include "FreedMemory.h"
 #include "ListedFile.h"
 
 namespace lumbrix {
@@ -34,7 +35,10 @@ constexpr std::uint64_t kEdge = 4096;
 // reading the edges and opening the file again for the rest, and a disk serves a stretch this
 // short in about the time it takes for one block.
 constexpr std::uint64_t kWhole = 64 * 1024;
-constexpr std::size_t kBuffer = std::size_t{128} << 10;
+// The reads of files read whole after their edges: as large as the first pass's buffer, so that
+// the second pass's threads take theirs where the first pass's threads let theirs go, rather than
+// holding one of each.
+constexpr std::size_t kBuffer = kWhole;
 constexpr unsigned kMaxThreads = 4;
 // The most reads in flight once reads wait for the disk.
 constexpr unsigned kMaxReads = 16;
@@ -314,6 +318,9 @@ void parallel(std::size_t count, std::size_t run, unsigned threads, unsigned mor
     // Those still waiting find nothing left to do.
     if (!waited.exchange(true)) waited.notify_all();
     for (std::thread& helper : helpers) helper.join();
+    // Each thread took its buffer from a pool of the allocator's of its own, which keeps it once
+    // freed: given back, so that the next pass and the groups do not come on top of them.
+    FreedMemory::returnFreePages();
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -353,8 +360,7 @@ std::vector<Candidate> candidatesOf(const ResultStore& store, std::span<const Ro
     const auto byFile = [](const Key& a, const Key& b) {
         return std::tie(a.device, a.inode, a.position) < std::tie(b.device, b.inode, b.position);
     };
-    // Sizes held by one file alone take no part: their keys are dropped before the candidates
-    // are made, so that the keys and the candidates are not held at their largest at once.
+    // Sizes held by one file alone take no part.
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
         return a.size != b.size ? a.size < b.size : byFile(a, b);
     });
@@ -364,29 +370,31 @@ std::vector<Candidate> candidatesOf(const ResultStore& store, std::span<const Ro
         std::size_t files = 1;
         for (; end < keys.size() && keys[end].size == keys[i].size; ++end)
             files += !sameFile(keys[end], keys[end - 1]);
-        if (files > 1)
-            kept =
-                std::size_t(std::copy(keys.begin() + i, keys.begin() + end, keys.begin() + kept) -
-                            keys.begin());
+        for (std::size_t k = i; files > 1 && k < end; ++k) keys[kept++] = keys[k];
         i = end;
     }
     keys.resize(kept);
     std::sort(keys.begin(), keys.end(), byFile);
+    // The names in their final order and where each file's begin: the keys, as large as the
+    // candidates, are let go before the candidates are made.
+    names.reserve(keys.size());
+    std::vector<bool> firstName(keys.size());
     std::size_t count = 0;
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        count += k == 0 || !sameFile(keys[k], keys[k - 1]);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        names.push_back(rows[keys[k].position]);
+        firstName[k] = k == 0 || !sameFile(keys[k], keys[k - 1]);
+        count += firstName[k];
+    }
+    keys.clear();
+    keys.shrink_to_fit();
     std::vector<Candidate> candidates;
     candidates.reserve(count);
-    names.reserve(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        const RowId row = rows[keys[k].position];
-        if (k == 0 || !sameFile(keys[k], keys[k - 1])) {
-            Candidate& file = candidates.emplace_back();
-            file.row = row;
-            file.names = std::uint32_t(names.size());
-            file.size = keys[k].size;
-        }
-        names.push_back(row);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (!firstName[k]) continue;
+        Candidate& file = candidates.emplace_back();
+        file.row = names[k];
+        file.names = std::uint32_t(k);
+        file.size = store.size(names[k]);
     }
     return candidates;
 }
