@@ -2,26 +2,25 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
-#include <new>
+
+#include "ZeroedPages.h"
 
 namespace lumbrix {
 
 // The table of chunk pointers behind ChunkedArray and ByteArena: a fixed number of slots, each
 // null until a chunk is made for it, allocated once so that it never moves while readers use it.
-// The slots are taken zeroed from the allocator (calloc) rather than written null one by one:
-// zeroed memory the kernel hands out costs no page until a slot on it is written, so the few
-// slots a store fills cost their pages alone, not the whole table (64K slots, 512 KiB), as they
-// would if every slot were written at construction. Owns the chunks; `Chunk` is the element type
-// of a chunk (chunks are `new Chunk[n]`).
+// The slots are zeroed pages from the system (ZeroedPages) rather than written null one by one:
+// no page costs memory until a slot on it is written, so the few slots a store fills cost their
+// pages alone, not the whole table (64K slots, 512 KiB), as they would if every slot were written
+// at construction. Owns the chunks; `Chunk` is the element type of a chunk (chunks are
+// `new Chunk[n]`).
 template <typename Chunk>
 class ChunkDirectory {
 public:
     explicit ChunkDirectory(std::size_t slots)
-        : mSlots(static_cast<Chunk**>(std::calloc(slots, sizeof(Chunk*)))), mCount(slots) {
-        if (!mSlots) throw std::bad_alloc();
-    }
+        : mTable(slots * sizeof(Chunk*)),
+          mSlots(static_cast<Chunk**>(mTable.data())),
+          mCount(slots) {}
     ChunkDirectory(const ChunkDirectory&) = delete;
     ChunkDirectory& operator=(const ChunkDirectory&) = delete;
     ~ChunkDirectory() {
@@ -57,10 +56,8 @@ public:
     }
 
 private:
-    struct Free {
-        void operator()(Chunk** slots) const { std::free(slots); }
-    };
-    std::unique_ptr<Chunk*[], Free> mSlots;
+    ZeroedPages mTable;
+    Chunk** mSlots;
     std::size_t mCount;
 };
 
