@@ -47,8 +47,13 @@ bool ScanResults::begin() {
 bool ScanResults::finish(const QStringList& shownReport, const ResultStore& store,
                          const ResultOrder::Lists& lists) {
     const QDateTime ended = QDateTime::currentDateTime();
-    const std::vector<RowId> sizeList = ResultOrder::sizeListRows(store);
-    const std::vector<RowId> secondList = ResultOrder::secondListRows(store);
+    // Comparing and saving take the lists in the store's order; the copies search takes the
+    // rows in any order, so it is given the end-of-run size list rather than a copy of its own.
+    const bool storeOrder = !mOptions.compareFile.empty() || !mOptions.saveFile.empty();
+    const std::vector<RowId> sizeList =
+        storeOrder ? ResultOrder::sizeListRows(store) : std::vector<RowId>();
+    const std::vector<RowId> secondList =
+        storeOrder ? ResultOrder::secondListRows(store) : std::vector<RowId>();
     QStringList report = shownReport;
     if (!mOptions.compareFile.empty()) mPhase = Phase::Comparing;
     ResultComparison comparison;
@@ -81,7 +86,7 @@ bool ScanResults::finish(const QStringList& shownReport, const ResultStore& stor
         // of its own is ever cancelled.
         const CancelToken token;
         DuplicateSearch::Progress progress;
-        duplicates = DuplicateSearch::find(store, sizeList, token, progress);
+        duplicates = DuplicateSearch::find(store, lists.sizeList, token, progress);
         std::uint64_t waste = 0;
         for (const DuplicateGroups::Group& group : duplicates.groups)
             waste = group.waste() > UINT64_MAX - waste ? UINT64_MAX : waste + group.waste();

@@ -29,6 +29,7 @@
 
 #include "Computer.h"
 #include "ExitRelay.h"
+#include "FreedMemory.h"
 #include "LeavableTask.h"
 #include "MountTable.h"
 #include "NcduExportWriter.h"
@@ -104,6 +105,7 @@ bool finishUnlessInterrupted(Finish finish, bool* interrupted = nullptr) {
 int scan(int argc, char** argv) {
     using namespace lumbrix;
     ExitRelay::start();
+    FreedMemory::returnLargeBlocks();
     ScanInterrupt::blockBeforeThreads();
     std::setlocale(LC_ALL, "");
     std::error_code ignored;
@@ -167,7 +169,11 @@ int scan(int argc, char** argv) {
     QStringList report;
     int status = 0;
     const bool joined = worker.join();
-    const RunOutcome outcome = worker.takeOutcome();
+    RunOutcome outcome = worker.takeOutcome();
+    // The scanner shows no folder tree; what the walk's threads freed goes back before the
+    // copies search and the printing take their own.
+    outcome.tree.reset();
+    FreedMemory::returnFreePages();
     if (!joined) {
         report = sink->report() + worker.closingLines(outcome);
         sink->finished(true);

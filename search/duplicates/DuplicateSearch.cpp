@@ -21,6 +21,7 @@
 #include "FileDescriptor.h"
 #include "FileExtents.h"
 #include "FileSystem.h"
+#include "FreedMemory.h"
 #include "ListedFile.h"
 
 namespace lumbrix {
@@ -34,7 +35,10 @@ constexpr std::uint64_t kEdge = 4096;
 // reading the edges and opening the file again for the rest, and a disk serves a stretch this
 // short in about the time it takes for one block.
 constexpr std::uint64_t kWhole = 64 * 1024;
-constexpr std::size_t kBuffer = std::size_t{128} << 10;
+// The reads of files read whole after their edges: as large as the first pass's buffer, so that
+// the second pass's threads take theirs where the first pass's threads let theirs go, rather than
+// holding one of each.
+constexpr std::size_t kBuffer = kWhole;
 constexpr unsigned kMaxThreads = 4;
 // The most reads in flight once reads wait for the disk.
 constexpr unsigned kMaxReads = 16;
@@ -43,9 +47,11 @@ constexpr unsigned kMaxReads = 16;
 constexpr std::size_t kRun = 64;
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// What the search keeps of a file that has a same-sized file to compare with. Its device and
-// inode are its first row's; its names are a stretch of the search's list of names, up to where
-// the next candidate's begin.
+// What the search keeps of a file that has a same-sized file to compare with: 48 bytes, as a
+// search among every file of a system holds one for most of its files. Its device and inode are
+// its first row's; its names are a stretch of the search's list of names, up to where the next
+// candidate's begin. The blocks of a file some of whose blocks are shared, rare, are kept aside
+// (SharedBlocks).
 struct Candidate {
     RowId row = 0;                  // the file's first listed name
     std::uint32_t names = 0;        // where its names begin
@@ -55,17 +61,43 @@ struct Candidate {
     bool hashed = false;
     bool leftOut = false;
     std::uint64_t size = 0;
-    std::uint64_t place = UINT64_MAX;  // where its first block lies, for the order of reading
-    // Of the whole content once `hashed`; until then, in `low64`, of the edges only.
+    // Of the whole content once `hashed`. Until then, for a file to be read again: in `low64` of
+    // its edges only, and in `high64` where its first block lies (UINT64_MAX: not known), for the
+    // order of reading it again.
     XXH128_hash_t hash{0, 0};
     std::int64_t modified = 0;
-    // Only for a file some of whose blocks are shared: a file without can be no other's storage
-    // and shares no bytes with another.
-    std::unique_ptr<std::vector<FileExtents::Extent>> extents;
 
     void setError(int value) { error = std::int16_t(value); }
+    std::uint64_t place() const { return hash.high64; }
 };
-static_assert(sizeof(Candidate) <= 64);
+static_assert(sizeof(Candidate) == 48);
+
+// The blocks of the candidates some of whose blocks are shared with other files (reflinks): a
+// file without can be no other's storage and shares no bytes with another. Filled by the
+// threads of the first pass (add), then read once ordered (seal).
+class SharedBlocks {
+public:
+    void add(std::uint32_t candidate, const std::vector<FileExtents::Extent>& extents) {
+        const std::lock_guard lock(mMutex);
+        mBlocks.emplace_back(candidate, extents);
+    }
+    void seal() {
+        std::sort(mBlocks.begin(), mBlocks.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    // The blocks of `candidate`, or null when none of them is shared. Only once sealed.
+    const std::vector<FileExtents::Extent>* of(std::uint32_t candidate) const {
+        if (mBlocks.empty()) return nullptr;
+        const auto found = std::lower_bound(
+            mBlocks.begin(), mBlocks.end(), candidate,
+            [](const auto& entry, std::uint32_t index) { return entry.first < index; });
+        return found != mBlocks.end() && found->first == candidate ? &found->second : nullptr;
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<std::pair<std::uint32_t, std::vector<FileExtents::Extent>>> mBlocks;
+};
 
 // The descriptors of the starting folders candidates are opened from, each opened once by its
 // path as the walk opened it (a link the user named is followed), before the workers read them.
@@ -286,18 +318,22 @@ void parallel(std::size_t count, std::size_t run, unsigned threads, unsigned mor
     // Those still waiting find nothing left to do.
     if (!waited.exchange(true)) waited.notify_all();
     for (std::thread& helper : helpers) helper.join();
+    // Each thread took its buffer from a pool of the allocator's of its own, which keeps it once
+    // freed: given back, so that the next pass and the groups do not come on top of them.
+    FreedMemory::returnFreePages();
     if (failure) std::rethrow_exception(failure);
 }
 
 // The candidates among `rows`: every file (device and inode) once, in its first listed name,
 // that has a file of its size to compare with; with all of its names appended to `names` in the
-// order of `rows`. Largest size first; within a size, by device and inode.
+// order of `rows`. In the order of device and inode, near disk order on most file systems before
+// places are known: the order the search first opens them in.
 std::vector<Candidate> candidatesOf(const ResultStore& store, std::span<const RowId> rows,
                                     std::vector<RowId>& names) {
     struct Key {
         std::uint64_t size;
         std::uint64_t inode;
-        std::uint32_t device;  // in the order met
+        std::uint32_t device;  // its rank among the devices met, by number
         std::uint32_t position;
     };
     std::vector<std::uint64_t> devices;
@@ -312,46 +348,54 @@ std::vector<Candidate> candidatesOf(const ResultStore& store, std::span<const Ro
         keys.push_back(
             {size, identity.inode, std::uint32_t(device - devices.begin()), std::uint32_t(i)});
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return std::tie(b.size, a.device, a.inode, a.position) <
-               std::tie(a.size, b.device, b.inode, b.position);
-    });
+    std::vector<std::uint32_t> rank(devices.size());
+    for (std::uint32_t d = 0; d < devices.size(); ++d)
+        rank[d] =
+            std::uint32_t(std::count_if(devices.begin(), devices.end(),
+                                        [&](std::uint64_t other) { return other < devices[d]; }));
+    for (Key& key : keys) key.device = rank[key.device];
     const auto sameFile = [](const Key& a, const Key& b) {
         return a.device == b.device && a.inode == b.inode;
     };
-    // Sizes held by one file alone take no part: counted first, so that the candidates take no
-    // more room than they need.
-    std::size_t count = 0;
-    std::size_t named = 0;
-    const auto eachSize = [&](auto each) {
-        for (std::size_t i = 0; i < keys.size();) {
-            std::size_t end = i + 1;
-            std::size_t files = 1;
-            for (; end < keys.size() && keys[end].size == keys[i].size; ++end)
-                files += !sameFile(keys[end], keys[end - 1]);
-            if (files > 1) each(i, end, files);
-            i = end;
-        }
+    const auto byFile = [](const Key& a, const Key& b) {
+        return std::tie(a.device, a.inode, a.position) < std::tie(b.device, b.inode, b.position);
     };
-    eachSize([&](std::size_t begin, std::size_t end, std::size_t files) {
-        count += files;
-        named += end - begin;
+    // Sizes held by one file alone take no part.
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        return a.size != b.size ? a.size < b.size : byFile(a, b);
     });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < keys.size();) {
+        std::size_t end = i + 1;
+        std::size_t files = 1;
+        for (; end < keys.size() && keys[end].size == keys[i].size; ++end)
+            files += !sameFile(keys[end], keys[end - 1]);
+        for (std::size_t k = i; files > 1 && k < end; ++k) keys[kept++] = keys[k];
+        i = end;
+    }
+    keys.resize(kept);
+    std::sort(keys.begin(), keys.end(), byFile);
+    // The names in their final order and where each file's begin: the keys, as large as the
+    // candidates, are let go before the candidates are made.
+    names.reserve(keys.size());
+    std::vector<bool> firstName(keys.size());
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        names.push_back(rows[keys[k].position]);
+        firstName[k] = k == 0 || !sameFile(keys[k], keys[k - 1]);
+        count += firstName[k];
+    }
+    keys.clear();
+    keys.shrink_to_fit();
     std::vector<Candidate> candidates;
     candidates.reserve(count);
-    names.reserve(named);
-    eachSize([&](std::size_t begin, std::size_t end, std::size_t) {
-        for (std::size_t k = begin; k < end; ++k) {
-            const RowId row = rows[keys[k].position];
-            if (k == begin || !sameFile(keys[k], keys[k - 1])) {
-                Candidate& file = candidates.emplace_back();
-                file.row = row;
-                file.names = std::uint32_t(names.size());
-                file.size = keys[k].size;
-            }
-            names.push_back(row);
-        }
-    });
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (!firstName[k]) continue;
+        Candidate& file = candidates.emplace_back();
+        file.row = names[k];
+        file.names = std::uint32_t(k);
+        file.size = store.size(names[k]);
+    }
     return candidates;
 }
 
@@ -401,75 +445,64 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
         return [&, buffer] { return Reader(store, tops, starts, buffer, progress, bytesRead); };
     };
 
-    // Every candidate opened once, in inode order (near disk order on most file systems before
-    // places are known): where it is placed, and its content whole when it is small, or else
-    // its edges.
-    std::vector<std::uint32_t> byInode(candidates.size());
-    {
-        std::vector<std::pair<FileIdentity, std::uint32_t>> identities;
-        identities.reserve(candidates.size());
-        for (std::uint32_t i = 0; i < candidates.size(); ++i)
-            identities.emplace_back(store.identity(candidates[i].row), i);
-        std::sort(identities.begin(), identities.end(), [](const auto& a, const auto& b) {
-            return std::tie(a.first.device, a.first.inode) <
-                   std::tie(b.first.device, b.first.inode);
-        });
-        for (std::size_t i = 0; i < identities.size(); ++i) byInode[i] = identities[i].second;
-    }
-    parallel(
-        byInode.size(), kRun, threads, more, token, readers(kWhole),
-        [&](std::size_t k, Reader& reader) {
-            Candidate& file = candidates[byInode[k]];
-            const FileIdentity identity = store.identity(file.row);
-            ListedFile::Status info;
-            const FileDescriptor fd(reader.openListed(file, identity, info));
-            if (!fd.isOpen()) {
-                file.leftOut = true;
-                reader.done(0);
-                return false;
-            }
-            file.modified = info.modified;
-            const bool whole = file.size <= kWhole;
-            // Where files cannot share blocks, only a file read again later needs its place.
-            if (!whole || reader.mayShare(fd.get(), identity.device)) {
-                std::vector<FileExtents::Extent>& extents = reader.extents();
-                if (FileExtents::read(fd.get(), extents) && !extents.empty()) {
-                    file.place = extents.front().physical;
-                    if (std::any_of(extents.begin(), extents.end(),
-                                    [](const FileExtents::Extent& e) { return e.shared; }))
-                        file.extents = std::make_unique<std::vector<FileExtents::Extent>>(extents);
-                }
-            }
-            char* buffer = reader.buffer();
-            const std::size_t length = whole ? std::size_t(file.size) : std::size_t(2 * kEdge);
-            bool fromDisk = false;
-            {
-                CachedReads reads(fd.get(), whole);
-                if (!whole) ListedFile::adviseRandom(fd.get());
-                if (whole) {
-                    file.setError(reads.read(buffer, length, 0));
-                    file.hash = XXH3_128bits(buffer, length);
-                    file.hashed = true;
-                } else {
-                    file.setError(reads.read(buffer, kEdge, 0));
-                    if (file.error == 0)
-                        file.setError(reads.read(buffer + kEdge, kEdge, file.size - kEdge));
-                    file.hash = {XXH3_64bits(buffer, length), 0};
-                }
-                fromDisk = reads.fromDisk();
-            }
-            reader.done(length);
-            // A file that ended early shrank since the walk; one that changed while read has a hash
-            // of no one state of it.
-            ListedFile::Status after;
-            file.leftOut = file.error != 0 ||
-                           (whole && (ListedFile::status(fd.get(), after) != 0 ||
-                                      after.size != info.size || after.modified != info.modified));
-            if (file.error == ENODATA) file.error = 0;
-            return fromDisk;
-        });
-    byInode = {};
+    // Every candidate opened once, in their order (inode order): where it is placed, and its
+    // content whole when it is small, or else its edges.
+    SharedBlocks sharedBlocks;
+    parallel(candidates.size(), kRun, threads, more, token, readers(kWhole),
+             [&](std::size_t k, Reader& reader) {
+                 Candidate& file = candidates[k];
+                 const FileIdentity identity = store.identity(file.row);
+                 ListedFile::Status info;
+                 const FileDescriptor fd(reader.openListed(file, identity, info));
+                 if (!fd.isOpen()) {
+                     file.leftOut = true;
+                     reader.done(0);
+                     return false;
+                 }
+                 file.modified = info.modified;
+                 const bool whole = file.size <= kWhole;
+                 // Where files cannot share blocks, only a file read again later needs its place.
+                 std::uint64_t place = UINT64_MAX;
+                 if (!whole || reader.mayShare(fd.get(), identity.device)) {
+                     std::vector<FileExtents::Extent>& extents = reader.extents();
+                     if (FileExtents::read(fd.get(), extents) && !extents.empty()) {
+                         place = extents.front().physical;
+                         if (std::any_of(extents.begin(), extents.end(),
+                                         [](const FileExtents::Extent& e) { return e.shared; }))
+                             sharedBlocks.add(std::uint32_t(k), extents);
+                     }
+                 }
+                 char* buffer = reader.buffer();
+                 const std::size_t length = whole ? std::size_t(file.size) : std::size_t(2 * kEdge);
+                 bool fromDisk = false;
+                 {
+                     CachedReads reads(fd.get(), whole);
+                     if (!whole) ListedFile::adviseRandom(fd.get());
+                     if (whole) {
+                         file.setError(reads.read(buffer, length, 0));
+                         file.hash = XXH3_128bits(buffer, length);
+                         file.hashed = true;
+                     } else {
+                         file.setError(reads.read(buffer, kEdge, 0));
+                         if (file.error == 0)
+                             file.setError(reads.read(buffer + kEdge, kEdge, file.size - kEdge));
+                         file.hash = {XXH3_64bits(buffer, length), place};
+                     }
+                     fromDisk = reads.fromDisk();
+                 }
+                 reader.done(length);
+                 // A file that ended early shrank since the walk; one that changed while read has a
+                 // hash of no one state of it.
+                 ListedFile::Status after;
+                 file.leftOut =
+                     file.error != 0 ||
+                     (whole && (ListedFile::status(fd.get(), after) != 0 ||
+                                after.size != info.size || after.modified != info.modified));
+                 if (file.error == ENODATA) file.error = 0;
+                 return fromDisk;
+             });
     if (token.cancelled()) return {};
+    sharedBlocks.seal();
 
     // Candidates with equal size and edges; among them, files on the same blocks share them.
     std::vector<std::uint32_t> order;
@@ -495,10 +528,11 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
             std::size_t storages = 0;
             for (std::size_t k = i; k < end; ++k) {
                 Candidate& file = candidates[order[k]];
-                for (std::size_t j = i; j < k && file.extents && file.storage == kNone; ++j) {
-                    const Candidate& earlier = candidates[order[j]];
-                    if (earlier.storage == kNone && earlier.extents &&
-                        FileExtents::sameBlocks(*earlier.extents, *file.extents))
+                const std::vector<FileExtents::Extent>* blocks = sharedBlocks.of(order[k]);
+                for (std::size_t j = i; j < k && blocks && file.storage == kNone; ++j) {
+                    const std::vector<FileExtents::Extent>* earlier = sharedBlocks.of(order[j]);
+                    if (candidates[order[j]].storage == kNone && earlier &&
+                        FileExtents::sameBlocks(*earlier, *blocks))
                         file.storage = order[j];
                 }
                 storages += file.storage == kNone;
@@ -519,7 +553,7 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
         places.reserve(toRead.size());
         for (const std::uint32_t i : toRead) {
             const FileIdentity identity = store.identity(candidates[i].row);
-            places.push_back({{identity.device, candidates[i].place, identity.inode}, i});
+            places.push_back({{identity.device, candidates[i].place(), identity.inode}, i});
         }
         std::sort(places.begin(), places.end());
         for (std::size_t k = 0; k < places.size(); ++k) toRead[k] = places[k].second;
@@ -611,10 +645,11 @@ DuplicateGroups DuplicateSearch::find(const ResultStore& store, std::span<const 
                 const auto first = std::uint32_t(group.members.size());
                 const std::uint32_t storage = storageMember.try_emplace(root, first).first->second;
                 std::uint64_t shared = 0;
-                if (storage == first && file.extents) {
+                const std::vector<FileExtents::Extent>* blocks = sharedBlocks.of(index);
+                if (storage == first && blocks) {
                     if (!earlierBlocks.empty())
-                        shared = FileExtents::sharedBytes(*file.extents, earlierBlocks);
-                    earlierBlocks.push_back(file.extents.get());
+                        shared = FileExtents::sharedBytes(*blocks, earlierBlocks);
+                    earlierBlocks.push_back(blocks);
                 }
                 for (const RowId row : namesOf(index)) {
                     group.members.push_back({row, first, storage, file.modified, shared});

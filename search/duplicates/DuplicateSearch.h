@@ -30,7 +30,7 @@ namespace lumbrix {
 // while it is read is left out too. A file that could not be read is named in the result's
 // `unreadable`, with the reason.
 //
-// find() blocks its caller until done or cancelled; it checks the token between reads of 128 KiB.
+// find() blocks its caller until done or cancelled; it checks the token between reads of 64 KiB.
 // A read blocked in the kernel blocks it too: its owner leaves the calling thread behind (see
 // DuplicateJob), which holds only what find() was given.
 class DuplicateSearch {

@@ -2,13 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
+
+#include "ChunkDirectory.h"
 
 namespace lumbrix {
 
 // Append-only storage for many short byte strings (file and folder names). Strings are packed into
-// 1 MiB chunks that never move, and each is reached through an 8-byte reference, so a million names
+// 1 MiB chunks that never move (through a directory whose untouched slots cost no memory: see
+// ChunkDirectory), and each is reached through an 8-byte reference, so a million names
 // cost their bytes plus eight bytes each. Like ChunkedArray, one thread adds while others read
 // strings whose references they were handed.
 class ByteArena {
@@ -21,7 +23,7 @@ public:
     // Stores `bytes` (at most kMaxLength of them) and returns the reference to them.
     Ref add(std::string_view bytes);
     std::string_view get(Ref ref) const {
-        return {mChunks[(ref & kOffsetMask) >> kChunkBits].get() + (ref & (kChunkSize - 1)),
+        return {mChunks[(ref & kOffsetMask) >> kChunkBits] + (ref & (kChunkSize - 1)),
                 static_cast<std::size_t>(ref >> kLengthShift)};
     }
     // Forgets every string. No reader may be active.
@@ -35,7 +37,7 @@ private:
     static constexpr unsigned kLengthShift = 48;
     static constexpr Ref kOffsetMask = (Ref{1} << kLengthShift) - 1;
 
-    std::unique_ptr<std::unique_ptr<char[]>[]> mChunks;
+    ChunkDirectory<char> mChunks;
     std::size_t mChunkCount = 0;
     std::size_t mUsed = kChunkSize;  // bytes used in the last chunk; full before the first add
 };
