@@ -118,6 +118,9 @@ public:
     // network mount that stopped answering), every path is taken absolute by its bytes alone and
     // the run reports those it cannot search, as it reports any target it cannot read.
     static std::vector<QByteArray> namedFolders(const std::vector<std::string>& paths);
+    // The result lists, as built so far: the ones whose rows the window's file commands, drags and
+    // keys act on, and whose columns the window remembers.
+    std::vector<ResultListView*> commandLists() const;
 
 Q_SIGNALS:
     // The window's first frame has been drawn: what it did not wait for may come now. Once only.
@@ -223,8 +226,6 @@ private:
     // Builds the folder page, the map, the copies and the kinds of file and joins them to the
     // window and the presenter, if they are not built yet.
     void buildLatePages();
-    // The lists whose rows the window's file commands, drags and keys act on, as built so far.
-    std::vector<ResultListView*> commandLists() const;
     // Lets `list`'s rows be dragged out, its keys and mouse be taken by the window and its
     // context menu be the window's.
     void joinList(ResultListView* list);

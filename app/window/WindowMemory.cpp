@@ -144,12 +144,6 @@ void WindowMemory::restoreGeometry() {
     if (maximized) mWindow.setWindowState(mWindow.windowState() | Qt::WindowMaximized);
 }
 
-std::vector<ResultListView*> WindowMemory::lists() const {
-    std::vector<ResultListView*> lists{mWindow.ListView1, mWindow.ListView2};
-    if (mWindow.DuplicatesPage1) lists.push_back(mWindow.DuplicatesPage1->list());
-    return lists;
-}
-
 std::vector<QTreeView*> WindowMemory::trees() const {
     if (!mWindow.FolderPage1) return {};
     return {mWindow.FolderPage1->tree(), mWindow.FolderPage1->cleanupView()->list(),
@@ -157,7 +151,7 @@ std::vector<QTreeView*> WindowMemory::trees() const {
 }
 
 void WindowMemory::restoreColumns() {
-    for (ResultListView* list : lists()) restoreList(mSettings, *list);
+    for (ResultListView* list : mWindow.commandLists()) restoreList(mSettings, *list);
     for (QTreeView* view : trees()) restoreHeader(mSettings, *view);
 }
 
@@ -182,7 +176,7 @@ void WindowMemory::save() const {
         mSettings.remove(QStringLiteral("position"));
     mSettings.setValue(QStringLiteral("maximized"), maximized);
     mSettings.endGroup();
-    for (const ResultListView* list : lists()) saveList(mSettings, *list);
+    for (const ResultListView* list : mWindow.commandLists()) saveList(mSettings, *list);
     for (const QTreeView* view : trees()) saveHeader(mSettings, *view);
     mSettings.sync();
 }

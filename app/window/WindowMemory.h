@@ -10,7 +10,6 @@ class QTreeView;
 
 namespace lumbrix {
 
-class ResultListView;
 class TForm1;
 
 // What the main window keeps of itself from one start to the next, in the program's settings:
@@ -45,9 +44,8 @@ private:
     void restoreColumns();
     // The columns of the pages built after the window's first frame, as they are built.
     void restoreLateColumns();
-    // The pages' lists and trees whose columns are remembered, each under its object's name, as
-    // far as they are built.
-    std::vector<ResultListView*> lists() const;
+    // The pages' trees whose columns are remembered, each under its object's name, as far as they
+    // are built (the lists are the window's commandLists()).
     std::vector<QTreeView*> trees() const;
 
     TForm1& mWindow;
